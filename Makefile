@@ -1,0 +1,34 @@
+# make run  - install what is missing, build the release program and its data, start the game
+# make test - install what is missing, build the sanitizer configuration, run every test
+
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test fuzz bench clean
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	cmake --build --preset release --target data -j $(JOBS) 2>/dev/null || true
+	TROMBLE_DATA=$(CURDIR)/build/release/data ./build/release/tromble
+
+test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+bench: build
+	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,24 @@
+// The message box service: every message box and modal question of the system goes
+// through here. With HOST_DIALOG_ANSWERS set (a comma list such as "yes,ok,cancel"),
+// no box is shown: each box is written to standard error as "box: CAPTION: TEXT" and
+// answered with the next word of the list (the box's default button once the list
+// is used up).
+#pragma once
+#include <string>
+
+namespace host {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+// caption and text are Windows-1252. defaultIndex picks the default button
+// (0 = the first button of the set).
+Answer MessageBox(const std::string& caption, const std::string& text,
+                  Buttons buttons = Buttons::Ok, Icon icon = Icon::None, int defaultIndex = 0);
+
+// Test hook: replaces the scripted answers for the rest of the process (as if
+// HOST_DIALOG_ANSWERS held them); an empty list with scripted=false shows real boxes.
+void SetScriptedAnswers(const std::string& commaList, bool scripted = true);
+
+}  // namespace host
