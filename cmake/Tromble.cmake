@@ -55,9 +55,12 @@ function(tromble_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # The environment goes through `env` as the test launcher: a list given to
+  # gtest_discover_tests' ENVIRONMENT property would be split at each semicolon.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${TROMBLE_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TROMBLE_TEST_ENV}" TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
 endfunction()
 
 # tromble_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).

@@ -1,6 +1,6 @@
 // Atomic file writes: a temporary file in the same folder, write, flush, fsync,
 // rename over the target, fsync the folder. On any error the old file stays as it
-// was and false is returned.
+// was, the temporary file is removed and false is returned.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,13 +8,17 @@
 
 namespace host {
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// mode < 0: an existing file keeps its permission bits, a new one gets 0666 less the
+// umask. mode >= 0: the file gets exactly these bits (0600 for files only the owner
+// may read).
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
 
 // Reads a whole regular file; false when it is missing, not a regular file or unreadable.
 bool ReadFile(const std::string& path, std::string& bytes);
 
 // Test hook: when set, called before each step of an atomic write with the step's name
-// ("open", "write", "fsync", "rename"); returning false makes that step fail.
+// ("open", "write", "fsync", "rename"); returning false makes that step fail. An empty
+// function removes the hook.
 void SetAtomicWriteFault(std::function<bool(const char* step)> hook);
 
 }  // namespace host

@@ -4,9 +4,14 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace host {
 
+// Reading: the first section of the name counts, and in it the first line of the key;
+// the value is the text after "=" without surrounding blanks (and without a pair of
+// matching quotes around it). A missing file, section or key gives the default.
 // Copies the value (or the default) into out (at most size-1 characters, always
 // terminated); returns the number of characters copied.
 size_t GetPrivateProfileString(const std::string& section, const std::string& key,
@@ -14,9 +19,16 @@ size_t GetPrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& path);
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& path);
-// Creates the file, section or key as needed. False when the file could not be written
-// (the old file stays whole).
+// Creates the file, section or key as needed; every other line stays as it was. False
+// when the file could not be written (the old file stays whole), or when the key is
+// empty or holds "=", the section holds "]", or any of them holds a line break.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path);
+
+// Several keys of one section written in one atomic step: after a crash the file
+// holds either all of the new values or none of them.
+using IniEntry = std::pair<std::string, std::string>;  // key, value
+bool WritePrivateProfileStrings(const std::string& section, const std::vector<IniEntry>& entries,
+                                const std::string& path);
 
 }  // namespace host

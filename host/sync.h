@@ -1,4 +1,5 @@
-// Synchronisation primitives of the host: critical sections and auto-reset events.
+// Synchronisation primitives of the host: critical sections and events (auto-reset or
+// manual-reset) with a wait on several events at once.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -45,8 +46,11 @@ public:
     Event& operator=(const Event&) = delete;
     void Set();
     void Reset();
-    // True when the event was set within timeoutMs (kInfinite waits for ever).
+    // True when the event was set within timeoutMs (kInfinite waits for ever; 0 looks
+    // without waiting). An auto-reset event is reset by the wait that reports it.
     bool Wait(uint32_t timeoutMs = kInfinite);
+    // The current state, without waiting and without resetting it.
+    bool IsSet() const;
     struct Impl;
 private:
     friend int WaitAny(const std::vector<Event*>&, uint32_t);

@@ -14,11 +14,13 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // Starts body on a new thread; false when already running or the system refused.
+    // A run that has ended (and not yet been joined) is joined first.
     bool Start(std::function<void()> body);
     // Waits at most timeoutMs for the thread to end; true when it ended (and was joined).
     bool Join(uint32_t timeoutMs);
     bool Running() const;
-    // When a timed join gave up, the thread can be left to end on its own.
+    // When a timed join gave up, the thread can be left to end on its own; the object
+    // is then free for a new Start.
     void Detach();
 
 private:
@@ -26,8 +28,8 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// Identifies the calling thread; the main thread is the one that first called this
-// function with markMain (the program's entry does so).
+// Identifies the calling thread. The main thread is the first one to call
+// MarkMainThread (the program's entry does so); before any call, no thread is main.
 bool IsMainThread();
 void MarkMainThread();
 

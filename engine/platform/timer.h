@@ -1,0 +1,26 @@
+// The game clock: 60 ticks per second. Script delays, animation speeds and tooltip
+// delays all count these ticks.
+#pragma once
+#include <cstdint>
+
+#include "engine/scene/object.h"
+
+class VTimer : public Object {
+public:
+    VTimer() = default;
+    ~VTimer() override = default;
+    // The current tick.
+    virtual uint32_t Now() = 0;
+};
+
+// The ticks of the host's millisecond clock: the nearest sixtieth of a second, so
+// two reads within the same sixtieth give the same tick.
+class Timer : public VTimer {
+public:
+    Timer() = default;
+    ~Timer() override = default;
+    uint32_t Now() override;
+
+    // The tick of a millisecond reading: ms times 0.06 plus 0.5, truncated.
+    static uint32_t TicksFromMs(uint32_t ms);
+};

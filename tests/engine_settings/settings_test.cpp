@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/platform/gamesettings.h"
+#include "engine/platform/inifile.h"
+#include "host/atomicfile.h"
+
+namespace {
+
+std::string FreshFolder(const std::string& name) {
+    const char* bin = std::getenv("TROMBLE_BINARY_DIR");
+    std::filesystem::path base = bin ? std::filesystem::path(bin) / "testhome" / "work"
+                                     : std::filesystem::temp_directory_path() / "tromble-tests";
+    auto dir = base / ("settings-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string Slurp(const std::string& path) {
+    std::string s;
+    host::ReadFile(path, s);
+    return s;
+}
+
+// A settings file in a fresh folder of its own.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = dir_ + "/tromble.ini";
+    }
+    void TearDown() override { host::SetAtomicWriteFault(nullptr); }
+    void WriteFile(const std::string& text) { ASSERT_TRUE(host::WriteFileAtomic(path_, text)); }
+    std::string dir_, path_;
+};
+
+// An in-memory ini that records the order of its writes.
+class MemoryIni : public VIniFile {
+public:
+    MemoryIni() : VIniFile("memory", "Settings") {}
+    size_t GetString(const std::string& key, const std::string& def, char* out,
+                     size_t size) override {
+        auto it = values.find(key);
+        std::string v = it == values.end() ? def : it->second;
+        size_t n = std::min(v.size(), size - 1);
+        v.copy(out, n);
+        out[n] = '\0';
+        return n;
+    }
+    bool WriteString(const std::string& key, const std::string& text) override {
+        values[key] = text;
+        order.push_back(key);
+        return true;
+    }
+    std::map<std::string, std::string> values;
+    std::vector<std::string> order;
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, EmptyFileLoadsEveryDefault) {
+    WriteFile("");
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    s.Load(ini);
+    EXPECT_TRUE(s.Live() == GameSettingsValues{});
+    EXPECT_TRUE(s.chat.live == ChatSettings::Values{});
+    EXPECT_EQ(s.persona, -1);
+    EXPECT_EQ(s.gameSpeed, 4);
+    EXPECT_EQ(s.attitudeMeter, 9);
+    EXPECT_EQ(s.bjNumberOfDecks, 4);
+    EXPECT_EQ(s.bjShufflePerc, 80);
+    EXPECT_FALSE(s.bjResplitAces);
+    EXPECT_FALSE(s.bjHitSoft17);
+}
+
+TEST_F(SettingsFile, ValuesOutOfRangeGetTheirFallBacks) {
+    struct Case {
+        const char* key;
+        const char* text;
+        int32_t GameSettingsValues::*field;
+        int32_t expected;
+    } cases[] = {
+        {"Persona", "0", &GameSettingsValues::persona, 0},
+        {"Persona", "9", &GameSettingsValues::persona, 9},
+        {"Persona", "10", &GameSettingsValues::persona, -1},
+        {"Persona", "x", &GameSettingsValues::persona, 0},  // no digits read as 0
+        {"GameSpeed", "fast", &GameSettingsValues::gameSpeed, 4},
+        {"GameSpeed", "10", &GameSettingsValues::gameSpeed, 10},
+        {"GameSpeed", "11", &GameSettingsValues::gameSpeed, 4},
+        {"GameSpeed", " 7 slow", &GameSettingsValues::gameSpeed, 7},
+        {"AttitudeMeter", "-1", &GameSettingsValues::attitudeMeter, 9},
+        {"AttitudeMeter", "0", &GameSettingsValues::attitudeMeter, 0},
+        {"bjCasinoRules", "5", &GameSettingsValues::bjCasinoRules, 0},
+        {"bjCasinoRules", "4", &GameSettingsValues::bjCasinoRules, 4},
+        {"bjNumberOfDecks", "0", &GameSettingsValues::bjNumberOfDecks, 1},
+        {"bjNumberOfDecks", "7", &GameSettingsValues::bjNumberOfDecks, 1},
+        {"bjNumberOfDecks", "6", &GameSettingsValues::bjNumberOfDecks, 6},
+        {"bjSplit", "2", &GameSettingsValues::bjSplit, 3},
+        {"bjSplit", "0", &GameSettingsValues::bjSplit, 0},
+        {"bjSplit", "1", &GameSettingsValues::bjSplit, 1},
+        {"bjSplit", "4", &GameSettingsValues::bjSplit, 3},
+        {"bjDoubleDown", "5", &GameSettingsValues::bjDoubleDown, 0},
+        {"bjShufflePerc", "9", &GameSettingsValues::bjShufflePerc, 10},
+        {"bjShufflePerc", "81", &GameSettingsValues::bjShufflePerc, 10},
+        {"bjShufflePerc", "10", &GameSettingsValues::bjShufflePerc, 10},
+        {"bjShufflePerc", "99999999999999999999", &GameSettingsValues::bjShufflePerc, 10},
+        {"pokerGameType", "6", &GameSettingsValues::pokerGameType, 1},
+        {"pokerGameType", "5", &GameSettingsValues::pokerGameType, 5},
+        {"crapsFreeOdds", "0", &GameSettingsValues::crapsFreeOdds, 1},
+        {"crapsFreeOdds", "10", &GameSettingsValues::crapsFreeOdds, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        WriteFile(std::string("[Settings]\n") + c.key + "=" + c.text + "\n");
+        IniFile ini(path_, "Settings");
+        GameSettings s;
+        s.Load(ini);
+        EXPECT_EQ(s.*(c.field), c.expected);
+    }
+}
+
+TEST_F(SettingsFile, FlagsReadTheirDecimalValue) {
+    struct Case {
+        const char* text;
+        bool expected;
+    } cases[] = {{"2", true}, {"abc", false}, {"0", false}, {"1", true}, {"true", false},
+                 {"-1", true}, {"000001", false}};  // read into 6 characters: "00000"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(std::string("[settings]\nshowhand=") + c.text + "\n");
+        IniFile ini(path_, "Settings");
+        GameSettings s;
+        s.showHand = !c.expected;
+        s.Load(ini);
+        EXPECT_EQ(s.showHand, c.expected);
+    }
+}
+
+TEST_F(SettingsFile, PokerGameTypeIgnoresTheLiveValueAndOthersKeepIt) {
+    WriteFile("[Settings]\n");
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    s.pokerGameType = 3;
+    s.gameSpeed = 8;
+    s.chat.live.logSpeed = 99;  // chat keys have no range
+    s.Load(ini);
+    EXPECT_EQ(s.pokerGameType, 1);
+    EXPECT_EQ(s.gameSpeed, 8);
+    EXPECT_EQ(s.chat.live.logSpeed, 99);
+}
+
+TEST_F(SettingsFile, EveryKeyRoundTrips) {
+    GameSettings out;
+    out.persona = 7;
+    out.gameSpeed = 2;
+    out.attitudeMeter = 3;
+    out.showHand = false;
+    out.soundEffects = false;
+    out.dealerVoice = false;
+    out.nevadaCasinoRules = false;
+    out.showRouletteWheel = false;
+    out.bjCasinoRules = 4;
+    out.bjNumberOfDecks = 6;
+    out.bjSurrender = false;
+    out.bjSplit = 1;
+    out.bjDoubleAfterSplit = false;
+    out.bjResplitAces = true;
+    out.bjInsurance = false;
+    out.bjHitSoft17 = true;
+    out.bjDoubleDown = 2;
+    out.bjShufflePerc = 45;
+    out.pokerGameType = 5;
+    out.crapsFreeOdds = 10;
+    out.crapsTakeMaxOdds = false;
+    out.chat.live = {false, false, false, 20, 2, false};
+    {
+        IniFile ini(path_, "Settings");
+        ASSERT_TRUE(out.Save(ini, true));
+    }
+    IniFile ini(path_, "Settings");
+    GameSettings in;
+    gDealerVoice = true;
+    in.Load(ini);
+    EXPECT_TRUE(in.Live() == out.Live());
+    EXPECT_TRUE(in.chat.live == out.chat.live);
+    EXPECT_FALSE(gDealerVoice);
+    EXPECT_EQ(ini.GetInt("Attitude", -5), 3);
+    EXPECT_EQ(ini.GetInt("CardSpeed", -5), 2);
+}
+
+TEST(Settings, SaveOrderAndTheKeysLeftOutWithoutAGame) {
+    GameSettings s;
+    MemoryIni all, partial;
+    s.Save(all, true);
+    s.Save(partial, false);
+    const std::vector<std::string> first = {
+        "Persona", "ChatShowLog", "ChatShowBalloons", "ChatFadeBalloons", "ChatLogSpeed",
+        "ChatBalloonSpeed", "chatSFX", "Attitude", "ShowHand", "SoundEffects", "DealerVoice",
+        "AttitudeMeter"};
+    std::vector<std::string> full = first;
+    for (const char* k : {"CardSpeed", "GameSpeed", "NevadaCasinoRules", "bjCasinoRules",
+                          "bjNumberOfDecks", "bjSurrender", "bjSplit", "bjDoubleAfterSplit",
+                          "bjResplitAces", "bjInsurance", "bjHitSoft17", "bjDoubleDown",
+                          "bjShufflePerc", "pokerGameType", "crapsFreeOdds", "crapsTakeMaxOdds",
+                          "ShowRouletteWheel"})
+        full.push_back(k);
+    EXPECT_EQ(partial.order, first);
+    EXPECT_EQ(all.order, full);
+    EXPECT_EQ(all.values["Attitude"], all.values["AttitudeMeter"]);
+}
+
+TEST_F(SettingsFile, SaveWithoutGameKeepsTheRuleKeysOfTheFile) {
+    WriteFile("; my settings\n[Settings]\nCash=1234.5\nbjSplit=1\nGameSpeed=9\n[Other]\nx=1\n");
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    s.Load(ini);
+    s.bjSplit = 0;
+    s.attitudeMeter = 2;
+    ASSERT_TRUE(s.Save(ini, false));  // on line, or at exit after the game object is gone
+    std::string text = Slurp(path_);
+    EXPECT_NE(text.find("bjSplit=1\n"), std::string::npos);
+    EXPECT_NE(text.find("Cash=1234.5\n"), std::string::npos);
+    EXPECT_NE(text.find("Attitude=2\n"), std::string::npos);
+    EXPECT_NE(text.find("AttitudeMeter=2\n"), std::string::npos);
+    EXPECT_EQ(text.find("CardSpeed"), std::string::npos);
+    EXPECT_EQ(text.rfind("; my settings\n[Settings]\nCash=1234.5\n", 0), 0u);
+    EXPECT_NE(text.find("[Other]\nx=1\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, SaveIsOneWriteAndAFailureLeavesTheOldFile) {
+    WriteFile("[Settings]\nPersona=3\nbjSplit=1\n");
+    const std::string before = Slurp(path_);
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    s.Load(ini);
+    s.persona = 5;
+    s.bjSplit = 0;
+
+    int renames = 0;
+    host::SetAtomicWriteFault([&](const char* step) {
+        if (std::string(step) == "rename") ++renames;
+        return true;
+    });
+    ASSERT_TRUE(s.Save(ini, true));
+    EXPECT_EQ(renames, 1);  // every key in one atomic replacement
+
+    s.persona = 8;
+    s.bjSplit = 3;
+    const std::string saved = Slurp(path_);
+    for (const char* failing : {"write", "fsync", "rename"}) {
+        SCOPED_TRACE(failing);
+        host::SetAtomicWriteFault([&](const char* step) { return std::string(step) != failing; });
+        EXPECT_FALSE(s.Save(ini, true));
+        EXPECT_EQ(Slurp(path_), saved);
+    }
+    host::SetAtomicWriteFault(nullptr);
+    GameSettings back;
+    back.Load(ini);
+    EXPECT_EQ(back.persona, 5);
+    EXPECT_EQ(back.bjSplit, 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsFile, WorkingCopyIsEditedThenApplied) {
+    WriteFile("[Settings]\nGameSpeed=6\nChatLogSpeed=12\n");
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    s.LoadForEdit(ini);
+    EXPECT_EQ(s.working.gameSpeed, 6);
+    EXPECT_EQ(s.chat.working.logSpeed, 12);
+    s.working.gameSpeed = 2;
+    s.chat.working.logSpeed = 20;
+    EXPECT_EQ(s.gameSpeed, 6);  // cancel would drop the working copy
+    s.ApplyEdited();
+    EXPECT_EQ(s.gameSpeed, 2);
+    EXPECT_EQ(s.chat.live.logSpeed, 20);
+}
+
+TEST_F(SettingsFile, DoublesReadBackExactly) {
+    IniFile ini(path_, "Settings");
+    for (double v : {1234567.0, 0.1, 1234567.89, -0.0, 1e300, 5e-324, 123456789012.34, 2.5}) {
+        SCOPED_TRACE(v);
+        ASSERT_TRUE(ini.WriteDouble("Cash", v));
+        EXPECT_EQ(ini.GetDouble("Cash", 0.0), v);
+        EXPECT_EQ(ini.GetDouble("Missing", v), v);  // the default too
+    }
+    WriteFile("[Settings]\nCash=1.23457e+06\nOdd= 12.5abc\nBad=x\nPlus=+3\n");
+    EXPECT_EQ(ini.GetDouble("Cash", 0.0), 1234570.0);  // old six-digit files still read
+    EXPECT_EQ(ini.GetDouble("Odd", 0.0), 12.5);
+    EXPECT_EQ(ini.GetDouble("Bad", 7.0), 0.0);
+    EXPECT_EQ(ini.GetDouble("Plus", 0.0), 3.0);
+}
+
+TEST_F(SettingsFile, IntegersAndFlagsAsText) {
+    IniFile ini(path_, "Settings");
+    ini.WriteInt("A", -42);
+    ini.WriteBool("B", true);
+    ini.WriteBool("C", false);
+    EXPECT_EQ(Slurp(path_), "[Settings]\nA=-42\nB=1\nC=0\n");
+    EXPECT_EQ(ini.GetInt("a", 0), -42);
+    EXPECT_EQ(ini.GetInt("missing", 17), 17);
+    EXPECT_TRUE(ini.GetBool("missing", true));
+    // A batch is read back before it is written.
+    ini.BeginUpdate();
+    ini.WriteInt("A", 5);
+    EXPECT_EQ(ini.GetInt("A", 0), 5);
+    EXPECT_EQ(Slurp(path_), "[Settings]\nA=-42\nB=1\nC=0\n");
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(Slurp(path_), "[Settings]\nA=5\nB=1\nC=0\n");
+}

@@ -1,0 +1,257 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/atomicfile.h"
+#include "host/folders.h"
+#include "host/ini.h"
+#include "host/instance.h"
+#include "testdir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::string s;
+    EXPECT_TRUE(host::ReadFile(path, s)) << path;
+    return s;
+}
+
+size_t FilesIn(const std::string& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+class HostIni : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = FreshTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = dir_ + "/test.ini";
+    }
+    void Write(const std::string& text) { ASSERT_TRUE(host::WriteFileAtomic(path_, text)); }
+    std::string Get(const std::string& sec, const std::string& key, const std::string& def = "DEF") {
+        return host::GetPrivateProfileString(sec, key, def, path_);
+    }
+    std::string dir_, path_;
+};
+
+}  // namespace
+
+TEST_F(HostIni, ReadsRegardlessOfCaseAndBlanks) {
+    Write("; a comment\n"
+          "[Other]\nKey=other\n"
+          "  [ Settings ]  \n"
+          "GameSpeed = 7 \n"
+          "Key With Spaces=a value with spaces\n"
+          "Quoted=\"  padded  \"\n"
+          "Empty=\n"
+          "noequals\n"
+          "GameSpeed=8\n"  // a repeated key: the first counts
+          "[settings]\n"
+          "Late=ignored\n");
+    EXPECT_EQ(Get("SETTINGS", "gamespeed"), "7");
+    EXPECT_EQ(Get("Settings", "key with spaces"), "a value with spaces");
+    EXPECT_EQ(Get("Settings", "Quoted"), "  padded  ");
+    EXPECT_EQ(Get("Settings", "Empty"), "");
+    EXPECT_EQ(Get("Settings", "noequals"), "DEF");
+    EXPECT_EQ(Get("Settings", "Late"), "DEF");  // only the first section of a name counts
+    EXPECT_EQ(Get("Settings", "Key"), "DEF");   // keys of other sections do not leak
+    EXPECT_EQ(Get("other", "KEY"), "other");
+    EXPECT_EQ(Get("Missing", "Key"), "DEF");
+}
+
+TEST_F(HostIni, MissingFileGivesDefaultAndBufferIsCutAndTerminated) {
+    EXPECT_EQ(host::GetPrivateProfileString("S", "K", "fallback", dir_ + "/none.ini"), "fallback");
+    Write("[S]\nK=0123456789\n");
+    char buf[6];
+    EXPECT_EQ(host::GetPrivateProfileString("S", "K", "", buf, sizeof buf, path_), 5u);
+    EXPECT_STREQ(buf, "01234");
+    EXPECT_EQ(host::GetPrivateProfileString("S", "none", "abc", buf, sizeof buf, path_), 3u);
+    EXPECT_STREQ(buf, "abc");
+}
+
+TEST_F(HostIni, WriteCreatesFileSectionAndKey) {
+    EXPECT_TRUE(host::WritePrivateProfileString("Settings", "Persona", "3", path_));
+    EXPECT_EQ(Slurp(path_), "[Settings]\nPersona=3\n");
+    EXPECT_TRUE(host::WritePrivateProfileString("Settings", "GameSpeed", "4", path_));
+    EXPECT_TRUE(host::WritePrivateProfileString("Second", "A", "b", path_));
+    EXPECT_EQ(Slurp(path_), "[Settings]\nPersona=3\nGameSpeed=4\n\n[Second]\nA=b\n");
+    EXPECT_EQ(Get("settings", "gamespeed"), "4");
+}
+
+TEST_F(HostIni, WriteChangesOneLineAndKeepsEverythingElse) {
+    const std::string before =
+        "\xEF\xBB\xBF; comment line\r\n"
+        "[Settings]\r\n"
+        "  GameSpeed = 4   \r\n"
+        "Weird line without equals\r\n"
+        "Cash=100\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "GameSpeed=9\r\n";
+    Write(before);
+    ASSERT_TRUE(host::WritePrivateProfileString("SETTINGS", "gamespeed", "6", path_));
+    EXPECT_EQ(Slurp(path_),
+              "\xEF\xBB\xBF; comment line\r\n"
+              "[Settings]\r\n"
+              "  GameSpeed=6\r\n"
+              "Weird line without equals\r\n"
+              "Cash=100\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "GameSpeed=9\r\n");
+    // A new key goes after the section's last line that is not blank, in the file's line ends.
+    ASSERT_TRUE(host::WritePrivateProfileString("Settings", "Persona", "2", path_));
+    EXPECT_EQ(Slurp(path_),
+              "\xEF\xBB\xBF; comment line\r\n"
+              "[Settings]\r\n"
+              "  GameSpeed=6\r\n"
+              "Weird line without equals\r\n"
+              "Cash=100\r\n"
+              "Persona=2\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "GameSpeed=9\r\n");
+    EXPECT_EQ(Get("Other", "GameSpeed"), "9");
+}
+
+TEST_F(HostIni, LastLineWithoutLineEndAndBatchWrite) {
+    Write("[S]\nA=1");
+    ASSERT_TRUE(host::WritePrivateProfileStrings("S", {{"A", "2"}, {"B", "3"}, {"a", "4"}}, path_));
+    EXPECT_EQ(Slurp(path_), "[S]\nA=4\nB=3\n");
+}
+
+TEST_F(HostIni, RefusesTextThatWouldBreakTheFile) {
+    Write("[S]\nA=1\n");
+    EXPECT_FALSE(host::WritePrivateProfileString("S", "A", "2\n[Evil]\nB=1", path_));
+    EXPECT_FALSE(host::WritePrivateProfileString("S", "X=Y", "1", path_));
+    EXPECT_FALSE(host::WritePrivateProfileString("S", "", "1", path_));
+    EXPECT_FALSE(host::WritePrivateProfileString("S]x", "A", "1", path_));
+    EXPECT_FALSE(host::WritePrivateProfileStrings("S", {{"A", "ok"}, {"B", "bad\r"}}, path_));
+    EXPECT_EQ(Slurp(path_), "[S]\nA=1\n");
+}
+
+TEST_F(HostIni, FailedWriteLeavesTheOldFile) {
+    Write("[S]\nA=1\n");
+    host::SetAtomicWriteFault([](const char* step) { return std::string(step) != "rename"; });
+    EXPECT_FALSE(host::WritePrivateProfileString("S", "A", "2", path_));
+    host::SetAtomicWriteFault(nullptr);
+    EXPECT_EQ(Slurp(path_), "[S]\nA=1\n");
+    EXPECT_EQ(FilesIn(dir_), 1u);
+}
+
+TEST(HostAtomicFile, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
+    std::string dir = FreshTestFolder("HostAtomicFileFaults");
+    std::string path = dir + "/data.bin";
+    ASSERT_TRUE(host::WriteFileAtomic(path, "old contents"));
+    for (const char* failing : {"open", "write", "fsync", "rename"}) {
+        SCOPED_TRACE(failing);
+        std::string seen;
+        host::SetAtomicWriteFault([&](const char* step) {
+            seen += std::string(step) + ",";
+            return std::string(step) != failing;
+        });
+        EXPECT_FALSE(host::WriteFileAtomic(path, std::string(100000, 'x')));
+        host::SetAtomicWriteFault(nullptr);
+        EXPECT_EQ(Slurp(path), "old contents");
+        EXPECT_EQ(FilesIn(dir), 1u);
+        EXPECT_NE(seen.find(std::string(failing) + ","), std::string::npos);
+    }
+    ASSERT_TRUE(host::WriteFileAtomic(path, std::string("new\0bytes", 9)));
+    EXPECT_EQ(Slurp(path), std::string("new\0bytes", 9));
+}
+
+TEST(HostAtomicFile, ModesAndErrors) {
+    std::string dir = FreshTestFolder("HostAtomicFileModes");
+    std::string secret = dir + "/key";
+    ASSERT_TRUE(host::WriteFileAtomic(secret, "k", 0600));
+    struct stat st;
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(host::WriteFileAtomic(secret, "k2"));  // an existing file keeps its mode
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_FALSE(host::WriteFileAtomic(dir + "/no/such/folder/file", "x"));
+    std::string s;
+    EXPECT_FALSE(host::ReadFile(dir + "/missing", s));
+    EXPECT_FALSE(host::ReadFile(dir, s));  // a folder is not a file
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(host::ReadFile(fifo, s));  // and does not block
+}
+
+TEST(HostInstance, SecondLockSeesTheFirst) {
+    setenv("XDG_RUNTIME_DIR", FreshTestFolder("HostInstanceRun").c_str(), 1);
+    {
+        host::InstanceLock first("Velko Test/../Lock");
+        ASSERT_FALSE(first.Failed());
+        EXPECT_FALSE(first.AlreadyExisted());
+        host::InstanceLock second("Velko Test/../Lock");
+        EXPECT_TRUE(second.AlreadyExisted());
+        EXPECT_FALSE(second.Failed());
+
+        // Another process sees it too.
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            host::InstanceLock child("Velko Test/../Lock");
+            _exit(child.AlreadyExisted() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    host::InstanceLock again("Velko Test/../Lock");  // released with the first
+    EXPECT_FALSE(again.AlreadyExisted());
+    EXPECT_FALSE(again.Failed());
+
+    std::string file = host::RuntimeFolder("tromble") + "/Velko_Test_.._Lock.lock";
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(HostInstance, SymbolicLinkInPlaceOfTheLockIsNotFollowed) {
+    setenv("XDG_RUNTIME_DIR", FreshTestFolder("HostInstanceLinkRun").c_str(), 1);
+    std::string folder = host::RuntimeFolder("tromble");
+    std::string target = FreshTestFolder("HostInstanceLink") + "/target";
+    std::string link = folder + "/linked.lock";
+    ::unlink(link.c_str());
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    host::InstanceLock lock("linked");
+    EXPECT_TRUE(lock.Failed());
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ::unlink(link.c_str());
+}
+
+TEST(HostFolders, FollowTheEnvironment) {
+    std::string config = FreshTestFolder("HostFoldersConfig") + "/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::string f = host::ConfigFolder("tromble");
+    EXPECT_EQ(f, config + "/tromble");
+    EXPECT_TRUE(std::filesystem::is_directory(f));
+
+    setenv("TROMBLE_DATA", "/some/data", 1);
+    EXPECT_EQ(host::DataFolder(), "/some/data");
+    unsetenv("TROMBLE_DATA");
+    EXPECT_EQ(host::DataFolder(), host::ProgramFolder());  // a build folder has no share/tromble
+    EXPECT_EQ(host::ProgramPath().substr(0, host::ProgramFolder().size() + 1),
+              host::ProgramFolder() + "/");
+
+    std::string run = FreshTestFolder("HostFoldersRun");
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    EXPECT_EQ(host::RuntimeFolder("tromble"), run + "/tromble");
+    setenv("XDG_STATE_HOME", (run + "/state").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(host::RuntimeFolder("tromble"), run + "/state/tromble");
+    setenv("XDG_CACHE_HOME", "relative/ignored", 1);
+    setenv("HOME", FreshTestFolder("HostFoldersHome").c_str(), 1);
+    EXPECT_EQ(host::CacheFolder("valdor"), std::string(std::getenv("HOME")) + "/.cache/valdor");
+}
