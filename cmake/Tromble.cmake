@@ -57,7 +57,9 @@ function(tromble_test name)
   endif()
   # The environment goes through `env` as the test launcher: a list given to
   # gtest_discover_tests' ENVIRONMENT property would be split at each semicolon.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${TROMBLE_TEST_ENV}")
+  # tests/isolate.sh then gives each test run per-user folders of its own.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;${TROMBLE_TEST_ENV};bash;${PROJECT_SOURCE_DIR}/tests/isolate.sh")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
