@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Builds the game's data set: resource.vol, audio.vol and sync.vol from manifest.tsv.
+
+Every resource is made as the manifest says (a committed file, a generated picture made
+into a view by trompack, a tone), staged one folder per archive, and packed with trompack.
+Files of data/loose/, when there are any, are copied next to the archives. The output
+depends only on the sources: nothing records a time, and names are packed sorted.
+"""
+import argparse
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+ARCHIVES = ("resource", "audio", "sync")
+EXTENSIONS = {"bitmap": "", "wave": "WAV", "palette": "PAL", "sync": "", "font": "FNT",
+              "view": "TEX", "message": "ME"}
+
+
+def fail(message):
+    sys.exit("generate.py: " + message)
+
+
+def resource_name(kind, number):
+    if kind not in EXTENSIONS:
+        fail("unknown resource type " + kind)
+    if not number.lstrip("-").isdigit():
+        return number  # a resource asked for by name
+    ext = EXTENSIONS[kind]
+    return "%d.%s" % (int(number), ext) if ext else "%d" % int(number)
+
+
+# ---------------------------------------------------------------------------------------
+# Pictures: RGBA rows, written as PNG for trompack.
+
+def write_png(path, width, height, rows):
+    def chunk(tag, data):
+        return (struct.pack(">I", len(data)) + tag + data +
+                struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    png = (b"\x89PNG\r\n\x1a\n" +
+           chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def pattern_testcard(width, height):
+    """Eight colour bars, a white frame and a transparent corner: checks colours,
+    edges and transparency at a glance."""
+    bars = [(255, 255, 255), (255, 255, 0), (0, 255, 255), (0, 255, 0),
+            (255, 0, 255), (255, 0, 0), (0, 0, 255), (16, 16, 16)]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x < 4 and y < 4:
+                px = (0, 0, 0, 0)  # transparent corner
+            elif x == 0 or y == 0 or x == width - 1 or y == height - 1:
+                px = (255, 255, 255, 255)
+            elif y >= height * 3 // 4:
+                level = x * 255 // max(1, width - 1)  # a grey ramp, quantised
+                level = level // 32 * 32
+                px = (level, level, level, 255)
+            else:
+                r, g, b = bars[x * len(bars) // width]
+                px = (r, g, b, 255)
+            row.extend(px)
+        rows.append(row)
+    return rows
+
+
+def pattern_buttons(width, height):
+    """A 2 x 2 grid of button faces: each cel a framed face in its own colour, lighter
+    in the second column (as a pressed or lit state), with a half-transparent shadow."""
+    faces = [[(40, 90, 200), (90, 150, 255)], [(200, 60, 40), (255, 120, 90)]]
+    rows = []
+    cw, ch = width // 2, height // 2
+    for y in range(height):
+        row = []
+        for x in range(width):
+            loop, cel = y // ch, x // cw
+            cx, cy = x % cw, y % ch
+            if cx >= cw - 2 or cy >= ch - 2:
+                px = (0, 0, 0, 128)  # shadow
+            elif cx == 0 or cy == 0 or cx == cw - 3 or cy == ch - 3:
+                px = (255, 255, 255, 255)
+            else:
+                r, g, b = faces[loop][cel]
+                px = (r, g, b, 255)
+            row.extend(px)
+        rows.append(row)
+    return rows
+
+
+PATTERNS = {"testcard": pattern_testcard, "buttons": pattern_buttons}
+
+
+def make_picture(args, out_path, work, trompack):
+    if len(args) < 3:
+        fail("picture needs PATTERN W H")
+    pattern, width, height = args[0], int(args[1]), int(args[2])
+    if pattern not in PATTERNS:
+        fail("unknown picture pattern " + pattern)
+    png = os.path.join(work, os.path.basename(out_path) + ".png")
+    write_png(png, width, height, PATTERNS[pattern](width, height))
+    subprocess.run([trompack, "view", png, out_path] + args[3:], check=True)
+
+
+# ---------------------------------------------------------------------------------------
+# Sounds.
+
+def make_tone(args, out_path):
+    if len(args) != 2:
+        fail("tone needs HZ SECONDS")
+    hz, seconds = float(args[0]), float(args[1])
+    rate = 22050
+    n = int(rate * seconds)
+    fade = min(n // 2, rate // 100)  # 10 ms in and out, so the tone does not click
+    samples = bytearray()
+    for i in range(n):
+        gain = min(1.0, i / fade, (n - 1 - i) / fade) if fade else 1.0
+        samples += struct.pack("<h", int(round(12000 * gain * math.sin(2 * math.pi * hz * i / rate))))
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+    riff = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt +
+            b"data" + struct.pack("<I", len(samples)) + bytes(samples))
+    with open(out_path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(riff)) + riff)
+
+
+# ---------------------------------------------------------------------------------------
+
+def read_manifest(path):
+    entries = []
+    with open(path, encoding="utf-8") as f:
+        for lineno, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 4:
+                fail("%s:%d: expected 4 tab-separated fields" % (path, lineno))
+            archive, kind, number, how = fields
+            if archive not in ARCHIVES:
+                fail("%s:%d: unknown archive %s" % (path, lineno, archive))
+            entries.append((archive, kind, number, how.split(), lineno))
+    return entries
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--manifest", required=True)
+    ap.add_argument("--trompack", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--work", required=True)
+    opts = ap.parse_args()
+    source = os.path.dirname(os.path.abspath(opts.manifest))
+
+    if os.path.exists(opts.work):
+        shutil.rmtree(opts.work)
+    stages = {a: os.path.join(opts.work, a) for a in ARCHIVES}
+    for d in stages.values():
+        os.makedirs(d)
+    os.makedirs(opts.out, exist_ok=True)
+
+    names = {a: set() for a in ARCHIVES}
+    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
+        name = resource_name(kind, number)
+        if name.lower() in names[archive]:
+            fail("line %d: %s is in %s twice" % (lineno, name, archive))
+        names[archive].add(name.lower())
+        out_path = os.path.join(stages[archive], name)
+        if not how:
+            fail("line %d: no way to make %s" % (lineno, name))
+        if how[0] == "file" and len(how) == 2:
+            shutil.copyfile(os.path.join(source, how[1]), out_path)
+        elif how[0] == "picture":
+            make_picture(how[1:], out_path, opts.work, opts.trompack)
+        elif how[0] == "tone":
+            make_tone(how[1:], out_path)
+        else:
+            fail("line %d: unknown way %s" % (lineno, " ".join(how)))
+
+    for archive in ARCHIVES:
+        vol = os.path.join(opts.out, archive + ".vol")
+        subprocess.run([opts.trompack, "pack", stages[archive], vol], check=True)
+        listed = subprocess.run([opts.trompack, "list", vol], check=True, capture_output=True,
+                                text=True).stdout.split("\n")
+        packed = {line.split(None, 2)[2].lower() for line in listed if line.strip()}
+        if packed != names[archive]:
+            fail("%s does not hold what the manifest lists" % vol)
+
+    loose = os.path.join(source, "loose")
+    if os.path.isdir(loose):
+        for name in sorted(os.listdir(loose)):
+            if os.path.isfile(os.path.join(loose, name)) and not name.startswith("."):
+                shutil.copyfile(os.path.join(loose, name), os.path.join(opts.out, name))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,112 @@
+// The resource manager: finds resources by type and name (patch folder first for the
+// main manager, then its volume archives in the order opened), builds the object that
+// interprets each type, and keeps the results in a cache shared through reference
+// counts. Unreferenced entries stay cached until memory runs short: Purge frees them
+// while the program's allocated bytes exceed a target.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/application.h"
+#include "engine/resources/resource.h"
+#include "engine/resources/volume.h"
+#include "engine/scene/list.h"
+
+// One cache entry: the resource (owned) and its reference count.
+class ResourceNode : public Object {
+public:
+    explicit ResourceNode(Resource* resource) : resource(resource) {}
+    ~ResourceNode() override { delete resource; }
+    Resource* resource;
+    int32_t count = 0;
+};
+
+class ResourceManager : public Object, public PurgeableCache {
+public:
+    // Builds the object for a resource type; the manager calls Load on it.
+    using Factory = Resource* (*)(int32_t type, ResourceManager* owner);
+    // Reads a setting: key and default, the value.
+    using SettingReader = std::function<std::string(const std::string& key, const std::string& def)>;
+    // Looks up a text of a message file: module, noun, verb, cond, seq; "" when missing.
+    using MessageSource = std::function<std::string(int module, int noun, int verb, int cond, int seq)>;
+
+    ResourceManager();   // joins the application's list of resource managers (when it exists)
+    ~ResourceManager() override;  // leaves it; deletes every cache entry and every volume
+
+    // The resource of the type named by the number ("%d.%s"), through GetByName.
+    Resource* GetByNumber(int32_t type, int32_t number);
+    // The cached or newly loaded resource, counting one reference that the caller gives
+    // back with Release. Null for a missing sound or lip-sync list; for other types an
+    // object that may be empty (callers check Data or the length).
+    Resource* GetByName(int32_t type, const char* name);
+    // One reference less (never below 0); the resource stays cached. Nothing for a
+    // resource this manager does not hold.
+    void Release(Resource* resource);
+    // Loads a resource into the cache without keeping a reference (get and release);
+    // the one-argument form preloads a view.
+    void Preload(int32_t number) { Preload(kResView, number); }
+    void Preload(int32_t type, int32_t number);
+    // Frees unreferenced cache entries, from the first on, while the program's
+    // allocated bytes exceed target; returns how many were freed.
+    int Purge(int64_t target);
+    // The application's trim: every unreferenced entry (Purge to 0).
+    void PurgeUnreferenced() override { Purge(0); }
+
+    // Opens the three archives at start-up from the settings "ResourcePath",
+    // "AudioPath" and "SyncPath" (defaults "./resource.vol", "./audio.vol",
+    // "./sync.vol"). Returns 0 when the program can go on, else the exit code it must
+    // end with: 1 after the "Bad Install" box when the resource archive is missing or
+    // malformed, 1 when the player cancels the prompt for the audio archive. The sync
+    // archive is optional. Without a reader the application's settings file is read.
+    int OpenArchives(const SettingReader& settings = nullptr);
+    // Opens one archive and appends it to the volume list; false when it does not open.
+    bool AddVolume(const std::string& fileName);
+    // Takes a volume that is already open (appended to the list, owned).
+    void AddVolume(Volume* volume);
+
+    List<Volume>& Volumes() { return volumes_; }
+    int32_t CacheCount() const { return cache_.Count(); }
+    ResourceNode* CacheAt(int32_t index) const { return cache_.At(index); }
+    // The reference count of a cached resource, or -1 when this manager does not hold it.
+    int32_t RefCount(const Resource* resource) const;
+
+    // The application's main manager (its resource manager, unless one is set here):
+    // its resources look in the patch folder first.
+    static ResourceManager* Main();
+    static void SetMain(ResourceManager* manager);
+
+    // The patch folder list: one folder, the one set here, else the application's
+    // "PatchPath" folder, else "./patch" (before the application exists). An empty
+    // folder undoes SetPatchFolder.
+    static std::vector<std::string> PatchFolders();
+    static void SetPatchFolder(const std::string& folder);
+
+    // The class the manager creates for a type; types without a factory get a plain
+    // Resource. Each interpreting class registers itself (ViewBitmap for type 5 ...).
+    static void RegisterType(int32_t type, Factory factory);
+
+    // The program's allocated bytes that Purge compares with its target: the counting
+    // allocator's total, unless a test sets another source.
+    static void SetAllocatedBytesSource(std::function<int64_t()> source);
+    static int64_t AllocatedBytes();
+
+    // The texts of the prompt for the audio archive come from message module 0.
+    static void SetMessageSource(MessageSource source);
+
+private:
+    Resource* Create(int32_t type);
+    bool AskForAudioArchive(const std::string& path);
+
+    List<Volume> volumes_;
+    List<ResourceNode> cache_;
+    bool purging_ = false;
+};
+
+// The application's start-up step for resources: makes the main resource manager,
+// stores it as the application's resource manager (it joins the list of managers by
+// itself) and opens the three archives. Returns 0, or the exit code the program must
+// end with (OpenArchives); the manager stays with the application either way and is
+// deleted by its tear-down.
+int CreateMainResourceManager(VApplication& app);

@@ -1,0 +1,185 @@
+#include "engine/resources/volume.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "host/text.h"
+
+int CompareResourceNames(std::string_view a, std::string_view b) {
+    return host::CompareNoCase(a, b);
+}
+
+namespace {
+
+uint32_t GetU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The smallest directory entry: a 4-byte length, a name of one character and its zero,
+// a size and an offset.
+constexpr uint64_t kMinEntryBytes = 4 + 2 + 4 + 4;
+
+}  // namespace
+
+Volume::~Volume() { Close(); }
+
+void Volume::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    memory_.clear();
+    inMemory_ = false;
+    open_ = false;
+    fileSize_ = 0;
+    directorySize_ = 0;
+    entries_.clear();
+    fileName_.clear();
+}
+
+bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t fileSize,
+                            std::vector<VolumeEntry>& entries, uint64_t& directorySize,
+                            bool* needMore) {
+    entries.clear();
+    directorySize = 0;
+    if (needMore) *needMore = false;
+    if (available > fileSize) available = static_cast<size_t>(fileSize);
+    uint64_t pos = 0;
+    // Takes n bytes at pos; false when they are not all there.
+    auto take = [&](uint64_t n, const uint8_t*& p) -> bool {
+        if (n > fileSize || pos > fileSize - n) return false;  // past the end of the file
+        if (pos + n > available) {
+            if (needMore) *needMore = true;
+            return false;
+        }
+        p = head + pos;
+        pos += n;
+        return true;
+    };
+    const uint8_t* p = nullptr;
+    if (!take(8, p)) return false;
+    if (GetU32(p) != kVersion) return false;
+    const uint32_t count = GetU32(p + 4);
+    // Every entry takes at least kMinEntryBytes: a count the file cannot hold is a lie.
+    if (count > (fileSize - 8) / kMinEntryBytes) return false;
+    entries.reserve((count + kGrowBlock - 1) / kGrowBlock * kGrowBlock);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!take(4, p)) return false;
+        const uint32_t length = GetU32(p);
+        if (length < 2) return false;  // a name has at least one character and its zero
+        if (!take(length, p)) return false;
+        if (p[length - 1] != 0) return false;
+        if (std::memchr(p, 0, length - 1) != nullptr) return false;  // a zero inside the name
+        VolumeEntry e;
+        e.name.assign(reinterpret_cast<const char*>(p), length - 1);
+        if (!take(8, p)) return false;
+        e.size = GetU32(p);
+        e.offset = GetU32(p + 4);
+        if (e.size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return false;
+        entries.push_back(std::move(e));
+    }
+    directorySize = pos;
+    // Every resource's bytes must lie inside the file.
+    for (const VolumeEntry& e : entries) {
+        const uint64_t end = directorySize + e.offset + e.size;  // cannot overflow 64 bits
+        if (end > fileSize) {
+            entries.clear();
+            directorySize = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Volume::Open(const std::string& fileName) {
+    Close();
+    // Non-blocking so that a FIFO in place of the archive cannot hang the program; the
+    // flag is irrelevant for a regular file, the only kind accepted.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    fileSize_ = static_cast<uint64_t>(st.st_size);
+    // Read as much of the start of the file as the directory needs.
+    std::vector<uint8_t> head;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(fileSize_, 64 * 1024));
+    for (;;) {
+        head.resize(want);
+        if (!ReadAt(0, head.data(), want)) break;
+        bool needMore = false;
+        if (ParseDirectory(head.data(), want, fileSize_, entries_, directorySize_, &needMore)) {
+            open_ = true;
+            fileName_ = fileName;
+            return true;
+        }
+        if (!needMore || want >= fileSize_) break;
+        want = static_cast<size_t>(std::min<uint64_t>(fileSize_, static_cast<uint64_t>(want) * 2));
+    }
+    Close();
+    return false;
+}
+
+bool Volume::OpenBytes(std::string bytes) {
+    Close();
+    std::vector<VolumeEntry> entries;
+    uint64_t dirSize = 0;
+    if (!ParseDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(),
+                        entries, dirSize))
+        return false;
+    memory_ = std::move(bytes);
+    inMemory_ = true;
+    fileSize_ = memory_.size();
+    entries_ = std::move(entries);
+    directorySize_ = dirSize;
+    open_ = true;
+    return true;
+}
+
+bool Volume::ReadAt(uint64_t offset, void* out, size_t n) const {
+    if (offset > fileSize_ || n > fileSize_ - offset) return false;
+    if (inMemory_) {
+        if (n) std::memcpy(out, memory_.data() + offset, n);
+        return true;
+    }
+    if (fd_ < 0) return false;
+    auto* dst = static_cast<uint8_t*>(out);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;  // an error, or the file shrank since it was opened
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+const VolumeEntry* Volume::Find(std::string_view name) const {
+    if (!open_ || entries_.empty()) return nullptr;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                               [](const VolumeEntry& e, std::string_view n) {
+                                   return CompareResourceNames(e.name, n) < 0;
+                               });
+    if (it == entries_.end() || CompareResourceNames(it->name, name) > 0) return nullptr;
+    return &*it;
+}
+
+bool Volume::Read(std::string_view name, std::unique_ptr<uint8_t[]>& data, int32_t& size) const {
+    data.reset();
+    size = 0;
+    const VolumeEntry* e = Find(name);
+    if (!e) return false;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[e->size ? e->size : 1]);
+    if (!ReadAt(directorySize_ + e->offset, block.get(), e->size)) return false;
+    data = std::move(block);
+    size = static_cast<int32_t>(e->size);
+    return true;
+}
