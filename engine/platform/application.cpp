@@ -74,7 +74,7 @@ VApplication::VApplication() {
     random2.Seed(now);
 
     settingsFile = new IniFile(SettingsFilePath(), "Settings");
-    char patch[260] = {};
+    char patch[259] = {};  // at most 258 characters and the terminator
     settingsFile->GetString("PatchPath", "./patches", patch, sizeof patch);
     patchPath_ = ResolvePatchPath(patch);
 

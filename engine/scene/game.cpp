@@ -142,7 +142,7 @@ void qorGame::EndBusy() {
 }
 
 void qorGame::SetWindowTitle(const char* text) {
-    if (!text || !*text) {
+    if (!text) {
         windowTitle_ = kProductTitle;
     } else {
         windowTitle_ = std::string(kProductTitle) + " - " + text;

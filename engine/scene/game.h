@@ -68,7 +68,7 @@ public:
     void EndBusy();
     bool IsBusy() const { return busy; }
 
-    // The main window's title: the product title alone (null or empty text), or
+    // The main window's title: the product title alone (null), or
     // "<product title> - <text>".
     void SetWindowTitle(const char* text);
     const std::string& WindowTitle() const { return windowTitle_; }

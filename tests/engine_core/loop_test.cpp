@@ -14,6 +14,9 @@
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
+#include "host/atomicfile.h"
+#include "host/clock.h"
+#include "host/folders.h"
 #include "online/netmsg.h"
 
 namespace {
@@ -178,6 +181,16 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     Pass();
     EXPECT_EQ(log, (Log{"script", "room", "idle", "pace"}));
     EXPECT_EQ(dispatched, 2);
+}
+
+TEST_F(EngineCoreGameLoop, APassThatFindsTheTickUnchangedSleepsAMillisecond) {
+    Pass();
+    log.clear();
+    game->SetIdleSleep(true);  // as in the program: no spinning between ticks
+    const uint32_t start = host::NowMs();
+    for (int i = 0; i < 5; ++i) game->Doit();
+    EXPECT_GE(host::NowMs() - start, 4u);  // at least 1 ms each (the clock truncates)
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EngineCoreGameLoop, MessagesAndReceiversArrivingDuringADispatchWaitForTheNextPass) {
@@ -404,6 +417,42 @@ TEST_F(EngineCoreGameLoop, WindowTitle) {
     EXPECT_EQ(game->WindowTitle(), "Velko Casino - Bar");
     game->SetWindowTitle(nullptr);
     EXPECT_EQ(game->WindowTitle(), "Velko Casino");
+    game->SetWindowTitle("");  // only null leaves the title alone
+    EXPECT_EQ(game->WindowTitle(), "Velko Casino - ");
+}
+
+// The application's own saves write the game and rule keys only while a game object
+// exists (and is off line); the last save, in its destructor after the game object is
+// gone, writes only the other keys.
+TEST(EngineCoreApplication, SavesTheRuleKeysOnlyWhileTheGameObjectExists) {
+    const std::string path = VApplication::SettingsFilePath();
+    ASSERT_TRUE(host::WriteFileAtomic(path, "[Settings]\nbjSplit=1\nGameSpeed=9\nAttitudeMeter=5\n"));
+    auto* app = new Application();
+    EXPECT_EQ(app->PatchPath(), host::DataHomeFolder("tromble") + "/patches");
+    app->LoadSettings();
+    EXPECT_EQ(app->settings.bjSplit, 1);
+    EXPECT_EQ(app->settings.attitudeMeter, 5);
+    app->settings.bjSplit = 0;
+    app->settings.attitudeMeter = 2;
+    IniFile ini(path, "Settings");
+
+    app->SaveSettings();  // no game object
+    EXPECT_EQ(ini.GetInt("bjSplit", -1), 1);
+    EXPECT_EQ(ini.GetInt("Attitude", -1), 2);
+    EXPECT_EQ(ini.GetInt("CardSpeed", -1), -1);
+
+    auto* game = new qorGame();  // off line
+    app->SaveSettings();
+    EXPECT_EQ(ini.GetInt("bjSplit", -1), 0);
+    EXPECT_EQ(ini.GetInt("CardSpeed", -1), 9);
+
+    app->settings.bjSplit = 3;
+    app->settings.attitudeMeter = 7;
+    delete game;
+    delete app;
+    EXPECT_EQ(ini.GetInt("bjSplit", -1), 0);
+    EXPECT_EQ(ini.GetInt("Attitude", -1), 7);
+    EXPECT_EQ(ini.GetInt("AttitudeMeter", -1), 7);
 }
 
 // The pump alone: 25 messages a pass, system mouse moves dropped, the synthetic move.

@@ -112,6 +112,43 @@ TEST(EngineCoreMemory, OnlyTheMainThreadTrims) {
     EXPECT_EQ(g_lastTarget, 0);  // the target is the budget
 }
 
+int g_allocatingTrims = 0;
+void AllocatingTrim(int64_t target) {
+    ++g_allocatingTrims;
+    g_lastTarget = target;
+    delete new int(3);  // a trim may allocate: that allocation does not trim again
+}
+
+TEST(EngineCoreMemory, AFailedAllocationTrimsToZeroAndATrimIsNeverReentered) {
+    host::MarkMainThread();
+    const int64_t savedBudget = MemoryBudget();
+
+    // Under the budget nothing is trimmed; a failing request trims to 0 once, then
+    // gives up.
+    SetMemoryBudget(INT64_MAX);
+    SetCacheTrimHook(&CountTrim);
+    g_trims = 0;
+    g_lastTarget = -2;
+    volatile size_t huge = SIZE_MAX - 8;
+    void* none = ::operator new(huge, std::nothrow);
+    const int trimsForFailure = g_trims;
+    const int64_t failureTarget = g_lastTarget;
+
+    // Over the budget, with a trim that allocates itself.
+    SetMemoryBudget(0);
+    SetCacheTrimHook(&AllocatingTrim);
+    g_allocatingTrims = 0;
+    delete new int(1);
+    const int allocatingTrims = g_allocatingTrims;
+    SetCacheTrimHook(nullptr);
+    SetMemoryBudget(savedBudget);
+
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(trimsForFailure, 1);
+    EXPECT_EQ(failureTarget, 0);
+    EXPECT_EQ(allocatingTrims, 1);
+}
+
 // A resource manager's cache that records each trim.
 class FakeCache : public Object, public PurgeableCache {
 public:
