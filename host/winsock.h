@@ -1,0 +1,314 @@
+// The host's socket library: TCP and UDP sockets over POSIX with the calling
+// conventions and error codes of a classic socket library (descriptors, a last error
+// per thread, select-like readiness, blocking and non-blocking modes).
+//
+// The client library binds the 26 functions by name at run time through a provider
+// (host::ws::SocketProvider). The real provider maps every name onto the POSIX-backed
+// functions below; a test provider can refuse the library or any one name, or replace
+// single functions by scripted ones.
+//
+// Error codes: every failure leaves a code in the thread's last error
+// (host::ws::GetLastError). System errors are translated from errno by one table
+// (host::ws::ErrorFromErrno). Note that the resolver codes 11001 to 11004 share their
+// numbers with codes of the communications library (11001 bad argument, 11002 not found
+// in a socket table, 11003 table full); the caller knows which layer it asked.
+//
+// Behaviour that differs from plain POSIX on purpose:
+// - sends never raise SIGPIPE (a write to a reset peer fails with 10054);
+// - a blocking connect gives up after 21 seconds with 10060;
+// - stream sockets are created with TCP_NODELAY on, so one send is one segment train;
+// - select has no descriptor-number limit (it is built on poll).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace host::ws {
+
+using Socket = int;
+constexpr Socket kInvalidSocket = -1;
+constexpr int kSocketError = -1;
+
+// Error codes of the socket library.
+enum ErrorCode : int {
+    kErrNone = 0,
+    kErrInterrupted = 10004,
+    kErrBadHandle = 10009,
+    kErrAccess = 10013,
+    kErrFault = 10014,
+    kErrInvalid = 10022,
+    kErrTooManyOpen = 10024,
+    kErrWouldBlock = 10035,
+    kErrInProgress = 10036,
+    kErrAlready = 10037,
+    kErrNotSocket = 10038,
+    kErrDestAddrRequired = 10039,
+    kErrMessageSize = 10040,
+    kErrProtocolType = 10041,
+    kErrNoProtocolOption = 10042,
+    kErrProtocolNotSupported = 10043,
+    kErrSocketTypeNotSupported = 10044,
+    kErrOperationNotSupported = 10045,
+    kErrFamilyNotSupported = 10047,
+    kErrAddressInUse = 10048,
+    kErrAddressNotAvailable = 10049,
+    kErrNetDown = 10050,
+    kErrNetUnreachable = 10051,
+    kErrNetReset = 10052,
+    kErrConnectionAborted = 10053,
+    kErrConnectionReset = 10054,
+    kErrNoBuffers = 10055,
+    kErrIsConnected = 10056,
+    kErrNotConnected = 10057,
+    kErrShutdown = 10058,
+    kErrTimedOut = 10060,
+    kErrConnectionRefused = 10061,
+    kErrNameTooLong = 10063,
+    kErrHostDown = 10064,
+    kErrHostUnreachable = 10065,
+    kErrSystemNotReady = 10091,
+    kErrVersionNotSupported = 10092,
+    kErrNotInitialised = 10093,
+    kErrHostNotFound = 11001,
+    kErrTryAgain = 11002,
+    kErrNoRecovery = 11003,
+    kErrNoData = 11004,
+};
+
+// errno to the codes above (one table for the whole library; an errno the table does
+// not know gives kErrNetDown, so a caller always sees a failure code), and the
+// resolver's EAI_ codes to the look-up codes 11001 to 11004.
+int ErrorFromErrno(int err);
+int ErrorFromResolver(int eaiCode);
+
+// Constants of the API.
+constexpr int kAfInet = 2;
+constexpr int kSockStream = 1;
+constexpr int kSockDgram = 2;
+constexpr int kIpProtoIp = 0;
+constexpr int kIpProtoIcmp = 1;
+constexpr int kIpProtoTcp = 6;
+constexpr int kIpProtoUdp = 17;
+
+constexpr int kSolSocket = 0xFFFF;
+constexpr int kSoReuseAddr = 0x0004;
+constexpr int kSoKeepAlive = 0x0008;
+constexpr int kSoLinger = 0x0080;
+constexpr int kSoSendBuffer = 0x1001;
+constexpr int kSoReceiveBuffer = 0x1002;
+constexpr int kSoError = 0x1007;
+constexpr int kSoType = 0x1008;
+constexpr int kTcpNoDelay = 0x0001;
+
+constexpr int kMsgPeek = 0x2;
+
+constexpr int kShutdownReceive = 0;
+constexpr int kShutdownSend = 1;
+constexpr int kShutdownBoth = 2;
+
+// ioctl commands: FIONBIO (argument non-zero = non-blocking) and FIONREAD (bytes
+// readable; on a datagram socket the size of the first queued datagram).
+constexpr long kIoNonBlocking = 0x8004667E;
+constexpr long kIoReadable = 0x4004667F;
+
+constexpr uint32_t kAddrAny = 0;
+constexpr uint32_t kAddrNone = 0xFFFFFFFFu;
+
+// An IPv4 address in network byte order.
+struct InAddr {
+    uint32_t addr = 0;
+};
+
+// Generic socket address (16 bytes) and the IPv4 form of it (family kAfInet, port and
+// address in network byte order).
+struct SockAddr {
+    uint16_t family = 0;
+    char data[14] = {};
+};
+struct SockAddrIn {
+    uint16_t family = 0;
+    uint16_t port = 0;
+    InAddr addr;
+    char zero[8] = {};
+};
+static_assert(sizeof(SockAddr) == 16 && sizeof(SockAddrIn) == 16);
+
+struct Linger {
+    uint16_t onoff = 0;
+    uint16_t seconds = 0;
+};
+
+struct TimeVal {
+    int32_t sec = 0;
+    int32_t usec = 0;
+};
+
+// A set of descriptors for Select: a count and the descriptors.
+constexpr int kFdSetSize = 64;
+struct FdSet {
+    uint32_t count = 0;
+    Socket fds[kFdSetSize] = {};
+};
+inline void FdZero(FdSet* s) { s->count = 0; }
+inline void FdSetAdd(Socket fd, FdSet* s) {
+    for (uint32_t i = 0; i < s->count; ++i)
+        if (s->fds[i] == fd) return;
+    if (s->count < kFdSetSize) s->fds[s->count++] = fd;
+}
+
+// The result of a name look-up; the storage belongs to the calling thread and stays
+// valid until that thread's next look-up.
+struct HostEnt {
+    char* name = nullptr;
+    char** aliases = nullptr;
+    int16_t addrType = 0;
+    int16_t length = 0;
+    char** addrList = nullptr;  // null-terminated list of 4-byte addresses
+};
+
+struct StartupData {
+    uint16_t version = 0;
+    uint16_t highVersion = 0;
+    char description[257] = {};
+    char systemStatus[129] = {};
+    uint16_t maxSockets = 0;
+    uint16_t maxDatagram = 0;
+};
+
+// The functions of the library, POSIX-backed. Each returns kSocketError (or
+// kInvalidSocket, or null) on failure and sets the thread's last error.
+int Startup(uint16_t version, StartupData* data);
+int Cleanup();
+int GetLastError();
+void SetLastError(int code);
+uint32_t InetAddr(const char* dotted);
+HostEnt* GetHostByName(const char* name);
+Socket CreateSocket(int family, int type, int protocol);
+int IoctlSocket(Socket s, long cmd, uint32_t* arg);
+uint16_t Htons(uint16_t v);
+uint16_t Ntohs(uint16_t v);
+char* InetNtoa(InAddr a);
+int Connect(Socket s, const SockAddr* addr, int len);
+int Bind(Socket s, const SockAddr* addr, int len);
+Socket Accept(Socket s, SockAddr* addr, int* len);
+int Listen(Socket s, int backlog);
+int CloseSocket(Socket s);
+int Recv(Socket s, char* buf, int len, int flags);
+int RecvFrom(Socket s, char* buf, int len, int flags, SockAddr* from, int* fromLen);
+int Send(Socket s, const char* buf, int len, int flags);
+int SendTo(Socket s, const char* buf, int len, int flags, const SockAddr* to, int toLen);
+// nfds is ignored. A null time-out waits without limit. Returns the number of
+// descriptors ready and leaves only the ready ones in the sets. A descriptor whose
+// connection failed or was reset is reported readable and writable (the next receive
+// or send gives the error) and, when asked, in the exception set (SO_ERROR gives the
+// error); the exception set also reports urgent data.
+int Select(int nfds, FdSet* readSet, FdSet* writeSet, FdSet* exceptSet, const TimeVal* timeout);
+int FdIsSet(Socket s, FdSet* set);
+int SetSockOpt(Socket s, int level, int name, const char* value, int len);
+int GetSockOpt(Socket s, int level, int name, char* value, int* len);
+int GetSockName(Socket s, SockAddr* addr, int* len);
+int Shutdown(Socket s, int how);
+int GetHostName(char* name, int len);
+
+// The time a blocking connect waits before it fails with kErrTimedOut.
+constexpr int kConnectTimeoutSeconds = 21;
+
+// The table of the library's entry points, in binding order (step n + 2 resolves
+// kSocketApiNames[n]; step 1 is the library itself).
+struct SocketApi {
+    int (*startup)(uint16_t, StartupData*) = nullptr;
+    int (*cleanup)() = nullptr;
+    int (*getLastError)() = nullptr;
+    uint32_t (*inetAddr)(const char*) = nullptr;
+    HostEnt* (*getHostByName)(const char*) = nullptr;
+    Socket (*socket)(int, int, int) = nullptr;
+    int (*ioctlSocket)(Socket, long, uint32_t*) = nullptr;
+    uint16_t (*htons)(uint16_t) = nullptr;
+    uint16_t (*ntohs)(uint16_t) = nullptr;
+    char* (*inetNtoa)(InAddr) = nullptr;
+    int (*connect)(Socket, const SockAddr*, int) = nullptr;
+    int (*bind)(Socket, const SockAddr*, int) = nullptr;
+    Socket (*accept)(Socket, SockAddr*, int*) = nullptr;
+    int (*listen)(Socket, int) = nullptr;
+    int (*closeSocket)(Socket) = nullptr;
+    int (*recv)(Socket, char*, int, int) = nullptr;
+    int (*recvFrom)(Socket, char*, int, int, SockAddr*, int*) = nullptr;
+    int (*send)(Socket, const char*, int, int) = nullptr;
+    int (*sendTo)(Socket, const char*, int, int, const SockAddr*, int) = nullptr;
+    int (*select)(int, FdSet*, FdSet*, FdSet*, const TimeVal*) = nullptr;
+    int (*fdIsSet)(Socket, FdSet*) = nullptr;
+    int (*setSockOpt)(Socket, int, int, const char*, int) = nullptr;
+    int (*getSockOpt)(Socket, int, int, char*, int*) = nullptr;
+    int (*getSockName)(Socket, SockAddr*, int*) = nullptr;
+    int (*shutdown)(Socket, int) = nullptr;
+    int (*getHostName)(char*, int) = nullptr;
+};
+constexpr int kSocketApiCount = 26;
+extern const char* const kSocketApiNames[kSocketApiCount];
+
+// The name of the socket library and of the echo library as callers load them.
+constexpr const char* kSocketLibraryName = "wsock32.dll";
+constexpr const char* kIcmpLibraryName = "ICMP.DLL";
+
+// Where libraries and their functions are found by name.
+using ModuleHandle = void*;
+class SocketProvider {
+public:
+    virtual ~SocketProvider() = default;
+    // Null when the library is not there. Names are compared ignoring case.
+    virtual ModuleHandle Load(const char* library) = 0;
+    // Null when the module has no such function.
+    virtual void* Resolve(ModuleHandle module, const char* name) = 0;
+    virtual void Unload(ModuleHandle module) = 0;
+};
+
+// The real provider: "wsock32.dll" gives the functions above, "ICMP.DLL" those of
+// host/icmp.h.
+SocketProvider& SystemSocketProvider();
+
+// The provider in use (the system one unless a test installed another). Installing
+// null restores the system provider. Not thread-safe against concurrent binding; tests
+// install a provider before they bind.
+SocketProvider& CurrentSocketProvider();
+void SetSocketProvider(SocketProvider* provider);
+
+// Resolves the 26 names of kSocketApiNames from module into api, in order. Returns 0,
+// or the failing step (2 to 27) when a name is missing.
+int ResolveSocketApi(SocketProvider& provider, ModuleHandle module, SocketApi* api);
+
+// A provider for tests built on the system one: it can fail one loading step (1 the
+// library, 2 to 27 the functions of kSocketApiNames in order; the ICMP names are
+// never failed by step) after letting that step pass a number of times, and it can
+// replace single functions by name.
+class TestSocketProvider : public SocketProvider {
+public:
+    TestSocketProvider() = default;
+    // Fail `step` from its (passes + 1)-th occurrence on; 0 fails nothing.
+    void FailStep(int step, int passes = 0);
+    // Resolve `name` to `fn` instead of the system function (fn must have the
+    // function's type). Up to 16 replacements.
+    void Replace(const char* name, void* fn);
+    // Make Load of the echo library fail.
+    void FailIcmpLibrary(bool fail) { failIcmp_ = fail; }
+    int LoadCount() const { return loads_; }
+    int UnloadCount() const { return unloads_; }
+
+    ModuleHandle Load(const char* library) override;
+    void* Resolve(ModuleHandle module, const char* name) override;
+    void Unload(ModuleHandle module) override;
+
+private:
+    bool Passes(int step);
+    int failStep_ = 0;
+    int passesLeft_ = 0;
+    bool failIcmp_ = false;
+    int loads_ = 0;
+    int unloads_ = 0;
+    struct Replacement {
+        const char* name;
+        void* fn;
+    };
+    Replacement replacements_[16] = {};
+    int replacementCount_ = 0;
+};
+
+}  // namespace host::ws
