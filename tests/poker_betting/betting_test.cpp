@@ -240,6 +240,53 @@ TEST(PokerBettingExamples, HiLoSplitsAnOddLayer) {
     }
 }
 
+TEST(PokerBettingExamples, DeclarationsDecideWhichHalvesASeatContests) {
+    const PokerHandValue q = PokerHandValue::LowQualifier();
+    struct Row {
+        const char* name;
+        int declared[3];
+        PokerHandValue high[3];
+        PokerHandValue low[3];
+        int32_t highWon[3];
+        int32_t lowWon[3];
+        int highWinner;
+        int lowWinner;
+    };
+    const Row rows[] = {
+        {"both ways with both bests scoops",
+         {PB::kDeclareBoth, PB::kDeclareLow, PB::kDeclareHigh},
+         {Pair(14), Pair(10), Pair(3)}, {Low(6), Low(7), Low(8)}, {6, 0, 0}, {5, 0, 0}, 0, 0},
+        // Seat 0 holds the best high but not the best low: it wins nothing, and
+        // with no high winner left the low takes the whole layer.
+        {"a failed both-ways declaration wins nothing",
+         {PB::kDeclareBoth, PB::kDeclareLow, PB::kDeclareHigh},
+         {Pair(14), Pair(10), Pair(3)}, {Low(8), Low(6), Low(7)}, {0, 0, 0}, {0, 11, 0},
+         PB::kNoWinner, 1},
+        // Nobody holds both bests: each both-ways seat counts in each half alone.
+        {"every seat both ways, nobody holds both bests",
+         {PB::kDeclareBoth, PB::kDeclareBoth, PB::kDeclareBoth},
+         {Pair(14), Pair(10), Pair(3)}, {Low(8), Low(6), Low(7)}, {6, 0, 0}, {0, 5, 0}, 0, 1},
+        // A seat that declared high only does not compete for the low half.
+        {"high only leaves the low to the others",
+         {PB::kDeclareHigh, PB::kDeclareNone, PB::kDeclareLow},
+         {Pair(14), Pair(10), Pair(3)}, {Low(6), Low(7), Low(8)}, {6, 0, 0}, {0, 5, 0}, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PB b;
+        ElevenUnitHiLo(b);
+        for (int s = b.NextToShow(); s >= 0; s = b.NextToShow())
+            ASSERT_TRUE(b.RecordHands(s, row.high[s], row.low[s], row.declared[s]));
+        EXPECT_EQ(b.AwardHiLoPot(q), 11);
+        EXPECT_EQ(b.WinnerOf(true), row.highWinner);
+        EXPECT_EQ(b.WinnerOf(false), row.lowWinner);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(b.SplitWinnings(i, true), row.highWon[i]) << "seat " << i;
+            EXPECT_EQ(b.SplitWinnings(i, false), row.lowWon[i]) << "seat " << i;
+        }
+    }
+}
+
 TEST(PokerBettingExamples, ALowEqualToTheQualifierDoesNotQualify) {
     PB b;
     ElevenUnitHiLo(b);

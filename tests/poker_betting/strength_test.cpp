@@ -347,6 +347,9 @@ TEST(PokerStrengthStud, OddsAndComparisonsCountEveryCase) {
     EXPECT_EQ(cat[kStudOther], 0);  // a pair stays at least a pair
     EXPECT_EQ(cat[kStudStraightFlush], 0);
     EXPECT_EQ(cat[kStudFourOfAKind], 1);  // the last two aces
+    // Every cell: 576 stay one pair, 405 make two pair, 72 trips, 27 full houses.
+    const int32_t fiveCells[kStudCategoryCount] = {0, 1, 27, 0, 0, 72, 405, 576, 0};
+    for (int i = 0; i < kStudCategoryCount; ++i) EXPECT_EQ(cat[i], fiveCells[i]) << "cell " << i;
 
     const PokerCardSet seven = Cards({"As", "Ah", "Ad", "7c", "7s", "2d", "3h"});
     StudCategoryOdds(seven, UnseenOf({&seven}), cat);
@@ -357,6 +360,10 @@ TEST(PokerStrengthStud, OddsAndComparisonsCountEveryCase) {
     StudCategoryOdds(six, UnseenOf({&six}), cat);
     EXPECT_EQ(Sum(cat, kStudCategoryCount), 46);
     EXPECT_EQ(cat[kStudStraightFlush], 2);  // the ace and the six of spades
+    // Seven other spades a flush (the king of spades too, over trips), the other
+    // aces and sixes a straight, the last king trips, another 2 to 5 two pair.
+    const int32_t sixCells[kStudCategoryCount] = {2, 0, 0, 7, 6, 1, 12, 18, 0};
+    for (int i = 0; i < kStudCategoryCount; ++i) EXPECT_EQ(cat[i], sixCells[i]) << "cell " << i;
 
     // The wheel in hand: every final hand is a five-low.
     const PokerCardSet wheel = Cards({"As", "2h", "3d", "4c", "5s"});
@@ -367,6 +374,11 @@ TEST(PokerStrengthStud, OddsAndComparisonsCountEveryCase) {
     const PokerCardSet kings = Cards({"Ks", "Kh", "Kd"});
     StudLowOdds(kings, UnseenOf({&kings}), low);
     EXPECT_EQ(low[kStudLowNone], Choose(49, 2));
+    // A-3-8-Q: every main rank from the eight up, and the pairs.
+    const PokerCardSet four = Cards({"As", "3h", "8d", "Qc"});
+    StudLowOdds(four, UnseenOf({&four}), low);
+    const int32_t fourLows[kStudLowCount] = {0, 0, 0, 160, 80, 96, 112, 560, 54, 66};
+    for (int i = 0; i < kStudLowCount; ++i) EXPECT_EQ(low[i], fourLows[i]) << "cell " << i;
 
     const PokerCardSet opponent = Cards({"Qs", "Qh"});
     PokerDeckMask rest = UnseenOf({&five, &opponent});
@@ -385,6 +397,15 @@ TEST(PokerStrengthStud, OddsAndComparisonsCountEveryCase) {
     EXPECT_EQ(loses, 1);  // queens lose to aces
     CompareStudHoldings(five, opponent, 4, rest, beats, ties, loses);
     EXPECT_EQ(beats + ties + loses, 0);
+
+    // Both dimensions of the hi-lo cells: my six cards (ace-king high, a 9-7-3-2-A
+    // low) against 4-5 showing and three hidden cards.
+    const PokerCardSet mySix = Cards({"As", "2h", "3d", "9c", "Kd", "7s"});
+    const PokerCardSet fourFive = Cards({"4s", "5h"});
+    int32_t hilo[kStudHiLoCells];
+    CompareStudHiLoHoldings(mySix, fourFive, 3, UnseenOf({&mySix, &fourFive}), hilo);
+    const int32_t hiloCells[kStudHiLoCells] = {147, 0, 6592, 0, 0, 0, 774, 0, 5731};
+    for (int i = 0; i < kStudHiLoCells; ++i) EXPECT_EQ(hilo[i], hiloCells[i]) << "cell " << i;
 }
 
 TEST(PokerStrengthStud, SameCardsGiveTheSameCounts) {
