@@ -275,14 +275,20 @@ int32_t PQSocUDP::ReadFrame(int32_t) {
     if (socket_ == kInvalidSocket || !apiReady_) return -1;
     available_ = 0;
     readOffset_ = 0;
-    const int32_t pending = BytesPending();
+    int32_t pending = BytesPending();
     if (pending < 0) return -1;
     if (pending == 0) {
-        // Readable with nothing pending: an empty datagram (take it, or the socket
-        // would read as ready for ever) or a queued error.
         const int32_t r = Readable();
         if (r < 0) return -1;
         if (r == 0) return 0;
+        // Readable: a datagram may have come in since the first count was taken, and
+        // it must be read whole, not taken as the empty one below.
+        pending = BytesPending();
+        if (pending < 0) return -1;
+    }
+    if (pending == 0) {
+        // Readable with nothing pending: an empty datagram (take it, or the socket
+        // would read as ready for ever) or a queued error.
         uint8_t dummy[1];
         if (RawRecv(dummy, sizeof dummy, false) < 0) return -1;
         return 0;

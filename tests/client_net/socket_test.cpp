@@ -9,6 +9,9 @@
 #include <cstring>
 #include <thread>
 
+#include "client/commlib/FrmtCtrl.h"
+#include "client/commlib/MsgDef.h"
+#include "client/commlib/MsgHdr.h"
 #include "client/commlib/PQComMgr.h"
 #include "client/commlib/PQSocTCP.h"
 #include "net_test_util.h"
@@ -111,6 +114,16 @@ TEST_F(LoopbackTest, GoldenFramesFromTheServiceDecodeInOrder) {
     ASSERT_EQ(r.frames.size(), 12u);
     EXPECT_EQ(r.frames[0].size(), 21u);  // 703 with a 5-byte blob
     EXPECT_EQ(r.frames[8], Message704());
+    // Each frame is one whole message of the table, in the service's order.
+    MessageFormatList formats;
+    RegisterMessageFormats(&formats);
+    const int32_t ids[12] = {703, 107, 207, 602, 601, 601, 302, 302, 704, 1, 301, 103};
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        PQMessage m(&formats);
+        EXPECT_EQ(m.Decode(r.frames[i].data(), r.frames[i].size()), 1) << i;
+        EXPECT_EQ(m.GetId(), ids[i]) << i;
+        EXPECT_EQ(m.GetHeader().totalLength, r.frames[i].size()) << i;
+    }
     mgr_.CloseSocket(s);
 }
 
@@ -181,6 +194,65 @@ TEST_F(LoopbackTest, ClosingWakesAThreadWaitingWithoutLimit) {
     EXPECT_EQ(received.load(), -1);
 }
 
+// Every option code on a connected socket: what is set reads back, the frame
+// buffer grows without losing the frame it holds, and unknown codes fail.
+TEST_F(LoopbackTest, OptionsSetAndReadBack) {
+    PQComSoc* s = Connected("echo");
+    const struct {
+        int32_t code;
+        int32_t value;
+        intptr_t expected;  // -2: at least the value (the system may round it up)
+    } cases[] = {
+        {kPQOptReuseAddress, 1, 1},  {kPQOptReuseAddress, 0, 0},
+        {kPQOptKeepAlive, 1, 1},     {kPQOptKeepAlive, 0, 0},
+        {kPQOptNoDelay, 0, 0},       {kPQOptNoDelay, 1, 1},
+        {kPQOptLinger, 0, 0},        {kPQOptLinger, 5, 1},
+        {kPQOptSystemReceiveBuffer, 8192, -2},
+        {kPQOptSystemSendBuffer, 8192, -2},
+        {kPQOptNonBlocking, 1, 1},   {kPQOptNonBlocking, 0, 0},
+        {kPQOptSendBuffer, 9000, 9000},
+        {kPQOptUserValue, 42, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.code << " = " << std::dec << c.value);
+        EXPECT_EQ(s->SetOption(c.code, c.value), 0) << s->GetLastError();
+        if (c.expected == -2)
+            EXPECT_GE(s->GetOption(c.code), c.value);
+        else
+            EXPECT_EQ(s->GetOption(c.code), c.expected);
+    }
+    EXPECT_EQ(s->GetMode(), kPQModeBlocking);
+    EXPECT_EQ(s->GetOption(kPQOptPendingError), 0);
+    EXPECT_EQ(s->GetLastError(), 0);
+
+    // The frame receive buffer grows keeping the frame that is in it.
+    std::vector<uint8_t> big(3000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 13);
+    ASSERT_EQ(s->Send(big.data(), static_cast<int32_t>(big.size())), 0);
+    int32_t n = 0;
+    for (int turns = 0; turns < 50 && n == 0; ++turns) {
+        ASSERT_EQ(s->Wait(false, 5), 0);
+        n = s->Receive();
+    }
+    ASSERT_EQ(n, 3000);
+    EXPECT_EQ(s->SetOption(kPQOptReceiveBuffer, 10000), 0);
+    EXPECT_EQ(s->GetOption(kPQOptReceiveBuffer), 10000);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(s->GetOption(kPQOptReceiveBufferData)), big.data(),
+                          big.size()),
+              0);
+    std::vector<uint8_t> got(3000);
+    EXPECT_EQ(s->Read(got.data(), 3000, false), 3000);
+    EXPECT_EQ(got, big);
+
+    // Get-only codes cannot be set; any other code goes to the system as a TCP-level
+    // option, which refuses a number it does not know.
+    EXPECT_EQ(s->SetOption(kPQOptHandle, 1), -1);
+    EXPECT_EQ(s->SetOption(0x2099, 1), -1);
+    EXPECT_EQ(s->GetLastError(), 10042);
+    EXPECT_EQ(s->GetOption(0x2099), -1);
+    mgr_.CloseSocket(s);
+}
+
 TEST_F(LoopbackTest, ClosedSocketStaysQueryableAndRefusesWork) {
     PQComSoc* s = Connected("echo");
     mgr_.CloseSocket(s);
@@ -235,6 +307,61 @@ TEST(UdpSocket, DatagramsAreReadWholeOrDroppedAndPeersFiltered) {
     EXPECT_EQ(a->Send(nullptr, 3), -1);
     EXPECT_EQ(a->GetLastError(), kPQErrNullBuffer);
     EXPECT_EQ(a->Flush(), -1);
+    mgr.Cleanup();
+}
+
+namespace {
+
+// The socket library's pending-bytes query, except that it can be made to answer 0
+// once: as if the datagram came in just after the count was taken.
+std::atomic<int> g_hideNextCount{0};
+int LateCountIoctl(Socket s, long cmd, uint32_t* arg) {
+    if (cmd == kIoReadable && g_hideNextCount.exchange(0) != 0) {
+        *arg = 0;
+        return 0;
+    }
+    return IoctlSocket(s, cmd, arg);
+}
+
+struct ProviderInstalled {
+    explicit ProviderInstalled(SocketProvider* p) { SetSocketProvider(p); }
+    ~ProviderInstalled() { SetSocketProvider(nullptr); }
+};
+
+}  // namespace
+
+// Only a socket that reads as ready with nothing pending holds an empty datagram; a
+// datagram that arrives between the count and the readiness check is read whole.
+TEST(UdpSocket, ADatagramArrivingAfterTheCountIsNotTakenForAnEmptyOne) {
+    TestSocketProvider provider;
+    provider.Replace("ioctlsocket", reinterpret_cast<void*>(&LateCountIoctl));
+    ProviderInstalled installed(&provider);
+    PQComMgr mgr;
+    ASSERT_EQ(mgr.Startup(), 0);
+    PQComSoc* a = mgr.CreateSocket(kPQSocketUdp);
+    PQComSoc* b = mgr.CreateSocket(kPQSocketUdp);
+    ASSERT_GE(a->Open(kLoopback, 0), 0);
+    ASSERT_GE(b->Open(kLoopback, 0), 0);
+    ASSERT_EQ(a->Connect(kLoopback, b->GetLocalPort()), 0);
+    ASSERT_EQ(b->Connect(kLoopback, a->GetLocalPort()), 0);
+
+    ASSERT_EQ(b->Send("late", 4), 0);
+    ASSERT_EQ(a->Wait(false, 5), 0);
+    g_hideNextCount = 1;
+    EXPECT_EQ(a->Receive(), 4);
+    char buf[8] = {};
+    EXPECT_EQ(a->Read(buf, sizeof buf, false), 4);
+    EXPECT_EQ(std::memcmp(buf, "late", 4), 0);
+
+    // A real empty datagram is still taken and dropped, and what follows it is read.
+    ASSERT_EQ(b->Send(nullptr, 0), 0);
+    ASSERT_EQ(b->Send("x", 1), 0);
+    std::vector<int32_t> got;
+    for (int turns = 0; turns < 10 && got.size() < 2; ++turns) {
+        if (a->Wait(false, 2) != 0) break;
+        got.push_back(a->Receive());
+    }
+    EXPECT_EQ(got, (std::vector<int32_t>{0, 1}));
     mgr.Cleanup();
 }
 

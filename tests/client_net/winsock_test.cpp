@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "host/winsock.h"
@@ -153,6 +156,35 @@ TEST(SocketLibrary, NonBlockingConnectWouldBlockThenSelectsWritable) {
     EXPECT_EQ(Recv(c, &b, 1, 0), kSocketError);
     EXPECT_EQ(GetLastError(), kErrWouldBlock);
     CloseSocket(c);
+    CloseSocket(l);
+}
+
+// A blocking connect that gets no answer gives up after 21 seconds with 10060 and
+// leaves the socket blocking. A listener whose accept queue is full drops further
+// connection requests, so a second connect to it is never answered.
+TEST(SocketLibrary, UnansweredBlockingConnectGivesUpAfter21Seconds) {
+    Started st;
+    Socket l = CreateSocket(kAfInet, kSockStream, kIpProtoTcp);
+    SockAddrIn any = Loopback(0);
+    ASSERT_EQ(Bind(l, Generic(any), sizeof any), 0);
+    ASSERT_EQ(Listen(l, 0), 0);
+    SockAddrIn at;
+    int len = sizeof at;
+    ASSERT_EQ(GetSockName(l, reinterpret_cast<SockAddr*>(&at), &len), 0);
+    Socket queued = CreateSocket(kAfInet, kSockStream, kIpProtoTcp);
+    ASSERT_EQ(Connect(queued, Generic(at), sizeof at), 0);
+
+    Socket s = CreateSocket(kAfInet, kSockStream, kIpProtoTcp);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Connect(s, Generic(at), sizeof at), kSocketError);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(GetLastError(), kErrTimedOut);
+    EXPECT_GE(waited, std::chrono::milliseconds(kConnectTimeoutSeconds * 1000 - 100));
+    EXPECT_LT(waited, std::chrono::seconds(kConnectTimeoutSeconds + 3));
+    EXPECT_EQ(kConnectTimeoutSeconds, 21);
+    EXPECT_EQ(fcntl(s, F_GETFL) & O_NONBLOCK, 0);
+    CloseSocket(s);
+    CloseSocket(queued);
     CloseSocket(l);
 }
 
