@@ -14,9 +14,9 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# The build makes the data archives (target `data`) into build/release/data.
 run: build
-	cmake --build --preset release --target data -j $(JOBS) 2>/dev/null || true
-	TROMBLE_DATA=$(CURDIR)/build/release/data ./build/release/tromble
+	TROMBLE_DATA=$(CURDIR)/build/release/data ./build/release/engine/tromble
 
 test: deps
 	cmake --preset asan

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <csignal>
 
+#include "engine/platform/cursors.h"
+#include "engine/platform/framebuffer.h"
 #include "engine/platform/memory.h"
 #include "engine/platform/timer.h"
+#include "engine/platform/window.h"
 #include "engine/scene/game.h"
 #include "host/clock.h"
 #include "host/folders.h"
@@ -102,14 +105,27 @@ int VApplication::Run() {
     clock = new Timer();
     // 2. The game object (the casino's, once its maker is registered).
     qorGame* game = CreateGame();
-    // 3. The main window object (the class only; the window comes with step 6): made
-    //    here once the game window exists.
+    // 3. The main window object (the class only; the window comes with step 6).
+    auto* window = new Window();
+    mainWindow = window;
     // 4. The cheat console, at the front of the window's first handler list: made
     //    here once the casino's console exists.
     // 5. The settings.
     LoadSettings();
-    // 6. The 640 x 480 16-bit frame buffer, which creates the window: made here once
-    //    the frame buffer exists.
+    // 6. The 640 x 480 16-bit frame buffer, which creates the window. The screen is
+    //    the window's 16-bit texture, so the frame buffer's depth check always passes.
+    frameBuffer = new FrameBuffer(640, 480, 16);
+    //    From now on the window's messages feed the pump; what was queued before
+    //    (a quit message) goes along. A pump a test put in place stays.
+    if (auto* app = dynamic_cast<Application*>(this); app && window->Handle()) {
+        auto* queued = dynamic_cast<QueuedMessagePump*>(&app->Pump());
+        if (queued && !queued->onDispatch && !queued->onSend) {
+            auto pump = std::make_unique<GameWindowPump>();
+            WindowMessage early;
+            while (queued->TakeMessage(early)) pump->PostMessage(early);
+            app->SetPump(std::move(pump));
+        }
+    }
     // 7. The resource manager, which opens the archives: made here once the resource
     //    manager exists.
     // 8. The main loop.
@@ -179,11 +195,14 @@ uint32_t VApplication::GetClockTicks() const {
 }
 
 Application::Application() : pump_(std::make_unique<QueuedMessagePump>()) {
-    // The cursor set (cursor type 1) is made here once the cursors exist.
+    // The cursor set (cursor type 1); its cursors are made once the window system is up.
+    cursorSet = new CursorSet();
 }
 
 Application::~Application() {
-    // The cursor set is deleted first, once it exists.
+    // The cursor set is deleted first.
+    delete cursorSet;
+    cursorSet = nullptr;
 }
 
 void Application::PostQuitMessage(int32_t code) {

@@ -1,0 +1,146 @@
+#include "engine/platform/framebuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/window.h"
+#include "host/msgbox.h"
+#include "host/video.h"
+
+namespace {
+
+FrameBuffer* g_current = nullptr;
+
+void ErrorBox(const char* text) {
+    host::MessageBox("Error", text, host::Buttons::Ok, host::Icon::Information);
+}
+
+bool Touches(const host::Rect& a, const host::Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+host::Rect Union(const host::Rect& a, const host::Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+FrameBuffer* FrameBuffer::Current() { return g_current; }
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t bitsPerPixel)
+    : width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
+    RegisterGraphicsResources();
+    ChannelMasks masks;
+    const int32_t depth = DetectScreenFormat(masks);
+    if (depth != bitsPerPixel) {
+        ErrorBox(kNot16BitText);
+        std::_Exit(kNot16BitExitCode);
+    }
+    Window* window = Window::Main();
+    if (window && !window->Handle()) window->Create(width, height, false);
+    PixelFormat::SetCurrent(std::make_unique<PixelFormat>(masks));
+    MakePixels();
+    if (topRow_ && window && window->Handle()) {
+        screen_ = host::Screen::Open(*window->Handle(), width, height);
+        if (!screen_) {
+            ErrorBox("Unable to create working DIB.");
+            topRow_ = nullptr;
+            pixels_.reset();
+        }
+    }
+    g_current = this;
+    AddDirtyAll();
+}
+
+void FrameBuffer::ReleaseScreen() { screen_.reset(); }
+
+void FrameBuffer::OpenScreen() {
+    Window* window = Window::Main();
+    if (!topRow_ || !window || !window->Handle()) return;
+    screen_ = host::Screen::Open(*window->Handle(), width_, height_);
+    AddDirtyAll();
+}
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, const ChannelMasks& masks)
+    : width_(width), height_(height), bitsPerPixel_(16) {
+    RegisterGraphicsResources();
+    PixelFormat::SetCurrent(std::make_unique<PixelFormat>(masks));
+    MakePixels();
+    g_current = this;
+}
+
+FrameBuffer::~FrameBuffer() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void FrameBuffer::MakePixels() {
+    if (width_ <= 0 || height_ <= 0) return;
+    int32_t bytesPerPixel = 0;
+    switch (bitsPerPixel_) {
+    case 8: bytesPerPixel = 1; break;
+    case 16: bytesPerPixel = 2; break;
+    case 32: bytesPerPixel = 4; break;
+    default:
+        ErrorBox("FrameBuffer only works with 8. 16, and 32 bit dibs.");
+        return;
+    }
+    // Rows are kept top first (a positive row step) so that the texture upload can take
+    // them as they are.
+    rowStep_ = width_ * bytesPerPixel;
+    const size_t bytes = static_cast<size_t>(rowStep_) * height_;
+    pixels_.reset(new uint8_t[bytes]());
+    topRow_ = pixels_.get();
+}
+
+void FrameBuffer::SetColorMap(ColorMap* map) { colorMap_.reset(map); }
+
+void FrameBuffer::AddDirty(const host::Rect& area) {
+    host::Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width_),
+                 std::min(area.bottom, height_)};
+    if (r.IsEmpty()) return;
+    // Merge with every rectangle it touches (repeat: the union may touch others).
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < dirty_.size(); ++i) {
+            if (Touches(dirty_[i], r)) {
+                r = Union(dirty_[i], r);
+                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    dirty_.push_back(r);
+    if (dirty_.size() > kMaxDirtyRects) {
+        host::Rect all = dirty_.front();
+        for (const host::Rect& d : dirty_) all = Union(all, d);
+        dirty_.assign(1, all);
+    }
+}
+
+void FrameBuffer::Present() {
+    if (!topRow_ || !screen_) {
+        dirty_.clear();
+        return;
+    }
+    if (bitsPerPixel_ == 16) {
+        for (const host::Rect& r : dirty_) {
+            const uint8_t* first = topRow_ + static_cast<size_t>(r.top) * rowStep_ + 2 * static_cast<size_t>(r.left);
+            screen_->Upload(first, rowStep_, r);
+        }
+    }
+    dirty_.clear();
+    screen_->Present();
+}
+
+void FrameBuffer::ClearScreen() {
+    if (screen_) screen_->Clear();
+    AddDirtyAll();
+}
+
+uint64_t FrameBuffer::UploadCount() const { return screen_ ? screen_->UploadCount() : 0; }
+
+uint64_t FrameBuffer::PresentCount() const { return screen_ ? screen_->PresentCount() : 0; }
