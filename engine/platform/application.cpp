@@ -8,6 +8,7 @@
 #include "engine/platform/memory.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
+#include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
 #include "host/clock.h"
 #include "host/folders.h"
@@ -126,10 +127,12 @@ int VApplication::Run() {
             app->SetPump(std::move(pump));
         }
     }
-    // 7. The resource manager, which opens the archives: made here once the resource
-    //    manager exists.
+    // 7. The resource manager, which opens the archives. Without the game's resources
+    //    (the player was told) the program ends with that code and no loop runs.
+    const int archives = CreateMainResourceManager(*this);
+    if (archives != 0) exitCode = archives;
     // 8. The main loop.
-    if (game) game->Play();
+    if (game && archives == 0) game->Play();
     // 9. Tear down: the cheat console; the game object; the main window; the sound
     //    manager (shut down, then deleted); the global audio converter; the resource
     //    manager; the clock.
