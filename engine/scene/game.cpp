@@ -128,7 +128,10 @@ void qorGame::Quit(bool forced) {
         quitFlag = 1;
         return;
     }
-    if (!quitDialog) quitDialog = CreateQuitDialog();
+    if (quitDialog) return;
+    quitDialog = CreateQuitDialog();
+    // With no dialog to ask in (none can be made yet), the player's request stands.
+    if (!quitDialog) quitFlag = 1;
 }
 
 void qorGame::BeginBusy() {

@@ -345,6 +345,20 @@ TEST_F(EngineCoreGameLoop, QuitEndsInTheIntroAndAsksOnceElsewhere) {
     EXPECT_TRUE(game->QuitRequested());
 }
 
+TEST_F(EngineCoreGameLoop, QuitWithNoDialogToAskInEndsTheGame) {
+    // Until a quit dialog can be made, closing the window outside the intro must still
+    // end the game rather than be ignored.
+    struct NoDialogGame : TestGame {
+        using TestGame::TestGame;
+        QuitDialog* CreateQuitDialog() override { return nullptr; }
+    };
+    Log log;
+    NoDialogGame plain(&log);
+    plain.currentRoomNumber = 200;
+    plain.Quit(false);
+    EXPECT_TRUE(plain.QuitRequested());
+}
+
 TEST_F(EngineCoreGameLoop, PlayStopsOnTheQuitSignal) {
     game->SetTickSource([this] { return ++game->tick; });
     game->SetScript(new TestScript(&log));
