@@ -172,7 +172,7 @@ void VApplication::PurgeResources(int64_t targetBytes) {
     for (int32_t i = 0; i < resourceManagers.Count(); ++i) {
         if (AllocatedBytes() <= targetBytes) return;
         if (auto* cache = dynamic_cast<PurgeableCache*>(resourceManagers.At(i)))
-            cache->PurgeUnreferenced();
+            cache->PurgeUnreferenced(targetBytes);
     }
 }
 

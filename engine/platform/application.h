@@ -113,8 +113,9 @@ public:
 class PurgeableCache {
 public:
     virtual ~PurgeableCache() = default;
-    // Frees every cached resource that nobody references.
-    virtual void PurgeUnreferenced() = 0;
+    // Frees unreferenced cached resources, oldest first, while the program's allocated
+    // bytes exceed targetBytes.
+    virtual void PurgeUnreferenced(int64_t targetBytes) = 0;
 };
 
 class VApplication : public Object {

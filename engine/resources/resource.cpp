@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <new>
 
 #include "engine/resources/resourcemanager.h"
 
@@ -58,10 +59,11 @@ bool Resource::LoadLoose(const char* name) {
             continue;
         }
         const size_t size = static_cast<size_t>(st.st_size);
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
+        // A file too large for the memory left is passed over like an unreadable one.
+        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size ? size : 1]);
         size_t done = 0;
-        bool ok = true;
-        while (done < size) {
+        bool ok = bytes != nullptr;
+        while (ok && done < size) {
             const ssize_t r = ::read(fd, bytes.get() + done, size - done);
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) {

@@ -51,8 +51,8 @@ public:
     // Frees unreferenced cache entries, from the first on, while the program's
     // allocated bytes exceed target; returns how many were freed.
     int Purge(int64_t target);
-    // The application's trim: every unreferenced entry (Purge to 0).
-    void PurgeUnreferenced() override { Purge(0); }
+    // The application's trim: unreferenced entries until the target is reached.
+    void PurgeUnreferenced(int64_t targetBytes) override { Purge(targetBytes); }
 
     // Opens the three archives at start-up from the settings "ResourcePath",
     // "AudioPath" and "SyncPath" (defaults "./resource.vol", "./audio.vol",

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "host/text.h"
 
@@ -67,7 +68,10 @@ bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t file
     const uint32_t count = GetU32(p + 4);
     // Every entry takes at least kMinEntryBytes: a count the file cannot hold is a lie.
     if (count > (fileSize - 8) / kMinEntryBytes) return false;
-    entries.reserve((count + kGrowBlock - 1) / kGrowBlock * kGrowBlock);
+    // Room for the entries the bytes in hand can hold, not for what the count claims:
+    // a count that a large file could hold is still only a claim until it is parsed.
+    const uint64_t room = std::min<uint64_t>(count, (available > 8 ? available - 8 : 0) / kMinEntryBytes);
+    entries.reserve(static_cast<size_t>((room + kGrowBlock - 1) / kGrowBlock * kGrowBlock));
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(4, p)) return false;
         const uint32_t length = GetU32(p);
@@ -177,7 +181,9 @@ bool Volume::Read(std::string_view name, std::unique_ptr<uint8_t[]>& data, int32
     size = 0;
     const VolumeEntry* e = Find(name);
     if (!e) return false;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[e->size ? e->size : 1]);
+    // A block too large for the memory left is a resource that cannot be read.
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[e->size ? e->size : 1]);
+    if (!block) return false;
     if (!ReadAt(directorySize_ + e->offset, block.get(), e->size)) return false;
     data = std::move(block);
     size = static_cast<int32_t>(e->size);

@@ -152,7 +152,7 @@ TEST(EngineCoreMemory, AFailedAllocationTrimsToZeroAndATrimIsNeverReentered) {
 // A resource manager's cache that records each trim.
 class FakeCache : public Object, public PurgeableCache {
 public:
-    void PurgeUnreferenced() override { ++purges; }
+    void PurgeUnreferenced(int64_t) override { ++purges; }
     int purges = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/resources/resourcemanager.h"
+#include "host/folders.h"
 #include "testutil.h"
 
 namespace {
@@ -78,6 +79,13 @@ TEST_F(CacheTest, LooseFileOverridesTheArchiveForTheMainManagerOnly) {
     WriteBytes(patch() + "/5000.TEX", "patch only");
     EXPECT_EQ(Text(manager->GetByNumber(kResView, 5000)), "patch only");
     EXPECT_FALSE(other.GetByNumber(kResView, 5000)->IsLoaded());
+}
+
+TEST_F(CacheTest, ArchivesAreAskedInTheOrderOpened) {
+    WriteBytes(dir / "second.vol", MakeVolume({{"1024.tex", "second view"}, {"77.TEX", "second only"}}));
+    ASSERT_TRUE(manager->AddVolume(dir / "second.vol"));
+    EXPECT_EQ(Text(manager->GetByNumber(kResView, 1024)), "archive view");  // the first one holding it
+    EXPECT_EQ(Text(manager->GetByNumber(kResView, 77)), "second only");
 }
 
 TEST_F(CacheTest, LooseFilesMustBeRegularFiles) {
@@ -204,6 +212,28 @@ TEST_F(CacheTest, PurgeStopsOnceTheTargetIsReached) {
     EXPECT_EQ(manager->CacheAt(0)->resource->Name(), "3.PAL");
 }
 
+TEST_F(CacheTest, TheApplicationsTrimStopsAtItsTarget) {
+    ResourceManager::SetMain(nullptr);
+    auto* app = new VApplication;
+    {
+        ResourceManager m;
+        int64_t allocated = 300;
+        ASSERT_TRUE(m.AddVolume(dir / "resource.vol"));
+        m.Release(m.GetByNumber(kResView, 1024));
+        m.Release(m.GetByNumber(kResFont, 2));
+        m.Release(m.GetByNumber(kResWave, 7));
+        ASSERT_EQ(m.CacheCount(), 3);
+        // Each freed entry gives back 100 bytes: a target of 150 keeps the newest one.
+        ResourceManager::SetAllocatedBytesSource(
+            [&] { return allocated - 100 * (3 - m.CacheCount()); });
+        app->PurgeResources(150);
+        EXPECT_EQ(m.CacheCount(), 1);
+        ResourceManager::SetAllocatedBytesSource(nullptr);
+    }
+    delete app;
+    ResourceManager::SetMain(manager);
+}
+
 TEST_F(CacheTest, PurgeToZeroWithTheProgramsOwnCounterFreesEveryUnreferencedEntry) {
     manager->Release(manager->GetByNumber(kResView, 1024));
     manager->Release(manager->GetByNumber(kResView, 9999));  // empty entries go too
@@ -256,6 +286,27 @@ TEST_F(CacheTest, RegisteredFactoryBuildsTheTypesClass) {
     EXPECT_EQ(dynamic_cast<CountingView*>(manager->GetByNumber(kResFont, 2)), nullptr);
     ResourceManager::RegisterType(kResView, nullptr);
     EXPECT_EQ(dynamic_cast<CountingView*>(manager->GetByNumber(kResView, 77)), nullptr);
+}
+
+TEST_F(CacheTest, PatchFolderIsTheApplicationsPatchPath) {
+    ResourceManager::SetPatchFolder("");
+    ResourceManager::SetMain(nullptr);
+    EXPECT_EQ(ResourceManager::PatchFolders(), std::vector<std::string>{"./patch"});  // no application yet
+    auto* app = new VApplication;
+    ASSERT_EQ(ResourceManager::PatchFolders(), std::vector<std::string>{app->PatchPath()});
+    {
+        ResourceManager m;
+        app->resourceManager = &m;
+        ASSERT_TRUE(m.AddVolume(dir / "resource.vol"));
+        ASSERT_TRUE(host::MakeFolders(app->PatchPath(), 0700));
+        const std::string loose = app->PatchPath() + "/2.FNT";
+        WriteBytes(loose, "patched font");
+        EXPECT_EQ(Text(m.GetByNumber(kResFont, 2)), "patched font");
+        std::filesystem::remove(loose);
+        app->resourceManager = nullptr;
+    }
+    delete app;
+    ResourceManager::SetMain(manager);
 }
 
 TEST_F(CacheTest, ManagersJoinTheApplicationsListAndItsTrimPurgesThem) {

@@ -119,4 +119,20 @@ TEST(DataSet, TheBuiltArchivesOpenAndHoldWhatStartUpNeeds) {
     EXPECT_NE(m.GetByNumber(kResWave, 90001), nullptr);
 }
 
+TEST(DataSet, GeneratingAgainGivesTheSameBytes) {
+    // Another staging folder and another output folder: nothing of where or when the
+    // set is made may reach the archives.
+    TempFolder dir;
+    const std::string source = TROMBLE_DATA_SOURCE;
+    const std::string cmd = std::string("'") + TROMBLE_PYTHON + "' '" + source + "/generate.py' --manifest '" +
+                            source + "/manifest.tsv' --trompack '" + PackerPath() + "' --out '" +
+                            (dir / "out") + "' --work '" + (dir / "stage") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const char* archive : {"resource.vol", "audio.vol", "sync.vol"}) {
+        const std::string built = ReadBytes(std::string(TROMBLE_DATA_DIR) + "/" + archive);
+        ASSERT_FALSE(built.empty()) << archive;
+        EXPECT_EQ(ReadBytes(dir / "out" + "/" + archive), built) << archive;
+    }
+}
+
 }  // namespace
