@@ -334,6 +334,54 @@ INSTANTIATE_TEST_SUITE_P(EngineGraphicsClip, Clipping,
                                            std::pair{15, 8}, std::pair{-9, 0}, std::pair{20, 0},
                                            std::pair{0, 12}, std::pair{-20, -20}));
 
+// Cels with translucent (kind-4) runs, drawn through a plane with an offset and a clip
+// rectangle, opaquely and translucently: a cut-off left part must skip into the middle
+// of index-and-alpha runs as well. The reference blends pixel by pixel.
+TEST(EngineGraphicsClip, TranslucentCelClippedInAPlane) {
+    std::mt19937 rng(23);
+    ViewSource v;
+    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i * 50), 90, static_cast<uint8_t>(255 - i * 30)};
+    v.loops = {{RandomCel(rng, 13, 6, true)}};
+    const auto bytes = Encode(v);
+    const CelSource& cel = v.loops[0][0];
+    PlaneArea plane;
+    plane.left = 3;
+    plane.top = 2;
+    plane.clip = {4, 1, 17, 10};
+    const uint16_t background = 0x39E7;
+    const std::pair<int, int> places[] = {{0, 0}, {-5, 1}, {-1, -3}, {7, 4}, {-12, 0}, {2, -4}};
+    for (const int opacity : {255, 200, 100, 8, 7}) {
+        for (const auto& [x, y] : places) {
+            SCOPED_TRACE(::testing::Message() << "opacity " << opacity << " at " << x << "," << y);
+            FrameBuffer fb(20, 12, k565);
+            ViewBitmap view;
+            ASSERT_TRUE(view.LoadFromBytes(bytes.data(), bytes.size()));
+            const PixelFormat& format = *PixelFormat::Current();
+            for (int r = 0; r < fb.Height(); ++r)
+                for (int c = 0; c < fb.Width(); ++c) *fb.Pixel16(c, r) = background;
+            view.DrawInPlane(0, 0, x, y, plane, opacity);
+            for (int r = 0; r < fb.Height(); ++r)
+                for (int c = 0; c < fb.Width(); ++c) {
+                    const int cx = c - x - plane.left, cy = r - y - plane.top;
+                    uint16_t expected = background;
+                    const bool inClip = c >= plane.clip.left && c < plane.clip.right && r >= plane.clip.top &&
+                                        r < plane.clip.bottom;
+                    if (inClip && cx >= 0 && cy >= 0 && cx < cel.width && cy < cel.height) {
+                        const size_t at = static_cast<size_t>(cy) * cel.width + cx;
+                        const uint16_t colour = (*view.ViewColorMap())[cel.pixels[at]];
+                        const int alpha = cel.alpha[at];
+                        if (alpha == 255)
+                            expected = opacity == 255 ? colour : format.Blend(background, colour, opacity >> 3);
+                        else if (alpha != 0)
+                            expected = format.Blend(background, colour,
+                                                    opacity == 255 ? alpha >> 3 : alpha * opacity / 2048);
+                    }
+                    ASSERT_EQ(*fb.Pixel16(c, r), expected) << "at " << c << "," << r;
+                }
+        }
+    }
+}
+
 TEST(EngineGraphicsClip, ClipPairCases) {
     struct Case {
         host::Rect dest, destBounds, src, srcBounds, wantDest, wantSrc;
