@@ -1,5 +1,6 @@
-// The private per-user folders of these tests, set before any test runs when the test
-// runner has not set them, so that no test reads or writes the real user's files.
+// Linked into every test program: when a test program runs on its own (not through
+// CTest, whose launcher gives each run fresh per-user folders), its per-user folders
+// default to the build's test home, so that no test reads or writes the real user's files.
 #include <cstdlib>
 #include <string>
 
