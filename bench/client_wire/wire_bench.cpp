@@ -11,14 +11,7 @@
 
 namespace {
 
-const MessageFormatList& Formats() {
-    struct Registered {
-        MessageFormatList list;
-        Registered() { RegisterMessageFormats(&list); }
-    };
-    static Registered table;
-    return table.list;
-}
+const MessageFormatList& Formats() { return StandardMessageFormats(); }
 
 const uint8_t kHit[5] = {0x43, 0x1F, 0x00, 0x00, 0x00};
 

@@ -17,6 +17,15 @@ void RegisterMessageFormats(MessageFormatList* list) {
     for (int i = 0; i < kMessageIdCount; ++i) list->Define(kMessageIds[i], kMessageFormats[i]);
 }
 
+const MessageFormatList& StandardMessageFormats() {
+    struct Registered {
+        MessageFormatList list;
+        Registered() { RegisterMessageFormats(&list); }
+    };
+    static const Registered table;
+    return table.list;
+}
+
 const char* MessageFormatText(int32_t id) {
     for (int i = 0; i < kMessageIdCount; ++i) {
         if (kMessageIds[i] == id) return kMessageFormats[i];

@@ -21,14 +21,7 @@
 
 namespace {
 
-const MessageFormatList& Formats() {
-    struct Registered {
-        MessageFormatList list;
-        Registered() { RegisterMessageFormats(&list); }
-    };
-    static Registered table;
-    return table.list;
-}
+const MessageFormatList& Formats() { return StandardMessageFormats(); }
 
 // Walks one bundle message; returns the inner messages handed out, nested included.
 long Walk(const PQMessage& bundle, int depth) {

@@ -17,14 +17,7 @@
 
 namespace {
 
-const MessageFormatList& Formats() {
-    struct Registered {
-        MessageFormatList list;
-        Registered() { RegisterMessageFormats(&list); }
-    };
-    static Registered table;
-    return table.list;
-}
+const MessageFormatList& Formats() { return StandardMessageFormats(); }
 
 // Builds the decoded message again from its values; false when a type has no setter.
 bool Rebuild(const PQMessage& in, PQMessage& out) {

@@ -293,13 +293,6 @@ inline std::vector<Golden> LoadGolden(std::string* error) {
 }
 
 // The session's format table, registered once for all tests.
-inline const MessageFormatList& Formats() {
-    struct Registered {
-        MessageFormatList list;
-        Registered() { RegisterMessageFormats(&list); }
-    };
-    static Registered table;
-    return table.list;
-}
+inline const MessageFormatList& Formats() { return StandardMessageFormats(); }
 
 }  // namespace wiretest
