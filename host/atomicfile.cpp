@@ -56,7 +56,8 @@ void SetAtomicWriteFault(std::function<bool(const char* step)> hook) {
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
     if (path.empty() || path.back() == '/') return false;
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 
     if (!StepAllowed("open")) return false;
     std::string temp;

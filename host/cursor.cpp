@@ -4,8 +4,9 @@
 
 namespace host {
 
-std::unique_ptr<Cursor> Cursor::CreateMonochrome(const uint8_t* data, const uint8_t* mask, int32_t width,
-                                                 int32_t height, int32_t hotX, int32_t hotY) {
+std::unique_ptr<Cursor> Cursor::CreateMonochrome(const uint8_t* data, const uint8_t* mask,
+                                                 int32_t width, int32_t height, int32_t hotX,
+                                                 int32_t hotY) {
     if (!data || !mask || width <= 0 || height <= 0 || width % 8 != 0) return nullptr;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
     SDL_Cursor* c = SDL_CreateCursor(data, mask, width, height, hotX, hotY);

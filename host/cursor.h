@@ -12,8 +12,8 @@ public:
     // white, mask 0 and data 0 transparent, mask 0 and data 1 inverted.
     // Null when the system cannot make cursors (for instance without a display).
     static std::unique_ptr<Cursor> CreateMonochrome(const uint8_t* data, const uint8_t* mask,
-                                                    int32_t width, int32_t height,
-                                                    int32_t hotX, int32_t hotY);
+                                                    int32_t width, int32_t height, int32_t hotX,
+                                                    int32_t hotY);
     ~Cursor();
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;

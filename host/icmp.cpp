@@ -69,8 +69,8 @@ uint32_t IcmpSendEcho(IcmpHandle h, uint32_t dest, const void* data, uint16_t si
     to.sin_addr.s_addr = dest;
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    if (::sendto(h->fd, packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to),
-                 sizeof to) < 0) {
+    if (::sendto(h->fd, packet.data(), packet.size(), MSG_NOSIGNAL,
+                 reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
         ws::SetLastError(ws::ErrorFromErrno(errno));
         return 0;
     }
@@ -105,7 +105,8 @@ uint32_t IcmpSendEcho(IcmpHandle h, uint32_t dest, const void* data, uint16_t si
         reply->roundTripTime = static_cast<uint32_t>(rtt);
         reply->dataSize = copy;
         reply->dataOffset = sizeof(EchoReply);
-        if (copy) std::memcpy(static_cast<uint8_t*>(replyBuf) + sizeof(EchoReply), in.data() + 8, copy);
+        if (copy)
+            std::memcpy(static_cast<uint8_t*>(replyBuf) + sizeof(EchoReply), in.data() + 8, copy);
         return 1;
     }
     reply->status = kStatusTimedOut;

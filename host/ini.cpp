@@ -72,8 +72,8 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
 
 struct Found {
     bool section = false;
-    size_t sectionLine = 0;    // index of the section's header line
-    size_t lastContent = 0;    // index of the section's last non-blank line
+    size_t sectionLine = 0;  // index of the section's header line
+    size_t lastContent = 0;  // index of the section's last non-blank line
     bool key = false;
     size_t keyLine = 0;
     std::string_view value;
@@ -112,9 +112,7 @@ std::string_view Unquote(std::string_view v) {
     return v;
 }
 
-bool HasLineBreak(const std::string& s) {
-    return s.find_first_of("\r\n") != std::string::npos;
-}
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
 
@@ -150,7 +148,8 @@ bool ValidEntry(std::string_view sec, const std::string& key, const std::string&
 }
 
 // Sets one key in the file's text (in memory).
-void ApplyEntry(std::string& file, std::string_view sec, std::string_view k, const std::string& value) {
+void ApplyEntry(std::string& file, std::string_view sec, std::string_view k,
+                const std::string& value) {
     const std::string eol = file.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::vector<Line> lines = SplitLines(file);
     Found f = Find(lines, sec, k);

@@ -16,6 +16,7 @@ public:
     bool AlreadyExisted() const { return existed_; }
     // True when the lock could be neither taken nor tested (the program goes on).
     bool Failed() const { return fd_ < 0 && !existed_; }
+
 private:
     int fd_ = -1;
     bool existed_ = false;

@@ -17,6 +17,7 @@ public:
     void Enter();
     bool TryEnter();
     void Leave();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -29,6 +30,7 @@ public:
     ~Lock() { cs_.Leave(); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+
 private:
     CriticalSection& cs_;
 };
@@ -52,6 +54,7 @@ public:
     // The current state, without waiting and without resetting it.
     bool IsSet() const;
     struct Impl;
+
 private:
     friend int WaitAny(const std::vector<Event*>&, uint32_t);
     std::unique_ptr<Impl> impl_;

@@ -50,9 +50,7 @@ bool Thread::Join(uint32_t timeoutMs) {
     return true;
 }
 
-bool Thread::Running() const {
-    return impl_->started && !impl_->done.IsSet();
-}
+bool Thread::Running() const { return impl_->started && !impl_->done.IsSet(); }
 
 void Thread::Detach() {
     if (impl_->thread.joinable()) impl_->thread.detach();
@@ -73,8 +71,6 @@ void MarkMainThread() {
     });
 }
 
-bool IsMainThread() {
-    return g_mainMarked && std::this_thread::get_id() == g_mainId;
-}
+bool IsMainThread() { return g_mainMarked && std::this_thread::get_id() == g_mainId; }
 
 }  // namespace host

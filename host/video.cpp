@@ -11,14 +11,17 @@ std::string g_error;
 
 }  // namespace
 
-std::unique_ptr<Screen> Screen::Open(GameWindow& window, int32_t width, int32_t height, Layout layout) {
+std::unique_ptr<Screen> Screen::Open(GameWindow& window, int32_t width, int32_t height,
+                                     Layout layout) {
     auto* sdlWindow = static_cast<SDL_Window*>(window.SdlWindow());
     if (!sdlWindow || width <= 0 || height <= 0) return nullptr;
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return nullptr;
-    const Uint32 format = layout == Layout::kRgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    const Uint32 format =
+        layout == Layout::kRgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
@@ -57,7 +60,8 @@ bool Screen::Upload(const void* pixels, int32_t pitch, const Rect& area) {
     const auto* first = static_cast<const uint8_t*>(pixels) +
                         static_cast<ptrdiff_t>(r.top - area.top) * pitch + 2 * (r.left - area.left);
     const SDL_Rect rect{r.left, r.top, r.Width(), r.Height()};
-    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), &rect, first, pitch) != 0) return false;
+    if (SDL_UpdateTexture(static_cast<SDL_Texture*>(texture_), &rect, first, pitch) != 0)
+        return false;
     ++uploads_;
     uploadedPixels_ += static_cast<uint64_t>(r.Width()) * r.Height();
     return true;

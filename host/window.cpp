@@ -32,10 +32,10 @@ struct Call {
 };
 
 std::mutex g_postMutex;
-std::deque<Message> g_posted;                  // guarded by g_postMutex
-std::deque<std::shared_ptr<Call>> g_calls;     // guarded by g_postMutex
-std::vector<GameWindow*> g_windows;            // main thread
-std::deque<Message> g_input;                   // main thread: messages made from SDL events
+std::deque<Message> g_posted;               // guarded by g_postMutex
+std::deque<std::shared_ptr<Call>> g_calls;  // guarded by g_postMutex
+std::vector<GameWindow*> g_windows;         // main thread
+std::deque<Message> g_input;                // main thread: messages made from SDL events
 std::string g_lastError;
 bool g_lastKeyRepeat = false;
 
@@ -121,7 +121,8 @@ void Convert(const SDL_Event& e) {
         m.window = WindowById(e.button.windowID);
         m.x = e.button.x;
         m.y = e.button.y;
-        m.flags = ModFlags(static_cast<uint16_t>(SDL_GetModState())) | ButtonFlags(SDL_GetMouseState(nullptr, nullptr));
+        m.flags = ModFlags(static_cast<uint16_t>(SDL_GetModState())) |
+                  ButtonFlags(SDL_GetMouseState(nullptr, nullptr));
         g_input.push_back(m);
         break;
     }
@@ -182,8 +183,7 @@ void Convert(const SDL_Event& e) {
                 w->Invalidate({0, 0, width, height});
             }
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     }
@@ -279,7 +279,8 @@ std::unique_ptr<GameWindow> GameWindow::Create(std::string_view title, const Pla
     if (placement.popup) flags |= SDL_WINDOW_BORDERLESS;
     const int x = placement.centred ? SDL_WINDOWPOS_CENTERED : placement.x;
     const int y = placement.centred ? SDL_WINDOWPOS_CENTERED : placement.y;
-    SDL_Window* sdl = SDL_CreateWindow(utf8.c_str(), x, y, placement.width, placement.height, flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(utf8.c_str(), x, y, placement.width, placement.height, flags);
     if (!sdl) {
         g_lastError = SDL_GetError();
         return nullptr;
@@ -363,7 +364,8 @@ void GameWindow::Invalidate(const Rect& area) {
         s.hasInvalid = true;
     } else {
         s.invalid = {std::min(s.invalid.left, area.left), std::min(s.invalid.top, area.top),
-                     std::max(s.invalid.right, area.right), std::max(s.invalid.bottom, area.bottom)};
+                     std::max(s.invalid.right, area.right),
+                     std::max(s.invalid.bottom, area.bottom)};
     }
 }
 

@@ -32,11 +32,10 @@ struct Rect {
 namespace vk {
 constexpr int32_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
                   kMenu = 0x12, kPause = 0x13, kCapital = 0x14, kEscape = 0x1B, kSpace = 0x20,
-                  kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
-                  kUp = 0x26, kRight = 0x27, kDown = 0x28, kInsert = 0x2D, kDelete = 0x2E,
-                  kNumpad0 = 0x60, kMultiply = 0x6A, kAdd = 0x6B, kSubtract = 0x6D,
-                  kDecimal = 0x6E, kDivide = 0x6F, kF1 = 0x70, kF4 = 0x73, kF10 = 0x79,
-                  kF12 = 0x7B;
+                  kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26,
+                  kRight = 0x27, kDown = 0x28, kInsert = 0x2D, kDelete = 0x2E, kNumpad0 = 0x60,
+                  kMultiply = 0x6A, kAdd = 0x6B, kSubtract = 0x6D, kDecimal = 0x6E, kDivide = 0x6F,
+                  kF1 = 0x70, kF4 = 0x73, kF10 = 0x79, kF12 = 0x7B;
 // '0'..'9' are 0x30..0x39 and 'A'..'Z' 0x41..0x5A.
 }  // namespace vk
 
@@ -49,26 +48,26 @@ enum MessageFlag : uint32_t {
     kFlagLeftButton = 8,
     kFlagRightButton = 16,
     kFlagRepeat = 32,
-    kFlagLeftAlt = 64,   // the left Alt key in particular (text typed with it is dropped)
+    kFlagLeftAlt = 64,  // the left Alt key in particular (text typed with it is dropped)
 };
 
 struct Message {
     enum Kind : uint32_t {
         kNone = 0,
-        kQuit,         // code: the exit code
-        kMouseMove,    // x, y: client position
+        kQuit,       // code: the exit code
+        kMouseMove,  // x, y: client position
         kLButtonDown,
         kLButtonUp,
         kRButtonDown,
         kRButtonUp,
-        kKeyDown,      // key: virtual-key code
-        kSysKeyDown,   // a key-down with Alt held, or F10
-        kChar,         // key: the character's Windows-1252 code (1..255)
-        kPaint,        // x, y, width, height: the invalid area (taken off the window)
-        kMove,         // x, y: the client area's new position on the screen
-        kClose,        // the window's close button (or the window manager's close)
+        kKeyDown,     // key: virtual-key code
+        kSysKeyDown,  // a key-down with Alt held, or F10
+        kChar,        // key: the character's Windows-1252 code (1..255)
+        kPaint,       // x, y, width, height: the invalid area (taken off the window)
+        kMove,        // x, y: the client area's new position on the screen
+        kClose,       // the window's close button (or the window manager's close)
         kHelp,
-        kUser,         // code: a value posted by the program
+        kUser,  // code: a value posted by the program
     };
     Kind kind = kNone;
     int32_t x = 0;
@@ -96,12 +95,12 @@ bool GetWorkArea(Rect& area);
 class GameWindow {
 public:
     struct Placement {
-        int32_t x = 0;        // client area's top left on the screen
+        int32_t x = 0;  // client area's top left on the screen
         int32_t y = 0;
         int32_t width = 640;  // client size
         int32_t height = 480;
-        bool popup = false;   // no frame and caption (the full-screen case)
-        bool centred = false; // let the window system centre it on the first display
+        bool popup = false;    // no frame and caption (the full-screen case)
+        bool centred = false;  // let the window system centre it on the first display
     };
 
     // Creates and shows the window (main thread; the calling thread becomes its owner).

@@ -321,9 +321,9 @@ int Connect(Socket s, const SockAddr* addr, int len) {
             using clock = std::chrono::steady_clock;
             const auto deadline = clock::now() + std::chrono::seconds(kConnectTimeoutSeconds);
             for (;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - clock::now())
-                                      .count();
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now())
+                        .count();
                 if (left <= 0) {
                     result = Fail(kErrTimedOut);
                     break;
@@ -438,7 +438,8 @@ int SendTo(Socket s, const char* buf, int len, int flags, const SockAddr* to, in
     }
     ssize_t r;
     do {
-        r = ::sendto(s, buf, static_cast<size_t>(len), ToPosixFlags(flags) | MSG_NOSIGNAL, dest, dl);
+        r = ::sendto(s, buf, static_cast<size_t>(len), ToPosixFlags(flags) | MSG_NOSIGNAL, dest,
+                     dl);
     } while (r < 0 && errno == EINTR);
     if (r < 0) return FailErrno();
     return static_cast<int>(r);
@@ -478,7 +479,8 @@ int Select(int, FdSet* readSet, FdSet* writeSet, FdSet* exceptSet, const TimeVal
         int ms = -1;
         if (waitMs >= 0) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now())
+                    .count();
             ms = left <= 0 ? 0 : static_cast<int>(left > 0x7FFFFFFF ? 0x7FFFFFFF : left);
         }
         r = ::poll(fds.data(), fds.size(), ms);
@@ -601,11 +603,11 @@ int GetHostName(char* name, int len) {
 }
 
 const char* const kSocketApiNames[kSocketApiCount] = {
-    "WSAStartup", "WSACleanup",  "WSAGetLastError", "inet_addr",  "gethostbyname", "socket",
-    "ioctlsocket", "htons",      "ntohs",           "inet_ntoa",  "connect",       "bind",
-    "accept",     "listen",      "closesocket",     "recv",       "recvfrom",      "send",
-    "sendto",     "select",      "__WSAFDIsSet",    "setsockopt", "getsockopt",    "getsockname",
-    "shutdown",   "gethostname",
+    "WSAStartup",  "WSACleanup",  "WSAGetLastError", "inet_addr",  "gethostbyname", "socket",
+    "ioctlsocket", "htons",       "ntohs",           "inet_ntoa",  "connect",       "bind",
+    "accept",      "listen",      "closesocket",     "recv",       "recvfrom",      "send",
+    "sendto",      "select",      "__WSAFDIsSet",    "setsockopt", "getsockopt",    "getsockname",
+    "shutdown",    "gethostname",
 };
 
 namespace {
@@ -621,19 +623,32 @@ void* Erase(F f) {
 }
 
 const NamedFn kSocketFns[kSocketApiCount] = {
-    {"WSAStartup", Erase(&Startup)},       {"WSACleanup", Erase(&Cleanup)},
-    {"WSAGetLastError", Erase(&GetLastError)}, {"inet_addr", Erase(&InetAddr)},
-    {"gethostbyname", Erase(&GetHostByName)}, {"socket", Erase(&CreateSocket)},
-    {"ioctlsocket", Erase(&IoctlSocket)},  {"htons", Erase(&Htons)},
-    {"ntohs", Erase(&Ntohs)},              {"inet_ntoa", Erase(&InetNtoa)},
-    {"connect", Erase(&Connect)},          {"bind", Erase(&Bind)},
-    {"accept", Erase(&Accept)},            {"listen", Erase(&Listen)},
-    {"closesocket", Erase(&CloseSocket)},  {"recv", Erase(&Recv)},
-    {"recvfrom", Erase(&RecvFrom)},        {"send", Erase(&Send)},
-    {"sendto", Erase(&SendTo)},            {"select", Erase(&Select)},
-    {"__WSAFDIsSet", Erase(&FdIsSet)},     {"setsockopt", Erase(&SetSockOpt)},
-    {"getsockopt", Erase(&GetSockOpt)},    {"getsockname", Erase(&GetSockName)},
-    {"shutdown", Erase(&Shutdown)},        {"gethostname", Erase(&GetHostName)},
+    {"WSAStartup", Erase(&Startup)},
+    {"WSACleanup", Erase(&Cleanup)},
+    {"WSAGetLastError", Erase(&GetLastError)},
+    {"inet_addr", Erase(&InetAddr)},
+    {"gethostbyname", Erase(&GetHostByName)},
+    {"socket", Erase(&CreateSocket)},
+    {"ioctlsocket", Erase(&IoctlSocket)},
+    {"htons", Erase(&Htons)},
+    {"ntohs", Erase(&Ntohs)},
+    {"inet_ntoa", Erase(&InetNtoa)},
+    {"connect", Erase(&Connect)},
+    {"bind", Erase(&Bind)},
+    {"accept", Erase(&Accept)},
+    {"listen", Erase(&Listen)},
+    {"closesocket", Erase(&CloseSocket)},
+    {"recv", Erase(&Recv)},
+    {"recvfrom", Erase(&RecvFrom)},
+    {"send", Erase(&Send)},
+    {"sendto", Erase(&SendTo)},
+    {"select", Erase(&Select)},
+    {"__WSAFDIsSet", Erase(&FdIsSet)},
+    {"setsockopt", Erase(&SetSockOpt)},
+    {"getsockopt", Erase(&GetSockOpt)},
+    {"getsockname", Erase(&GetSockName)},
+    {"shutdown", Erase(&Shutdown)},
+    {"gethostname", Erase(&GetHostName)},
 };
 
 const NamedFn kIcmpFns[3] = {

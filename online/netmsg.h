@@ -63,9 +63,9 @@ public:
     bool ReadInt32(uint32_t offset, int32_t& out) const {
         unsigned char b[4];
         if (!ReadBytes(offset, b, 4)) return false;
-        out = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                                   (static_cast<uint32_t>(b[2]) << 16) |
-                                   (static_cast<uint32_t>(b[3]) << 24));
+        out = static_cast<int32_t>(
+            static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
         return true;
     }
     bool ReadUInt16(uint32_t offset, uint16_t& out) const {

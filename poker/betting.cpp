@@ -33,7 +33,8 @@ bool PokerBetting::Setup(int seatCount) {
 bool PokerBetting::Setup(const std::vector<int32_t>& stacks) {
     if (stacks.empty() || stacks.size() > static_cast<size_t>(kMaxSeats)) return false;
     if (!Setup(static_cast<int>(stacks.size()))) return false;
-    for (size_t i = 0; i < stacks.size(); ++i) seats_[i].stack = stacks[i] < 0 ? kNoStack : stacks[i];
+    for (size_t i = 0; i < stacks.size(); ++i)
+        seats_[i].stack = stacks[i] < 0 ? kNoStack : stacks[i];
     return true;
 }
 
@@ -265,8 +266,8 @@ bool PokerBetting::CanRaise() const {
 bool PokerBetting::CanBet() const { return CanCheck(); }
 
 // Every action is taken by the current seat, which must be able to act.
-#define PB_REQUIRE_TURN()                                                            \
-    do {                                                                             \
+#define PB_REQUIRE_TURN()                                                              \
+    do {                                                                               \
         if (!roundOpen_ || !ValidSeat(current_) || !CanAct(current_)) return kRefused; \
     } while (0)
 
@@ -288,7 +289,8 @@ int PokerBetting::Check() {
 
 int PokerBetting::Bet(int32_t amount) {
     PB_REQUIRE_TURN();
-    if (!CanBet() || amount <= 0 || !WithinLimits(amount, false) || !CanPay(amount)) return kRefused;
+    if (!CanBet() || amount <= 0 || !WithinLimits(amount, false) || !CanPay(amount))
+        return kRefused;
     return BetImpl(amount, EmptiesStack(amount));
 }
 
@@ -641,10 +643,13 @@ int32_t PokerBetting::AwardHiLoPot(const PokerHandValue& lowQualifier) {
         const bool h = holdsHigh(i);
         const bool l = holdsLow(i);
         switch (s.declaration) {
-            case kDeclareHigh: s.highWinner = h; break;
-            case kDeclareLow: s.lowWinner = l; break;
-            case kDeclareBoth: s.highWinner = s.lowWinner = h && l; break;
-            default: s.highWinner = h; s.lowWinner = l; break;
+        case kDeclareHigh: s.highWinner = h; break;
+        case kDeclareLow: s.lowWinner = l; break;
+        case kDeclareBoth: s.highWinner = s.lowWinner = h && l; break;
+        default:
+            s.highWinner = h;
+            s.lowWinner = l;
+            break;
         }
         highCount += s.highWinner;
         lowCount += s.lowWinner;
@@ -691,7 +696,8 @@ int32_t PokerBetting::AwardHiLoPot(const PokerHandValue& lowQualifier) {
         const int32_t n = toHigh ? nh : nl;
         const int32_t share = layer / n;
         for (int i : w) (toHigh ? seats_[i].highWinnings : seats_[i].lowWinnings) = share;
-        int32_t& rest = toHigh ? seats_[HighestOrder(w)].highWinnings : seats_[HighestOrder(w)].lowWinnings;
+        int32_t& rest =
+            toHigh ? seats_[HighestOrder(w)].highWinnings : seats_[HighestOrder(w)].lowWinnings;
         rest += layer % n;
         return layer;
     }

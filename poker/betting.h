@@ -28,13 +28,13 @@ class PokerBetting {
 public:
     // Results of the action operations: a value >= 0 is the betting index of the seat
     // to act next.
-    static constexpr int kRoundComplete = -1;   // the betting round is over
-    static constexpr int kAllOthersFolded = -2; // one seat is left; no showdown
-    static constexpr int kBettingClosed = -3;   // fewer than two seats can act; the
-                                                // uncalled excess has been computed
-    static constexpr int kSplit = -4;           // several winners share a layer or half
-    static constexpr int kNoWinner = -5;        // a hi-lo half without a winner
-    static constexpr int kRefused = -6;         // the action is not allowed; nothing changed
+    static constexpr int kRoundComplete = -1;    // the betting round is over
+    static constexpr int kAllOthersFolded = -2;  // one seat is left; no showdown
+    static constexpr int kBettingClosed = -3;    // fewer than two seats can act; the
+                                                 // uncalled excess has been computed
+    static constexpr int kSplit = -4;            // several winners share a layer or half
+    static constexpr int kNoWinner = -5;         // a hi-lo half without a winner
+    static constexpr int kRefused = -6;          // the action is not allowed; nothing changed
 
     // A stack that is not tracked: only the engine's own rules limit the amounts.
     static constexpr int32_t kNoStack = -1;
@@ -185,7 +185,7 @@ public:
     bool HasActed(int seat) const;
     bool HasShown(int seat) const;
     int64_t Order(int seat) const;
-    int ActiveCount() const;    // seats neither folded nor all-in
+    int ActiveCount() const;  // seats neither folded nor all-in
     int UnfoldedCount() const;
 
     int RoundBets(int seat) const;

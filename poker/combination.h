@@ -6,22 +6,22 @@
 #include <memory>
 
 class Combination {
- public:
-  Combination(int32_t n, int32_t k);
-  Combination(const Combination&) = delete;
-  Combination& operator=(const Combination&) = delete;
+public:
+    Combination(int32_t n, int32_t k);
+    Combination(const Combination&) = delete;
+    Combination& operator=(const Combination&) = delete;
 
-  // Advances to the next set and returns true, or returns false after the last
-  // one. The first call gives {0, 1, ..., k - 1}. With k <= 0 or k > n there is
-  // no set: the first call returns false.
-  bool Next();
-  // Index i (0 <= i < k) of the current set.
-  int32_t Index(int i) const { return indices_[i]; }
-  int32_t N() const { return n_; }
-  int32_t K() const { return k_; }
+    // Advances to the next set and returns true, or returns false after the last
+    // one. The first call gives {0, 1, ..., k - 1}. With k <= 0 or k > n there is
+    // no set: the first call returns false.
+    bool Next();
+    // Index i (0 <= i < k) of the current set.
+    int32_t Index(int i) const { return indices_[i]; }
+    int32_t N() const { return n_; }
+    int32_t K() const { return k_; }
 
- private:
-  int32_t n_;
-  int32_t k_;
-  std::unique_ptr<int32_t[]> indices_;
+private:
+    int32_t n_;
+    int32_t k_;
+    std::unique_ptr<int32_t[]> indices_;
 };

@@ -27,30 +27,30 @@
 #include "poker/handvalue.h"
 
 struct PokerEvalFlags {
-  bool high = true;
-  bool aceHigh = true;
-  bool aceLow = true;
-  bool fiveCardHands = true;
-  bool fourFlush = false;
-  bool tigers = false;
-  bool dogs = false;
+    bool high = true;
+    bool aceHigh = true;
+    bool aceLow = true;
+    bool fiveCardHands = true;
+    bool fourFlush = false;
+    bool tigers = false;
+    bool dogs = false;
 
-  // Every high hand of the game: showdowns, hand names, computer players.
-  static constexpr PokerEvalFlags High() { return {true, true, true, true, false, false, false}; }
-  // The ace-to-five low (Omaha Hi-Lo low, FastLow): aceLow only.
-  static constexpr PokerEvalFlags AceToFiveLow() {
-    return {false, false, true, false, false, false, false};
-  }
-  // The low half of 7 Card Stud Hi-Lo at the showdown: aceHigh and aceLow.
-  static constexpr PokerEvalFlags StudShowdownLow() {
-    return {false, true, true, false, false, false, false};
-  }
-  // The stud computer players' own low estimate: aceHigh, aceLow, fiveCardHands.
-  static constexpr PokerEvalFlags StudEstimateLow() {
-    return {false, true, true, true, false, false, false};
-  }
+    // Every high hand of the game: showdowns, hand names, computer players.
+    static constexpr PokerEvalFlags High() { return {true, true, true, true, false, false, false}; }
+    // The ace-to-five low (Omaha Hi-Lo low, FastLow): aceLow only.
+    static constexpr PokerEvalFlags AceToFiveLow() {
+        return {false, false, true, false, false, false, false};
+    }
+    // The low half of 7 Card Stud Hi-Lo at the showdown: aceHigh and aceLow.
+    static constexpr PokerEvalFlags StudShowdownLow() {
+        return {false, true, true, false, false, false, false};
+    }
+    // The stud computer players' own low estimate: aceHigh, aceLow, fiveCardHands.
+    static constexpr PokerEvalFlags StudEstimateLow() {
+        return {false, true, true, true, false, false, false};
+    }
 
-  friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
+    friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
 };
 
 PokerHandValue Evaluate(const PokerCardSet& cards, bool high, bool aceHigh, bool aceLow,

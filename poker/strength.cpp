@@ -63,15 +63,15 @@ struct ValueCounts {
 
 int StudCategoryCell(PokerHandValue v) {
     switch (v.Category()) {
-        case PokerHandValue::kStraightFlush: return kStudStraightFlush;
-        case PokerHandValue::kFourOfAKind: return kStudFourOfAKind;
-        case PokerHandValue::kFullHouse: return kStudFullHouse;
-        case PokerHandValue::kFlush: return kStudFlush;
-        case PokerHandValue::kStraight: return kStudStraight;
-        case PokerHandValue::kThreeOfAKind: return kStudThreeOfAKind;
-        case PokerHandValue::kTwoPair: return kStudTwoPair;
-        case PokerHandValue::kPair: return kStudPair;
-        default: return kStudOther;
+    case PokerHandValue::kStraightFlush: return kStudStraightFlush;
+    case PokerHandValue::kFourOfAKind: return kStudFourOfAKind;
+    case PokerHandValue::kFullHouse: return kStudFullHouse;
+    case PokerHandValue::kFlush: return kStudFlush;
+    case PokerHandValue::kStraight: return kStudStraight;
+    case PokerHandValue::kThreeOfAKind: return kStudThreeOfAKind;
+    case PokerHandValue::kTwoPair: return kStudTwoPair;
+    case PokerHandValue::kPair: return kStudPair;
+    default: return kStudOther;
     }
 }
 
@@ -165,7 +165,8 @@ int StraightOutcome(const ValueCounts& board, const ValueCounts& hole) {
         if (onBoard < 3) continue;
         any = true;
         if (CompletesStraight(top, board, hole))
-            return first ? OmahaCompletionWeights::kBestStraight : OmahaCompletionWeights::kLesserStraight;
+            return first ? OmahaCompletionWeights::kBestStraight
+                         : OmahaCompletionWeights::kLesserStraight;
         first = false;
     }
     return any ? OmahaCompletionWeights::kMissStraight : OmahaCompletionWeights::kNoStraight;
@@ -225,10 +226,10 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
         out.straight[StraightOutcome(completed, holeValues)] += weight;
         if (lows) {
             switch (LowOutcome(completed, holeValues)) {
-                case 0: lows->noLow += weight; break;
-                case 1: lows->myLow += weight; break;
-                case 2: lows->boardLow += weight; break;
-                default: lows->othersLow += weight; break;
+            case 0: lows->noLow += weight; break;
+            case 1: lows->myLow += weight; break;
+            case 2: lows->boardLow += weight; break;
+            default: lows->othersLow += weight; break;
             }
         }
     };
@@ -256,7 +257,8 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
         bool repeats = false;
         for (int i = 0; i < need && !repeats; ++i) {
             const int idx = cards.Index(i);
-            const PokerCard c = PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]);
+            const PokerCard c =
+                PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]);
             if (hole.Contains(c) || board.Contains(c)) repeats = true;
         }
         if (repeats) continue;
@@ -395,7 +397,8 @@ void CompareOmahaHoldings(const PokerCardSet& hole, const PokerCardSet& board, b
         mine = OmahaValue(hole, board, PokerEvalFlags::High());
     } else {
         // A low needs three board cards; without them it cannot qualify.
-        mine = board.Count() >= 3 ? OmahaValue(hole, board, PokerEvalFlags::AceToFiveLow()) : qualifier;
+        mine = board.Count() >= 3 ? OmahaValue(hole, board, PokerEvalFlags::AceToFiveLow())
+                                  : qualifier;
         if (!(mine < qualifier)) mine = qualifier;
     }
     const PokerDeckMask unseen = UnseenBesides(hole, board);
@@ -532,7 +535,9 @@ void OmahaHiLoCompletions(const PokerCardSet& hole, const PokerCardSet& board,
 void StudCategoryOdds(const PokerCardSet& mine, const PokerDeckMask& unseen,
                       int32_t (&counts)[kStudCategoryCount]) {
     for (int32_t& c : counts) c = 0;
-    ForEachStudFinal(mine, unseen, [&](const PokerCardSet& hand) { ++counts[StudCategoryCell(EvaluateHigh(hand))]; });
+    ForEachStudFinal(mine, unseen, [&](const PokerCardSet& hand) {
+        ++counts[StudCategoryCell(EvaluateHigh(hand))];
+    });
 }
 
 void CompareStudHoldings(const PokerCardSet& mine, const PokerCardSet& opponent, int hiddenCount,
@@ -556,7 +561,8 @@ void CompareStudHoldings(const PokerCardSet& mine, const PokerCardSet& opponent,
 void StudLowOdds(const PokerCardSet& mine, const PokerDeckMask& unseen,
                  int32_t (&counts)[kStudLowCount]) {
     for (int32_t& c : counts) c = 0;
-    ForEachStudFinal(mine, unseen, [&](const PokerCardSet& hand) { ++counts[StudLowCell(FastLow(hand))]; });
+    ForEachStudFinal(mine, unseen,
+                     [&](const PokerCardSet& hand) { ++counts[StudLowCell(FastLow(hand))]; });
 }
 
 void CompareStudHiLoHoldings(const PokerCardSet& mine, const PokerCardSet& opponent,

@@ -56,14 +56,14 @@ struct OmahaHoleFeatures {
     // For every three different ranks a board might bring, the ways the highest
     // straight they make with two of my hole cards can come.
     int32_t straightWays = 0;
-    int32_t tripsExtra = 0;   // count of the top paired value minus 2
-    int32_t topPair = 0;      // the highest paired value, 0 none
-    int32_t secondPair = 0;   // the next paired value, 0 none
-    int32_t topCard = 0;      // the highest value
-    int32_t secondCard = 0;   // the next different value
-    int32_t suitExtra = 0;    // cards of a suit held at least twice, minus 2
-    int32_t suitedTop1 = 0;   // highest value of the first suit held at least twice
-    int32_t suitedTop2 = 0;   // highest value of the second such suit
+    int32_t tripsExtra = 0;  // count of the top paired value minus 2
+    int32_t topPair = 0;     // the highest paired value, 0 none
+    int32_t secondPair = 0;  // the next paired value, 0 none
+    int32_t topCard = 0;     // the highest value
+    int32_t secondCard = 0;  // the next different value
+    int32_t suitExtra = 0;   // cards of a suit held at least twice, minus 2
+    int32_t suitedTop1 = 0;  // highest value of the first suit held at least twice
+    int32_t suitedTop2 = 0;  // highest value of the second such suit
 };
 struct OmahaHiLoHoleFeatures : OmahaHoleFeatures {
     int32_t lowCount = 0;      // different values 1 to 8 (ace 1); 0 when below 2
@@ -78,7 +78,12 @@ void AnalyseOmahaHiLoHole(const PokerCardSet& hole, OmahaHiLoHoleFeatures& out);
 // board cards).
 struct OmahaCompletionWeights {
     enum Quads { kMakeQuads = 0, kBoardTrips = 1, kNoQuads = 2 };
-    enum FullHouse { kNoFullHouse = 0, kBestFullHouse = 1, kLesserFullHouse = 2, kMissFullHouse = 3 };
+    enum FullHouse {
+        kNoFullHouse = 0,
+        kBestFullHouse = 1,
+        kLesserFullHouse = 2,
+        kMissFullHouse = 3
+    };
     enum Flush { kNoFlush = 0, kNutFlush = 1, kLesserFlush = 2, kMissFlush = 3 };
     enum Straight { kNoStraight = 0, kBestStraight = 1, kLesserStraight = 2, kMissStraight = 3 };
     int32_t quads[3] = {};

@@ -17,7 +17,9 @@ namespace {
 
 viewcodec::ViewSource Picture() {
     viewcodec::ViewSource v;
-    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i)};
+    for (int i = 0; i < 256; ++i)
+        v.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                       static_cast<uint8_t>(255 - i)};
     viewcodec::CelSource c;
     c.width = 640;
     c.height = 480;
@@ -33,7 +35,8 @@ viewcodec::ViewSource Picture() {
 
 viewcodec::ViewSource Sprite() {
     viewcodec::ViewSource v;
-    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i * 5), 100, static_cast<uint8_t>(i)};
+    for (int i = 0; i < 256; ++i)
+        v.colors[i] = {static_cast<uint8_t>(i * 5), 100, static_cast<uint8_t>(i)};
     viewcodec::CelSource c;
     c.width = 48;
     c.height = 64;
@@ -67,7 +70,8 @@ struct Scene {
         PlaneArea plane{0, 0, {0, 0, 640, 480}};
         picture.DrawInPlane(0, 0, 0, 0, plane, 255);
         for (int i = 0; i < 50; ++i)
-            sprite.DrawInPlane(0, 0, (i * 97) % 620 - 10, (i * 53) % 440 - 10, plane, i % 4 == 0 ? 160 : 255);
+            sprite.DrawInPlane(0, 0, (i * 97) % 620 - 10, (i * 53) % 440 - 10, plane,
+                               i % 4 == 0 ? 160 : 255);
     }
     std::unique_ptr<Window> window;
     std::unique_ptr<FrameBuffer> frameBuffer;
@@ -91,8 +95,8 @@ void BM_FullRepaintAndUpload(benchmark::State& state) {
         s.Draw();
         s.frameBuffer->Present();
     }
-    state.counters["uploads/pass"] =
-        static_cast<double>(s.frameBuffer->UploadCount() - uploads) / static_cast<double>(state.iterations());
+    state.counters["uploads/pass"] = static_cast<double>(s.frameBuffer->UploadCount() - uploads) /
+                                     static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullRepaintAndUpload)->Unit(benchmark::kMicrosecond);
 
@@ -112,9 +116,10 @@ void BM_PresentNothingDirty(benchmark::State& state) {
     s.frameBuffer->Present();
     const uint64_t uploads = s.frameBuffer->UploadCount();
     for (auto _ : state) s.frameBuffer->Present();
-    state.counters["uploads/pass"] =
-        static_cast<double>(s.frameBuffer->UploadCount() - uploads) / static_cast<double>(state.iterations());
-    if (s.frameBuffer->UploadCount() != uploads) state.SkipWithError("a pass with nothing dirty uploaded");
+    state.counters["uploads/pass"] = static_cast<double>(s.frameBuffer->UploadCount() - uploads) /
+                                     static_cast<double>(state.iterations());
+    if (s.frameBuffer->UploadCount() != uploads)
+        state.SkipWithError("a pass with nothing dirty uploaded");
 }
 BENCHMARK(BM_PresentNothingDirty)->Unit(benchmark::kMicrosecond);
 

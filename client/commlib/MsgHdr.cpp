@@ -183,9 +183,9 @@ int PQMessage::StoreCopy(int type, int index, const void* data, uint32_t length,
 int PQMessage::SetString(int index, const char* text) {
     if (!text) text = "";
     const size_t n = std::strlen(text);
-    return StoreCopy(kFieldString, index, text,
-                     n > kPQMaxMessageLength + 1u ? kPQMaxMessageLength + 1u : static_cast<uint32_t>(n),
-                     true);
+    return StoreCopy(
+        kFieldString, index, text,
+        n > kPQMaxMessageLength + 1u ? kPQMaxMessageLength + 1u : static_cast<uint32_t>(n), true);
 }
 
 int PQMessage::SetString(int index, const PQString& text) {
@@ -211,8 +211,8 @@ int PQMessage::SetBlob(int index, const void* data, uint32_t count) {
 int PQMessage::Encode(const uint8_t** buffer, uint32_t* length) {
     const bool building = state_ == kBuilding;
     state_ = kBuilt;
-    if (!building || !format_ || header_.id <= 0 || !PQMessageHeader::FlagsAccepted(header_.flags) ||
-        oversize_) {
+    if (!building || !format_ || header_.id <= 0 ||
+        !PQMessageHeader::FlagsAccepted(header_.flags) || oversize_) {
         return 0;
     }
     for (int t = 0; t < kFieldTypeCount; ++t) {
@@ -240,35 +240,32 @@ int PQMessage::Encode(const uint8_t** buffer, uint32_t* length) {
         format_->GetField(i, &type, nullptr);
         const Slot& s = slots_[format_->GetFieldSlot(i)];
         switch (type) {
-            case kFieldShort:
-            case kFieldWord:
-                Store16(out, static_cast<uint16_t>(s.bits));
-                out += 2;
-                break;
-            case kFieldInt:
-            case kFieldFloat:
-            case kFieldDword:
-                Store32(out, static_cast<uint32_t>(s.bits));
-                out += 4;
-                break;
-            case kFieldDouble:
-                Store64(out, s.bits);
-                out += 8;
-                break;
-            case kFieldChar:
-                *out++ = static_cast<uint8_t>(s.bits);
-                break;
-            case kFieldString:
-                std::memcpy(out, store_ + s.ref.offset, s.ref.length + 1u);
-                out += s.ref.length + 1u;
-                break;
-            case kFieldBlob:
-                Store32(out, s.ref.length);
-                if (s.ref.length) std::memcpy(out + 4, store_ + s.ref.offset, s.ref.length);
-                out += 4u + s.ref.length;
-                break;
-            default:
-                break;
+        case kFieldShort:
+        case kFieldWord:
+            Store16(out, static_cast<uint16_t>(s.bits));
+            out += 2;
+            break;
+        case kFieldInt:
+        case kFieldFloat:
+        case kFieldDword:
+            Store32(out, static_cast<uint32_t>(s.bits));
+            out += 4;
+            break;
+        case kFieldDouble:
+            Store64(out, s.bits);
+            out += 8;
+            break;
+        case kFieldChar: *out++ = static_cast<uint8_t>(s.bits); break;
+        case kFieldString:
+            std::memcpy(out, store_ + s.ref.offset, s.ref.length + 1u);
+            out += s.ref.length + 1u;
+            break;
+        case kFieldBlob:
+            Store32(out, s.ref.length);
+            if (s.ref.length) std::memcpy(out + 4, store_ + s.ref.offset, s.ref.length);
+            out += 4u + s.ref.length;
+            break;
+        default: break;
         }
     }
     rawLength_ = n;
@@ -310,49 +307,49 @@ int PQMessage::DecodeFields() {
         Slot& s = slots_[format_->GetFieldSlot(i)];
         const uint32_t left = total - off;  // off <= total throughout
         switch (type) {
-            case kFieldShort:
-            case kFieldWord:
-                if (left < 2) goto malformed;
-                s.bits = Load16(base + off);
-                off += 2;
-                break;
-            case kFieldInt:
-            case kFieldFloat:
-            case kFieldDword:
-                if (left < 4) goto malformed;
-                s.bits = Load32(base + off);
-                off += 4;
-                break;
-            case kFieldDouble:
-                if (left < 8) goto malformed;
-                s.bits = Load64(base + off);
-                off += 8;
-                break;
-            case kFieldChar:
-                if (left < 1) goto malformed;
-                s.bits = base[off];
-                off += 1;
-                break;
-            case kFieldString: {
-                const void* nul = left ? std::memchr(base + off, 0, left) : nullptr;
-                if (!nul) goto malformed;
-                const uint32_t n = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - (base + off));
-                s.ref.offset = off;
-                s.ref.length = n;
-                off += n + 1;
-                break;
-            }
-            case kFieldBlob: {
-                if (left < 4) goto malformed;
-                const uint32_t n = Load32(base + off);
-                if (n > left - 4) goto malformed;
-                s.ref.offset = off + 4;
-                s.ref.length = n;
-                off += 4 + n;
-                break;
-            }
-            default:
-                goto malformed;
+        case kFieldShort:
+        case kFieldWord:
+            if (left < 2) goto malformed;
+            s.bits = Load16(base + off);
+            off += 2;
+            break;
+        case kFieldInt:
+        case kFieldFloat:
+        case kFieldDword:
+            if (left < 4) goto malformed;
+            s.bits = Load32(base + off);
+            off += 4;
+            break;
+        case kFieldDouble:
+            if (left < 8) goto malformed;
+            s.bits = Load64(base + off);
+            off += 8;
+            break;
+        case kFieldChar:
+            if (left < 1) goto malformed;
+            s.bits = base[off];
+            off += 1;
+            break;
+        case kFieldString: {
+            const void* nul = left ? std::memchr(base + off, 0, left) : nullptr;
+            if (!nul) goto malformed;
+            const uint32_t n =
+                static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - (base + off));
+            s.ref.offset = off;
+            s.ref.length = n;
+            off += n + 1;
+            break;
+        }
+        case kFieldBlob: {
+            if (left < 4) goto malformed;
+            const uint32_t n = Load32(base + off);
+            if (n > left - 4) goto malformed;
+            s.ref.offset = off + 4;
+            s.ref.length = n;
+            off += 4 + n;
+            break;
+        }
+        default: goto malformed;
         }
     }
     for (int t = 0; t < kFieldTypeCount; ++t) valueCount_[t] = format_->GetTypeCount(t);
@@ -370,7 +367,8 @@ int PQMessage::Decode(const uint8_t* data, size_t size) {
         state_ = kHeaderAccepted;
         return 0;
     }
-    const uint32_t available = size > kPQMaxMessageLength ? kPQMaxMessageLength : static_cast<uint32_t>(size);
+    const uint32_t available =
+        size > kPQMaxMessageLength ? kPQMaxMessageLength : static_cast<uint32_t>(size);
     uint8_t* buffer = nullptr;
     if (!DecodeHeader(h, &buffer, available)) return 0;
     std::memcpy(buffer, data, h.totalLength);

@@ -89,14 +89,15 @@ public:
     // Setters take the index among the fields of their type; 0 when the message is
     // not being built or the index is not below the format's count for that type;
     // otherwise they store the value, count one more value of the type set, and 1.
-    int SetShort(int index, int16_t value);   // %d
-    int SetInt(int index, int32_t value);     // %i
-    int SetWord(int index, uint16_t value);   // %l
-    int SetChar(int index, char value);       // %c
+    int SetShort(int index, int16_t value);      // %d
+    int SetInt(int index, int32_t value);        // %i
+    int SetWord(int index, uint16_t value);      // %l
+    int SetChar(int index, char value);          // %c
     int SetString(int index, const char* text);  // %s (a copy; null stores "")
     int SetString(int index, const PQString& text);
     int SetString(int index, const char* text, uint32_t length);  // length bytes, no NUL inside
-    int SetBlob(int index, const void* data, uint32_t count);  // %b (a copy); null with count > 0 fails
+    int SetBlob(int index, const void* data,
+                uint32_t count);  // %b (a copy); null with count > 0 fails
     // Writes the message (state 5 whatever the result). 0 unless the message is
     // being built with id > 0, flags accepted and, for every type, as many values
     // set as the format has fields of it; 0 also when the message would exceed
@@ -121,14 +122,14 @@ public:
     // ---- getters (building or decoded) ---------------------------------------------
     // Each takes the index among the fields of its type; 0 when the index is not
     // below the number of values of that type the message holds; else 1 and the value.
-    int GetShort(int index, int16_t* value) const;    // %d
-    int GetInt(int index, int32_t* value) const;      // %i
-    int GetFloat(int index, float* value) const;      // %f
-    int GetDouble(int index, double* value) const;    // %lf
-    int GetWord(int index, uint16_t* value) const;    // %l
-    int GetDword(int index, uint32_t* value) const;   // %t
-    int GetChar(int index, char* value) const;        // %c
-    int GetString(int index, PQString* text) const;   // %s
+    int GetShort(int index, int16_t* value) const;   // %d
+    int GetInt(int index, int32_t* value) const;     // %i
+    int GetFloat(int index, float* value) const;     // %f
+    int GetDouble(int index, double* value) const;   // %lf
+    int GetWord(int index, uint16_t* value) const;   // %l
+    int GetDword(int index, uint32_t* value) const;  // %t
+    int GetChar(int index, char* value) const;       // %c
+    int GetString(int index, PQString* text) const;  // %s
     // Copies at most capacity characters and a NUL (so the buffer needs capacity + 1
     // bytes); 1 only when the whole text fitted.
     int GetString(int index, char* buffer, uint32_t capacity) const;

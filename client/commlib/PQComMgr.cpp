@@ -194,7 +194,8 @@ int32_t PQComMgr::CloseSocket(PQComSoc* socket) {
 }
 
 int32_t PQComMgr::CloseLocked(PQComSoc* socket) {
-    if (listeners_.Remove(socket) < 0 && main_.Remove(socket) < 0) return 0;  // not ours, or closing
+    if (listeners_.Remove(socket) < 0 && main_.Remove(socket) < 0)
+        return 0;  // not ours, or closing
     socket->Close();
     ++closedSinceSweep_;
     socket->sweeps_ = 0;

@@ -50,7 +50,7 @@ enum PQOption : int32_t {
     kPQOptReceiveBuffer = 0x2009,
     kPQOptPendingError = 0x2010,
     kPQOptSendBuffer = 0x2011,
-    kPQOptLocalText = 0x2012,       // get: const char* as intptr_t
+    kPQOptLocalText = 0x2012,  // get: const char* as intptr_t
     kPQOptUserValue = 0x2013,
     kPQOptReceiveBufferData = 0x2014,  // get: uint8_t* as intptr_t
     kPQOptSendPending = 0x2015,

@@ -6,7 +6,8 @@ using namespace host::ws;
 
 namespace {
 int32_t ReadBigEndian32(const uint8_t* p) {
-    const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    const uint32_t v =
+        (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     return static_cast<int32_t>(v);
 }
 }  // namespace
@@ -53,7 +54,8 @@ int32_t PQSocTCP::Open(uint32_t address, uint16_t port) {
         a.family = kAfInet;
         a.port = api_.htons(port);
         a.addr.addr = address;
-        if (api_.bind(socket_, reinterpret_cast<const SockAddr*>(&a), sizeof a) != 0) return FailSystem();
+        if (api_.bind(socket_, reinterpret_cast<const SockAddr*>(&a), sizeof a) != 0)
+            return FailSystem();
         if (listen) {
             if (api_.listen(socket_, 100) != 0) return FailSystem();
             listening_ = true;
@@ -191,9 +193,7 @@ int32_t PQSocTCP::ReadFrame(int32_t form) {
             if (n == 0) return 0;
             continue;
         }
-        default:
-            readState_ = 0;
-            return -1;
+        default: readState_ = 0; return -1;
         }
     }
 }
@@ -203,7 +203,8 @@ int32_t PQSocTCP::Read(void* destination, int32_t n, bool peek) {
     const int32_t left = available_ - readOffset_;
     if (left <= 0 || n <= 0) return 0;
     const int32_t count = n < left ? n : left;
-    if (destination) std::memcpy(destination, recvBuffer_ + readOffset_, static_cast<size_t>(count));
+    if (destination)
+        std::memcpy(destination, recvBuffer_ + readOffset_, static_cast<size_t>(count));
     if (!peek) {
         readOffset_ += count;
         if (readOffset_ >= available_) {
@@ -240,7 +241,8 @@ int32_t PQSocTCP::Flush() {
         sendOffset_ = 0;
         return -1;
     }
-    const int r = api_.send(socket_, reinterpret_cast<const char*>(sendBuffer_ + sendOffset_), sendPending_, 0);
+    const int r = api_.send(socket_, reinterpret_cast<const char*>(sendBuffer_ + sendOffset_),
+                            sendPending_, 0);
     if (r >= 0) {
         sendOffset_ += r;
         sendPending_ -= r;

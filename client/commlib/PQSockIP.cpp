@@ -63,7 +63,8 @@ int32_t PQSockIP::Wait(bool forWriting, int32_t seconds) {
     if (api_.fdIsSet(socket_, &except)) {
         int32_t err = 0;
         int len = sizeof err;
-        if (api_.getSockOpt(socket_, kSolSocket, kSoError, reinterpret_cast<char*>(&err), &len) != 0)
+        if (api_.getSockOpt(socket_, kSolSocket, kSoError, reinterpret_cast<char*>(&err), &len) !=
+            0)
             return FailSystem();
         // No pending error: urgent data, which the service never sends.
         lastError_.store(err != 0 ? err : kErrConnectionAborted);
@@ -103,7 +104,8 @@ int32_t PQSockIP::SetOption(int32_t code, int32_t value) {
         Linger l;
         l.onoff = value != 0 ? 1 : 0;
         l.seconds = static_cast<uint16_t>(value);
-        if (api_.setSockOpt(socket_, kSolSocket, kSoLinger, reinterpret_cast<const char*>(&l), sizeof l) != 0)
+        if (api_.setSockOpt(socket_, kSolSocket, kSoLinger, reinterpret_cast<const char*>(&l),
+                            sizeof l) != 0)
             return FailSystem();
         return 0;
     }
@@ -124,17 +126,13 @@ int32_t PQSockIP::SetOption(int32_t code, int32_t value) {
     case kPQOptSendBuffer:
         if (value > 0 && !GrowSendBuffer(value)) return Fail(kErrNoBuffers);
         return 0;
-    case kPQOptUserValue:
-        userValue_ = value;
-        return 0;
+    case kPQOptUserValue: userValue_ = value; return 0;
     case kPQOptHandle:
     case kPQOptPendingError:
     case kPQOptLocalText:
     case kPQOptReceiveBufferData:
-    case kPQOptSendPending:
-        return -1;
-    default:
-        return setInt(kIpProtoTcp, code, value);
+    case kPQOptSendPending: return -1;
+    default: return setInt(kIpProtoTcp, code, value);
     }
 }
 

@@ -4,7 +4,8 @@ PQMessageHandler::PQMessageHandler(const MessageFormatList* formats) : formats_(
 
 PQMessageHandler::~PQMessageHandler() = default;
 
-int32_t PQMessageHandler::Dispatch(PQMessage* msg, const PQMessageHeader& header, const uint8_t* raw) {
+int32_t PQMessageHandler::Dispatch(PQMessage* msg, const PQMessageHeader& header,
+                                   const uint8_t* raw) {
     current_ = msg;
     switch (header.id) {
     case kBundleMessageId: return OnBundle(raw);

@@ -97,9 +97,7 @@ VApplication::~VApplication() {
     // The list of resource managers goes with the members (it owns none by now).
 }
 
-qorGame* VApplication::CreateGame() {
-    return g_gameFactory ? g_gameFactory() : new qorGame();
-}
+qorGame* VApplication::CreateGame() { return g_gameFactory ? g_gameFactory() : new qorGame(); }
 
 int VApplication::Run() {
     // 1. The clock.

@@ -25,15 +25,15 @@ class VPalette;
 // The messages of the main window's queue.
 enum WindowMessageId : uint32_t {
     kMsgNone = 0,
-    kMsgQuit,         // wParam: the exit code
-    kMsgMouseMove,    // lParam: y in the high 16 bits, x in the low 16 bits; wParam: key flags
+    kMsgQuit,       // wParam: the exit code
+    kMsgMouseMove,  // lParam: y in the high 16 bits, x in the low 16 bits; wParam: key flags
     kMsgLButtonDown,
     kMsgLButtonUp,
     kMsgRButtonDown,
     kMsgRButtonUp,
-    kMsgKeyDown,      // wParam: virtual-key code
+    kMsgKeyDown,  // wParam: virtual-key code
     kMsgSysKeyDown,
-    kMsgChar,         // wParam: character code
+    kMsgChar,  // wParam: character code
     kMsgPaint,
     kMsgMove,
     kMsgClose,
@@ -47,8 +47,7 @@ struct WindowMessage {
     uint32_t lParam = 0;
 
     static uint32_t PackPoint(int32_t x, int32_t y) {
-        return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-               static_cast<uint16_t>(x);
+        return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
     }
     int32_t X() const { return static_cast<int16_t>(lParam & 0xFFFF); }
     int32_t Y() const { return static_cast<int16_t>(lParam >> 16); }
@@ -95,7 +94,10 @@ public:
         if (onDispatch) onDispatch(message);
     }
     void SendToMainWindow(const WindowMessage& message) override {
-        if (onSend) onSend(message); else DispatchMessage(message);
+        if (onSend)
+            onSend(message);
+        else
+            DispatchMessage(message);
     }
     bool GetPointerClientPosition(int32_t& x, int32_t& y) override {
         if (!pointer) return false;

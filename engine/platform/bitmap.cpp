@@ -96,7 +96,8 @@ void VBitmap::DrawTo(FrameBuffer& fb, int32_t x, int32_t y, const host::Rect& so
     if (fb.BitsPerPixel() == 8) {
         if (bitsPerPixel_ != 8) return;
         for (int32_t i = 0; i < h; ++i) {
-            const uint8_t* s = pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
+            const uint8_t* s =
+                pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
             uint8_t* d = fb.Pixel8(dest.left, dest.top + i);
             for (int32_t k = 0; k < w; ++k)
                 if (s[k]) d[k] = s[k];
@@ -108,7 +109,8 @@ void VBitmap::DrawTo(FrameBuffer& fb, int32_t x, int32_t y, const host::Rect& so
             const ColorMap* map = colorMap_ ? colorMap_.get() : fb.CurrentColorMap();
             if (!map) return;
             for (int32_t i = 0; i < h; ++i) {
-                const uint8_t* s = pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
+                const uint8_t* s =
+                    pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
                 uint16_t* d = fb.Pixel16(dest.left, dest.top + i);
                 if (opacity == 255) {
                     for (int32_t k = 0; k < w; ++k)
@@ -140,8 +142,8 @@ void VBitmap::DrawTo(FrameBuffer& fb, int32_t x, int32_t y, const host::Rect& so
     fb.AddDirty({dest.left, dest.top, dest.left + w, dest.top + h});
 }
 
-void VBitmap::CopyTo(VBitmap& target, const host::Rect& destinationArea, const host::Rect& sourceArea,
-                     bool transparent) {
+void VBitmap::CopyTo(VBitmap& target, const host::Rect& destinationArea,
+                     const host::Rect& sourceArea, bool transparent) {
     if (bitsPerPixel_ != 8 || target.bitsPerPixel_ != 8) return;
     host::Rect dest = destinationArea;
     host::Rect source = sourceArea;
@@ -155,8 +157,10 @@ void VBitmap::CopyRows(VBitmap& target, const host::Rect& dest, const host::Rect
     const int32_t w = source.Width();
     const int32_t h = std::min(source.Height(), dest.Height());
     for (int32_t i = 0; i < h; ++i) {
-        const uint8_t* s = pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
-        uint8_t* d = target.pixels_.get() + static_cast<size_t>(dest.top + i) * target.stride_ + dest.left;
+        const uint8_t* s =
+            pixels_.get() + static_cast<size_t>(source.top + i) * stride_ + source.left;
+        uint8_t* d =
+            target.pixels_.get() + static_cast<size_t>(dest.top + i) * target.stride_ + dest.left;
         if (!transparent) {
             std::memmove(d, s, static_cast<size_t>(w));
         } else {
@@ -167,10 +171,12 @@ void VBitmap::CopyRows(VBitmap& target, const host::Rect& dest, const host::Rect
 }
 
 void Bitmap::DrawInPlane(int32_t x, int32_t y, const PlaneArea& plane, int32_t opacity) {
-    const host::Rect own{x + plane.left, y + plane.top, x + plane.left + width_, y + plane.top + height_};
+    const host::Rect own{x + plane.left, y + plane.top, x + plane.left + width_,
+                         y + plane.top + height_};
     const host::Rect r = IntersectRect(own, plane.clip);
     if (r.IsEmpty()) return;
-    const host::Rect source{r.left - own.left, r.top - own.top, r.right - own.left, r.bottom - own.top};
+    const host::Rect source{r.left - own.left, r.top - own.top, r.right - own.left,
+                            r.bottom - own.top};
     if (FrameBuffer* fb = FrameBuffer::Current()) DrawTo(*fb, r.left, r.top, source, opacity);
 }
 
@@ -239,7 +245,8 @@ const viewcodec::CelInfo* ViewBitmap::Cel(int32_t loop, int32_t cel) const {
 std::span<const uint8_t> ViewBitmap::Row(const viewcodec::CelInfo& cel, int32_t row) const {
     if (!data_ || row < 0 || static_cast<size_t>(row) >= cel.rows.size()) return {};
     const viewcodec::RowRef& r = cel.rows[static_cast<size_t>(row)];
-    if (r.offset > static_cast<uint32_t>(length_) || r.length > static_cast<uint32_t>(length_) - r.offset)
+    if (r.offset > static_cast<uint32_t>(length_) ||
+        r.length > static_cast<uint32_t>(length_) - r.offset)
         return {};
     return {data_.get() + r.offset, r.length};
 }
@@ -252,8 +259,10 @@ void ViewBitmap::DrawInPlane(int32_t loop, int32_t celNumber, int32_t x, int32_t
                          y + plane.top + cel->height};
     const host::Rect r = IntersectRect(own, plane.clip);
     if (r.IsEmpty()) return;
-    const host::Rect source{r.left - own.left, r.top - own.top, r.right - own.left, r.bottom - own.top};
-    if (FrameBuffer* fb = FrameBuffer::Current()) DrawCel(loop, celNumber, *fb, r.left, r.top, source, opacity);
+    const host::Rect source{r.left - own.left, r.top - own.top, r.right - own.left,
+                            r.bottom - own.top};
+    if (FrameBuffer* fb = FrameBuffer::Current())
+        DrawCel(loop, celNumber, *fb, r.left, r.top, source, opacity);
 }
 
 void ViewBitmap::DrawCel(int32_t loop, int32_t celNumber, FrameBuffer& fb, int32_t x, int32_t y,
@@ -269,7 +278,8 @@ void ViewBitmap::DrawCel(int32_t loop, int32_t celNumber, FrameBuffer& fb, int32
     const int32_t h = std::min(source.Height(), dest.Height());
     if (fb.BitsPerPixel() == 8) {
         for (int32_t i = 0; i < h; ++i)
-            viewcodec::DecodeRow8(Row(*cel, source.top + i), source.left, w, fb.Pixel8(dest.left, dest.top + i));
+            viewcodec::DecodeRow8(Row(*cel, source.top + i), source.left, w,
+                                  fb.Pixel8(dest.left, dest.top + i));
     } else if (fb.BitsPerPixel() == 16) {
         const PixelFormat* format = PixelFormat::Current();
         const ColorMap* map = colorMap_ ? colorMap_.get() : fb.CurrentColorMap();
@@ -277,10 +287,11 @@ void ViewBitmap::DrawCel(int32_t loop, int32_t celNumber, FrameBuffer& fb, int32
         for (int32_t i = 0; i < h; ++i) {
             uint16_t* d = fb.Pixel16(dest.left, dest.top + i);
             if (opacity == 255)
-                viewcodec::DecodeRowOpaque(Row(*cel, source.top + i), source.left, w, d, map->Data(), *format);
+                viewcodec::DecodeRowOpaque(Row(*cel, source.top + i), source.left, w, d,
+                                           map->Data(), *format);
             else
-                viewcodec::DecodeRowTranslucent(Row(*cel, source.top + i), source.left, w, d, map->Data(),
-                                                *format, opacity);
+                viewcodec::DecodeRowTranslucent(Row(*cel, source.top + i), source.left, w, d,
+                                                map->Data(), *format, opacity);
         }
     } else {
         return;
@@ -288,8 +299,8 @@ void ViewBitmap::DrawCel(int32_t loop, int32_t celNumber, FrameBuffer& fb, int32
     fb.AddDirty({dest.left, dest.top, dest.left + w, dest.top + h});
 }
 
-void ViewBitmap::CopyCel(int32_t loop, int32_t celNumber, VBitmap& target, const host::Rect& destinationArea,
-                         const host::Rect& sourceArea) {
+void ViewBitmap::CopyCel(int32_t loop, int32_t celNumber, VBitmap& target,
+                         const host::Rect& destinationArea, const host::Rect& sourceArea) {
     const viewcodec::CelInfo* cel = Cel(loop, celNumber);
     if (!cel || target.BitsPerPixel() != 8) return;
     host::Rect dest = destinationArea;
@@ -304,7 +315,8 @@ void ViewBitmap::CopyCelRows(const viewcodec::CelInfo& cel, VBitmap& target, con
     const int32_t w = source.Width();
     const int32_t h = std::min(source.Height(), dest.Height());
     for (int32_t i = 0; i < h; ++i) {
-        uint8_t* d = target.Pixels() + static_cast<size_t>(dest.top + i) * target.Stride() + dest.left;
+        uint8_t* d =
+            target.Pixels() + static_cast<size_t>(dest.top + i) * target.Stride() + dest.left;
         viewcodec::DecodeRow8(Row(cel, source.top + i), source.left, w, d);
     }
 }

@@ -24,7 +24,8 @@ CursorPicture MakePicture(const std::vector<Point>& polygon, int hotX, int hotY,
             for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
                 const Point& a = polygon[i];
                 const Point& b = polygon[j];
-                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
             }
             inside[y][x] = in;
         }
@@ -57,25 +58,45 @@ const std::array<CursorPicture, CursorSet::kCount>& Pictures() {
     static const std::array<CursorPicture, CursorSet::kCount> pictures = [] {
         std::array<CursorPicture, CursorSet::kCount> p;
         p[0].resource = 102;  // empty
-        p[1] = MakePicture({{0, 0}, {0, 23}, {5.5, 17.5}, {9.5, 26.5}, {13.5, 24.5}, {9.5, 16.5},
-                            {16.5, 16.5}},
-                           0, 0, 124);
-        p[2] = MakePicture({{5, 1}, {27, 1}, {27, 5}, {17.5, 15.5}, {27, 26}, {27, 30}, {5, 30},
-                            {5, 26}, {14.5, 15.5}, {5, 5}},
+        p[1] = MakePicture(
+            {{0, 0}, {0, 23}, {5.5, 17.5}, {9.5, 26.5}, {13.5, 24.5}, {9.5, 16.5}, {16.5, 16.5}}, 0,
+            0, 124);
+        p[2] = MakePicture({{5, 1},
+                            {27, 1},
+                            {27, 5},
+                            {17.5, 15.5},
+                            {27, 26},
+                            {27, 30},
+                            {5, 30},
+                            {5, 26},
+                            {14.5, 15.5},
+                            {5, 5}},
                            15, 15, 125);
-        const std::vector<Point> up = {{16.5, 0}, {30, 13.5}, {21.5, 13.5}, {21.5, 31},
+        const std::vector<Point> up = {{16.5, 0},  {30, 13.5},   {21.5, 13.5}, {21.5, 31},
                                        {11.5, 31}, {11.5, 13.5}, {3, 13.5}};
         p[3] = MakePicture(up, 16, 0, 126);
         p[4] = MakePicture(Mirror(up, false, true), 16, 31, 127);
-        const std::vector<Point> left = {{0, 13.5}, {13.5, 0}, {13.5, 8.5}, {31, 8.5},
+        const std::vector<Point> left = {{0, 13.5},  {13.5, 0},    {13.5, 8.5}, {31, 8.5},
                                          {31, 18.5}, {13.5, 18.5}, {13.5, 27}};
         p[5] = MakePicture(left, 0, 13, 128);
         std::vector<Point> right = Mirror(left, true, false);
         for (Point& pt : right) pt.y += 1;  // its tip is one row lower
         p[6] = MakePicture(right, 31, 14, 129);
         // A hand with its index finger up; the finger's tip is the hot spot.
-        p[7] = MakePicture({{0, 0}, {6, 0}, {6, 10}, {10, 10}, {10, 12}, {14, 12}, {14, 14}, {18, 14},
-                            {18, 16}, {21, 16}, {21, 26}, {17, 31}, {4, 31}, {0, 25}},
+        p[7] = MakePicture({{0, 0},
+                            {6, 0},
+                            {6, 10},
+                            {10, 10},
+                            {10, 12},
+                            {14, 12},
+                            {14, 14},
+                            {18, 14},
+                            {18, 16},
+                            {21, 16},
+                            {21, 26},
+                            {17, 31},
+                            {4, 31},
+                            {0, 25}},
                            0, 0, 135);
         return p;
     }();
@@ -115,7 +136,8 @@ int32_t CursorSet::Pick(bool haveGame, bool dialogOpen, bool busy, int32_t type)
 
 void CursorSet::Refresh() {
     qorGame* game = qorGame::Instance();
-    const int32_t pick = Pick(game != nullptr, game && game->dialogOpen, game && game->IsBusy(), type_);
+    const int32_t pick =
+        Pick(game != nullptr, game && game->dialogOpen, game && game->IsBusy(), type_);
     if (pick < 0) return;
     if (!made_) {
         MakeCursors();

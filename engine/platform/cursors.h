@@ -11,7 +11,9 @@
 
 #include "engine/scene/object.h"
 
-namespace host { class Cursor; }
+namespace host {
+class Cursor;
+}
 
 // A 32 x 32 monochrome cursor picture: one bit per pixel, rows top first, most
 // significant bit left. mask 1: drawn (data 1 black, data 0 white); mask 0: see-through.
@@ -23,7 +25,9 @@ struct CursorPicture {
     int32_t resource = 0;  // the program resource number the cursor stands for
 
     bool Drawn(int x, int y) const { return (mask[y * 4 + x / 8] >> (7 - x % 8)) & 1; }
-    bool Black(int x, int y) const { return Drawn(x, y) && ((data[y * 4 + x / 8] >> (7 - x % 8)) & 1); }
+    bool Black(int x, int y) const {
+        return Drawn(x, y) && ((data[y * 4 + x / 8] >> (7 - x % 8)) & 1);
+    }
 };
 
 class CursorSet : public Object {

@@ -82,9 +82,7 @@ void FrameBuffer::MakePixels() {
     case 8: bytesPerPixel = 1; break;
     case 16: bytesPerPixel = 2; break;
     case 32: bytesPerPixel = 4; break;
-    default:
-        ErrorBox("FrameBuffer only works with 8. 16, and 32 bit dibs.");
-        return;
+    default: ErrorBox("FrameBuffer only works with 8. 16, and 32 bit dibs."); return;
     }
     // Rows are kept top first (a positive row step) so that the texture upload can take
     // them as they are.
@@ -128,7 +126,8 @@ void FrameBuffer::Present() {
     }
     if (bitsPerPixel_ == 16) {
         for (const host::Rect& r : dirty_) {
-            const uint8_t* first = topRow_ + static_cast<size_t>(r.top) * rowStep_ + 2 * static_cast<size_t>(r.left);
+            const uint8_t* first =
+                topRow_ + static_cast<size_t>(r.top) * rowStep_ + 2 * static_cast<size_t>(r.left);
             screen_->Upload(first, rowStep_, r);
         }
     }

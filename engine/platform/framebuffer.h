@@ -11,7 +11,9 @@
 #include "engine/scene/object.h"
 #include "host/window.h"
 
-namespace host { class Screen; }
+namespace host {
+class Screen;
+}
 
 class FrameBuffer : public Object {
 public:

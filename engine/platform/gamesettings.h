@@ -8,12 +8,12 @@
 // The chat display options, the first sub-record of the settings.
 struct ChatSettings {
     struct Values {
-        bool showLog = true;        // "ChatShowLog": the chat log window is shown
-        bool showBalloons = true;   // "ChatShowBalloons": chat lines in speech balloons
-        bool fadeBalloons = true;   // "ChatFadeBalloons": balloons fade out
-        int32_t logSpeed = 7;       // "ChatLogSpeed": 5 to 20, larger is slower
-        int32_t balloonSpeed = 4;   // "ChatBalloonSpeed": 2 to 10, larger is slower
-        bool sounds = true;         // "chatSFX": emoticon and function-key sounds
+        bool showLog = true;       // "ChatShowLog": the chat log window is shown
+        bool showBalloons = true;  // "ChatShowBalloons": chat lines in speech balloons
+        bool fadeBalloons = true;  // "ChatFadeBalloons": balloons fade out
+        int32_t logSpeed = 7;      // "ChatLogSpeed": 5 to 20, larger is slower
+        int32_t balloonSpeed = 4;  // "ChatBalloonSpeed": 2 to 10, larger is slower
+        bool sounds = true;        // "chatSFX": emoticon and function-key sounds
         bool operator==(const Values&) const = default;
     };
 

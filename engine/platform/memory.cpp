@@ -126,7 +126,9 @@ void SetCacheTrimHook(CacheTrimHook hook) { g_trimHook.store(hook, std::memory_o
 void* operator new(size_t size) { return Allocate(size, 0, false); }
 void* operator new[](size_t size) { return Allocate(size, 0, false); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size, 0, true);
+}
 void* operator new(size_t size, std::align_val_t al) {
     return Allocate(size, static_cast<size_t>(al), false);
 }

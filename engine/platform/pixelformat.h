@@ -41,8 +41,7 @@ public:
             return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
         case Routines::k555:
             return static_cast<uint16_t>(((red & 0xF8) << 7) | ((green & 0xF8) << 2) | (blue >> 3));
-        default:
-            return PackGeneral(red, green, blue);
+        default: return PackGeneral(red, green, blue);
         }
     }
 
@@ -60,8 +59,7 @@ public:
                 (t[((source >> 10) & 31) * 1024 + ((destination >> 10) & 31) * 32] << 10) |
                 (t[((source >> 5) & 31) * 1024 + ((destination >> 5) & 31) * 32] << 5) |
                 t[(source & 31) * 1024 + (destination & 31) * 32]);
-        default:
-            return BlendGeneral(destination, source, level);
+        default: return BlendGeneral(destination, source, level);
         }
     }
 
@@ -74,7 +72,9 @@ public:
     }
 
     // Blend table entry (i, j, k): source value i over destination value j at level k.
-    uint8_t TableEntry(int i, int j, int k) const { return table_[(i & 31) * 1024 + (j & 31) * 32 + (k & 31)]; }
+    uint8_t TableEntry(int i, int j, int k) const {
+        return table_[(i & 31) * 1024 + (j & 31) * 32 + (k & 31)];
+    }
 
     Routines WhichRoutines() const { return routines_; }
     const ChannelMasks& Masks() const { return masks_; }

@@ -69,6 +69,7 @@ public:
         state_ = state_ * 214013u + 2531011u;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
+
 private:
     uint32_t state_;
 };

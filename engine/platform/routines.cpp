@@ -58,7 +58,8 @@ Money UserMoney() {
     if (const char* name = nl_langinfo_l(_NL_LOCALE_NAME(LC_MONETARY), loc)) {
         if (locale_t ctype = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) {
             const char* codeset = nl_langinfo_l(CODESET, ctype);
-            utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+            utf8 =
+                codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
             freelocale(ctype);
         }
     }
@@ -201,8 +202,10 @@ const char* DebugPrintf(const char* format, ...) {
 void DebugTrace(const char*) {}
 
 bool RectsOverlap(const LtrbRect& a, const LtrbRect& b) {
-    bool horizontal = (a.left >= b.left && a.left <= b.right) || (a.right >= b.left && a.right <= b.right);
-    bool vertical = (a.top >= b.top && a.top <= b.bottom) || (a.bottom >= b.top && a.bottom <= b.bottom);
+    bool horizontal =
+        (a.left >= b.left && a.left <= b.right) || (a.right >= b.left && a.right <= b.right);
+    bool vertical =
+        (a.top >= b.top && a.top <= b.bottom) || (a.bottom >= b.top && a.bottom <= b.bottom);
     if (horizontal && vertical) return true;
     return a.left <= b.left && a.right >= b.right && a.top <= b.top && a.bottom >= b.bottom;
 }

@@ -4,9 +4,7 @@ ThreadBase::ThreadBase() = default;
 
 ThreadBase::~ThreadBase() { Stop(); }
 
-uint32_t ThreadBase::Run() {
-    return stopEvent_.Wait(host::kInfinite) ? 1 : 0;
-}
+uint32_t ThreadBase::Run() { return stopEvent_.Wait(host::kInfinite) ? 1 : 0; }
 
 bool ThreadBase::Start() {
     if (started_ && thread_.Running()) return true;

@@ -95,8 +95,10 @@ void ForEachPiece(std::span<const uint8_t> row, int skip, int count, Fn&& fn) {
         if (take > 0) {
             const uint8_t kind = walker.Kind();
             const uint8_t* payload = walker.Payload();
-            if (kind == kRunIndices) payload += walker.Offset();
-            else if (kind == kRunAlpha) payload += 2 * walker.Offset();
+            if (kind == kRunIndices)
+                payload += walker.Offset();
+            else if (kind == kRunAlpha)
+                payload += 2 * walker.Offset();
             fn(kind, payload, done, take);
             done += take;
             left -= take;
@@ -108,7 +110,8 @@ void ForEachPiece(std::span<const uint8_t> row, int skip, int count, Fn&& fn) {
 bool EncodeRow(const CelSource& cel, int y, std::vector<uint8_t>& out, std::string* error) {
     const int w = cel.width;
     const uint8_t* idx = cel.pixels.data() + static_cast<size_t>(y) * w;
-    const uint8_t* alp = cel.alpha.empty() ? nullptr : cel.alpha.data() + static_cast<size_t>(y) * w;
+    const uint8_t* alp =
+        cel.alpha.empty() ? nullptr : cel.alpha.data() + static_cast<size_t>(y) * w;
     // 0 transparent, 1 opaque, 2 translucent
     auto cls = [&](int x) -> int {
         if (alp) {
@@ -175,7 +178,8 @@ bool EncodeView(const ViewSource& view, std::vector<uint8_t>& out, std::string* 
         bytes[kColorTableOffset + 3 * i + 1] = view.colors[i].green;
         bytes[kColorTableOffset + 3 * i + 2] = view.colors[i].blue;
     }
-    if (view.loops.size() > static_cast<size_t>(kMaxField)) return Fail(error, "more than 32767 loops");
+    if (view.loops.size() > static_cast<size_t>(kMaxField))
+        return Fail(error, "more than 32767 loops");
     bytes[kLoopCountOffset] = static_cast<uint8_t>(view.loops.size() & 0xFF);
     bytes[kLoopCountOffset + 1] = static_cast<uint8_t>(view.loops.size() >> 8);
     for (size_t l = 0; l < view.loops.size(); ++l) {
@@ -185,13 +189,16 @@ bool EncodeView(const ViewSource& view, std::vector<uint8_t>& out, std::string* 
         Put16(bytes, static_cast<int32_t>(loop.size()));
         for (size_t c = 0; c < loop.size(); ++c) {
             const CelSource& cel = loop[c];
-            const std::string where = "loop " + std::to_string(l) + " cel " + std::to_string(c) + ": ";
+            const std::string where =
+                "loop " + std::to_string(l) + " cel " + std::to_string(c) + ": ";
             if (cel.width < 0 || cel.width > kMaxField || cel.height < 0 || cel.height > kMaxField)
                 return Fail(error, where + "width and height must be 0..32767");
-            if (cel.originX < -32768 || cel.originX > 32767 || cel.originY < -32768 || cel.originY > 32767)
+            if (cel.originX < -32768 || cel.originX > 32767 || cel.originY < -32768 ||
+                cel.originY > 32767)
                 return Fail(error, where + "origin outside the 16-bit range");
             const size_t pixels = static_cast<size_t>(cel.width) * cel.height;
-            if (cel.pixels.size() != pixels) return Fail(error, where + "pixel plane of the wrong size");
+            if (cel.pixels.size() != pixels)
+                return Fail(error, where + "pixel plane of the wrong size");
             if (!cel.alpha.empty() && cel.alpha.size() != pixels)
                 return Fail(error, where + "alpha plane of the wrong size");
             Put16(bytes, cel.width);
@@ -264,7 +271,8 @@ bool ParseView(std::span<const uint8_t> data, ParsedView& view) {
                     if (p + kRunHeaderSize + payload > static_cast<size_t>(length)) return false;
                     p += kRunHeaderSize + static_cast<size_t>(payload);
                 }
-                cel.rows[static_cast<size_t>(y)] = {static_cast<uint32_t>(pos), static_cast<uint16_t>(length)};
+                cel.rows[static_cast<size_t>(y)] = {static_cast<uint32_t>(pos),
+                                                    static_cast<uint16_t>(length)};
                 pos += static_cast<size_t>(length);
             }
         }
@@ -274,63 +282,69 @@ bool ParseView(std::span<const uint8_t> data, ParsedView& view) {
 }
 
 void DecodeRow8(std::span<const uint8_t> row, int skip, int count, uint8_t* dst) {
-    ForEachPiece(row, skip, count, [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
-        if (kind == kRunIndices) std::memcpy(dst + at, payload, n);
-        else if (kind == kRunRepeat) std::memset(dst + at, *payload, n);
-    });
+    ForEachPiece(row, skip, count,
+                 [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
+                     if (kind == kRunIndices)
+                         std::memcpy(dst + at, payload, n);
+                     else if (kind == kRunRepeat)
+                         std::memset(dst + at, *payload, n);
+                 });
 }
 
 void DecodeRowOpaque(std::span<const uint8_t> row, int skip, int count, uint16_t* dst,
                      const uint16_t* map, const PixelFormat& format) {
-    ForEachPiece(row, skip, count, [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
-        uint16_t* d = dst + at;
-        switch (kind) {
-        case kRunIndices:
-            for (uint32_t i = 0; i < n; ++i) d[i] = map[payload[i]];
-            break;
-        case kRunRepeat: {
-            const uint16_t pixel = map[*payload];
-            std::fill(d, d + n, pixel);
-            break;
-        }
-        case kRunAlpha:
-            for (uint32_t i = 0; i < n; ++i)
-                d[i] = format.Blend(d[i], map[payload[2 * i]], payload[2 * i + 1] >> 3);
-            break;
-        default:
-            break;
-        }
-    });
+    ForEachPiece(
+        row, skip, count, [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
+            uint16_t* d = dst + at;
+            switch (kind) {
+            case kRunIndices:
+                for (uint32_t i = 0; i < n; ++i) d[i] = map[payload[i]];
+                break;
+            case kRunRepeat: {
+                const uint16_t pixel = map[*payload];
+                std::fill(d, d + n, pixel);
+                break;
+            }
+            case kRunAlpha:
+                for (uint32_t i = 0; i < n; ++i)
+                    d[i] = format.Blend(d[i], map[payload[2 * i]], payload[2 * i + 1] >> 3);
+                break;
+            default: break;
+            }
+        });
 }
 
 void DecodeRowTranslucent(std::span<const uint8_t> row, int skip, int count, uint16_t* dst,
                           const uint16_t* map, const PixelFormat& format, int opacity) {
     const int level = (opacity >> 3) & 31;
-    ForEachPiece(row, skip, count, [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
-        uint16_t* d = dst + at;
-        switch (kind) {
-        case kRunIndices:
-            for (uint32_t i = 0; i < n; ++i) d[i] = format.Blend(d[i], map[payload[i]], level);
-            break;
-        case kRunRepeat: {
-            const uint16_t pixel = map[*payload];
-            for (uint32_t i = 0; i < n; ++i) d[i] = format.Blend(d[i], pixel, level);
-            break;
-        }
-        case kRunAlpha:
-            for (uint32_t i = 0; i < n; ++i)
-                d[i] = format.Blend(d[i], map[payload[2 * i]], (payload[2 * i + 1] * opacity / 2048) & 31);
-            break;
-        default:
-            break;
-        }
-    });
+    ForEachPiece(row, skip, count,
+                 [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
+                     uint16_t* d = dst + at;
+                     switch (kind) {
+                     case kRunIndices:
+                         for (uint32_t i = 0; i < n; ++i)
+                             d[i] = format.Blend(d[i], map[payload[i]], level);
+                         break;
+                     case kRunRepeat: {
+                         const uint16_t pixel = map[*payload];
+                         for (uint32_t i = 0; i < n; ++i) d[i] = format.Blend(d[i], pixel, level);
+                         break;
+                     }
+                     case kRunAlpha:
+                         for (uint32_t i = 0; i < n; ++i)
+                             d[i] = format.Blend(d[i], map[payload[2 * i]],
+                                                 (payload[2 * i + 1] * opacity / 2048) & 31);
+                         break;
+                     default: break;
+                     }
+                 });
 }
 
 uint8_t RunKindAt(std::span<const uint8_t> row, int x) {
     uint8_t found = 0;
     if (x < 0) return 0;
-    ForEachPiece(row, x, 1, [&](uint8_t kind, const uint8_t*, uint32_t, uint32_t) { found = kind; });
+    ForEachPiece(row, x, 1,
+                 [&](uint8_t kind, const uint8_t*, uint32_t, uint32_t) { found = kind; });
     return found;
 }
 
@@ -342,10 +356,12 @@ CelSource DecodeCel(std::span<const uint8_t> data, const CelInfo& cel) {
     out.originY = cel.originY;
     out.extra[0] = cel.extra[0];
     out.extra[1] = cel.extra[1];
-    const size_t pixels = static_cast<size_t>(std::max<int>(0, cel.width)) * std::max<int>(0, cel.height);
+    const size_t pixels =
+        static_cast<size_t>(std::max<int>(0, cel.width)) * std::max<int>(0, cel.height);
     out.pixels.assign(pixels, 0);
     out.alpha.assign(pixels, 0);
-    for (size_t y = 0; y < cel.rows.size() && y < static_cast<size_t>(std::max<int>(0, cel.height)); ++y) {
+    for (size_t y = 0; y < cel.rows.size() && y < static_cast<size_t>(std::max<int>(0, cel.height));
+         ++y) {
         const RowRef& r = cel.rows[y];
         if (r.offset > data.size() || r.length > data.size() - r.offset) continue;
         uint8_t* idx = out.pixels.data() + y * cel.width;
@@ -354,8 +370,14 @@ CelSource DecodeCel(std::span<const uint8_t> data, const CelInfo& cel) {
                      [&](uint8_t kind, const uint8_t* payload, uint32_t at, uint32_t n) {
                          for (uint32_t i = 0; i < n; ++i) {
                              switch (kind) {
-                             case kRunIndices: idx[at + i] = payload[i]; alp[at + i] = 255; break;
-                             case kRunRepeat: idx[at + i] = *payload; alp[at + i] = 255; break;
+                             case kRunIndices:
+                                 idx[at + i] = payload[i];
+                                 alp[at + i] = 255;
+                                 break;
+                             case kRunRepeat:
+                                 idx[at + i] = *payload;
+                                 alp[at + i] = 255;
+                                 break;
                              case kRunAlpha:
                                  idx[at + i] = payload[2 * i];
                                  alp[at + i] = payload[2 * i + 1];

@@ -60,10 +60,10 @@ struct CelSource {
     int height = 0;
     int originX = 0;
     int originY = 0;
-    int16_t extra[2] = {0, 0};       // the two further values kept with the cel
-    std::vector<uint8_t> pixels;     // width x height indices
-    std::vector<uint8_t> alpha;      // empty, or width x height alpha bytes
-    bool zeroIsTransparent = true;   // only used without an alpha plane
+    int16_t extra[2] = {0, 0};      // the two further values kept with the cel
+    std::vector<uint8_t> pixels;    // width x height indices
+    std::vector<uint8_t> alpha;     // empty, or width x height alpha bytes
+    bool zeroIsTransparent = true;  // only used without an alpha plane
 };
 
 struct ViewSource {
@@ -81,8 +81,8 @@ bool EncodeView(const ViewSource& view, std::vector<uint8_t>& out, std::string* 
 // Parsing
 
 struct RowRef {
-    uint32_t offset = 0;   // offset of the row's first run in the data
-    uint16_t length = 0;   // bytes of runs
+    uint32_t offset = 0;  // offset of the row's first run in the data
+    uint16_t length = 0;  // bytes of runs
 };
 
 struct CelInfo {
@@ -91,8 +91,8 @@ struct CelInfo {
     int16_t originX = 0;
     int16_t originY = 0;
     int16_t extra[2] = {0, 0};
-    uint32_t header = 0;        // offset of the cel record in the data
-    std::vector<RowRef> rows;   // height entries
+    uint32_t header = 0;       // offset of the cel record in the data
+    std::vector<RowRef> rows;  // height entries
 };
 
 struct ParsedView {

@@ -198,7 +198,8 @@ host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen)
     handle_ = host::GameWindow::Create(kProductTitle, placement);
     if (!handle_) return nullptr;
     handle_->SetMaximumSize(640, 480);
-    handle_->SetProcedure([this](const host::Message& m) { Procedure(GameWindowPump::FromHost(m)); });
+    handle_->SetProcedure(
+        [this](const host::Message& m) { Procedure(GameWindowPump::FromHost(m)); });
     if (hadWindow && g_main == this)
         if (FrameBuffer* fb = FrameBuffer::Current()) fb->OpenScreen();
     return handle_.get();
@@ -264,7 +265,9 @@ Window::Translation Window::Translate(const WindowMessage& m, qorEvent& event) {
     auto key = [&](int32_t type) {
         event.type = type;
         event.key = static_cast<int32_t>(m.wParam);
-        event.modifiers = (m.lParam & kHeldKeys) | (m.lParam & host::kFlagRepeat ? static_cast<uint32_t>(qorEvent::kRepeat) : 0u);
+        event.modifiers =
+            (m.lParam & kHeldKeys) |
+            (m.lParam & host::kFlagRepeat ? static_cast<uint32_t>(qorEvent::kRepeat) : 0u);
         event.x = 0;
         event.y = 0;
         return Translation::kEvent;
@@ -293,8 +296,7 @@ Window::Translation Window::Translate(const WindowMessage& m, qorEvent& event) {
     case kMsgRButtonUp:
         if (dialogOpen) return Translation::kNone;
         return mouse(qorEvent::kButtonUp, qorEvent::kRightButton);
-    case kMsgChar:
-        return key(qorEvent::kChar);
+    case kMsgChar: return key(qorEvent::kChar);
     case kMsgSysKeyDown:
         if (m.wParam == static_cast<uint32_t>(host::vk::kF4) && !(m.lParam & host::kFlagShift)) {
             PostQuit(0);
@@ -308,8 +310,7 @@ Window::Translation Window::Translate(const WindowMessage& m, qorEvent& event) {
             return Translation::kHandled;
         }
         return key(qorEvent::kKeyDown);
-    default:
-        return Translation::kNone;
+    default: return Translation::kNone;
     }
 }
 
@@ -331,14 +332,13 @@ intptr_t Window::Procedure(const WindowMessage& m) {
         positionY = PointY(m.lParam);
         return 0;
     case kMsgPaint: {
-        const host::Rect area{PointX(m.wParam) - drawingArea.left, PointY(m.wParam) - drawingArea.top,
-                              PointX(m.lParam) - drawingArea.left, PointY(m.lParam) - drawingArea.top};
+        const host::Rect area{
+            PointX(m.wParam) - drawingArea.left, PointY(m.wParam) - drawingArea.top,
+            PointX(m.lParam) - drawingArea.left, PointY(m.lParam) - drawingArea.top};
         Paint(area);
         return 0;
     }
-    case kMsgClose:
-        PostQuit(0);
-        return 0;
+    case kMsgClose: PostQuit(0); return 0;
     case kMsgHelp:
         if (game && g_helpOpener) g_helpOpener(game->helpContext);
         return 0;
@@ -352,8 +352,7 @@ intptr_t Window::Procedure(const WindowMessage& m) {
             PostQuit(0);
         }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -363,7 +362,10 @@ intptr_t Window::Procedure(const WindowMessage& m) {
 WindowMessage GameWindowPump::FromHost(const host::Message& h) {
     WindowMessage m;
     switch (h.kind) {
-    case host::Message::kQuit: m.id = kMsgQuit; m.wParam = static_cast<uint32_t>(h.code); break;
+    case host::Message::kQuit:
+        m.id = kMsgQuit;
+        m.wParam = static_cast<uint32_t>(h.code);
+        break;
     case host::Message::kMouseMove: m.id = kMsgMouseMove; break;
     case host::Message::kLButtonDown: m.id = kMsgLButtonDown; break;
     case host::Message::kLButtonUp: m.id = kMsgLButtonUp; break;
@@ -376,7 +378,10 @@ WindowMessage GameWindowPump::FromHost(const host::Message& h) {
     case host::Message::kMove: m.id = kMsgMove; break;
     case host::Message::kClose: m.id = kMsgClose; break;
     case host::Message::kHelp: m.id = kMsgHelp; break;
-    case host::Message::kUser: m.id = kMsgUser; m.wParam = static_cast<uint32_t>(h.code); break;
+    case host::Message::kUser:
+        m.id = kMsgUser;
+        m.wParam = static_cast<uint32_t>(h.code);
+        break;
     default: m.id = kMsgNone; break;
     }
     switch (h.kind) {
@@ -394,15 +399,12 @@ WindowMessage GameWindowPump::FromHost(const host::Message& h) {
         m.wParam = static_cast<uint32_t>(h.key);
         m.lParam = h.flags;
         break;
-    case host::Message::kMove:
-        m.lParam = WindowMessage::PackPoint(h.x, h.y);
-        break;
+    case host::Message::kMove: m.lParam = WindowMessage::PackPoint(h.x, h.y); break;
     case host::Message::kPaint:
         m.wParam = WindowMessage::PackPoint(h.x, h.y);
         m.lParam = WindowMessage::PackPoint(h.x + h.width, h.y + h.height);
         break;
-    default:
-        break;
+    default: break;
     }
     return m;
 }
@@ -410,7 +412,10 @@ WindowMessage GameWindowPump::FromHost(const host::Message& h) {
 host::Message GameWindowPump::ToHost(const WindowMessage& m) {
     host::Message h;
     switch (m.id) {
-    case kMsgQuit: h.kind = host::Message::kQuit; h.code = static_cast<int32_t>(m.wParam); return h;
+    case kMsgQuit:
+        h.kind = host::Message::kQuit;
+        h.code = static_cast<int32_t>(m.wParam);
+        return h;
     case kMsgMouseMove: h.kind = host::Message::kMouseMove; break;
     case kMsgLButtonDown: h.kind = host::Message::kLButtonDown; break;
     case kMsgLButtonUp: h.kind = host::Message::kLButtonUp; break;
@@ -423,7 +428,10 @@ host::Message GameWindowPump::ToHost(const WindowMessage& m) {
     case kMsgMove: h.kind = host::Message::kMove; break;
     case kMsgClose: h.kind = host::Message::kClose; break;
     case kMsgHelp: h.kind = host::Message::kHelp; break;
-    default: h.kind = host::Message::kUser; h.code = static_cast<int32_t>(m.wParam); return h;
+    default:
+        h.kind = host::Message::kUser;
+        h.code = static_cast<int32_t>(m.wParam);
+        return h;
     }
     switch (m.id) {
     case kMsgMouseMove:
@@ -451,8 +459,7 @@ host::Message GameWindowPump::ToHost(const WindowMessage& m) {
         h.width = PointX(m.lParam) - h.x;
         h.height = PointY(m.lParam) - h.y;
         break;
-    default:
-        break;
+    default: break;
     }
     return h;
 }

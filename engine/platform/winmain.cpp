@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <strings.h>
 
 #include "engine/platform/application.h"
 #include "engine/platform/memory.h"
@@ -69,7 +69,8 @@ StartupFacts QueryStartupFacts() {
 CheckReport EvaluateStartupChecks(const StartupFacts& facts, const std::string& commandLine) {
     CheckReport report;
     if (facts.waveOutDevices > 0 && facts.waveOut0SyncOnly) {
-        report.message = "The currently installed sound driver doesn't allow for asynchronous playback.";
+        report.message =
+            "The currently installed sound driver doesn't allow for asynchronous playback.";
         report.severity = CheckSeverity::Serious;
     }
     if (StartsWithNoCase(commandLine, "-audtest")) {
@@ -97,8 +98,7 @@ bool RunStartupChecks(const StartupFacts& facts, const std::string& commandLine,
     SetMemoryBudget(ComputeMemoryBudget(facts.physicalMemory));
 
     switch (report.severity) {
-    case CheckSeverity::None:
-        return true;
+    case CheckSeverity::None: return true;
     case CheckSeverity::Warning:
         host::MessageBox(WithTitle("%s - WARNING"), report.message, host::Buttons::Ok,
                          host::Icon::Information);

@@ -50,9 +50,10 @@ bool Resource::LoadLoose(const char* name) {
         const std::string path = folder + "/" + name;
         // No symbolic link is followed, and a FIFO or device cannot block or be read:
         // only a regular file is taken.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        const int fd =
+            ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
             st.st_size > std::numeric_limits<int32_t>::max()) {
             ::close(fd);

@@ -28,11 +28,13 @@ public:
     // Builds the object for a resource type; the manager calls Load on it.
     using Factory = Resource* (*)(int32_t type, ResourceManager* owner);
     // Reads a setting: key and default, the value.
-    using SettingReader = std::function<std::string(const std::string& key, const std::string& def)>;
+    using SettingReader =
+        std::function<std::string(const std::string& key, const std::string& def)>;
     // Looks up a text of a message file: module, noun, verb, cond, seq; "" when missing.
-    using MessageSource = std::function<std::string(int module, int noun, int verb, int cond, int seq)>;
+    using MessageSource =
+        std::function<std::string(int module, int noun, int verb, int cond, int seq)>;
 
-    ResourceManager();   // joins the application's list of resource managers (when it exists)
+    ResourceManager();  // joins the application's list of resource managers (when it exists)
     ~ResourceManager() override;  // leaves it; deletes every cache entry and every volume
 
     // The resource of the type named by the number ("%d.%s"), through GetByName.

@@ -70,7 +70,8 @@ bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t file
     if (count > (fileSize - 8) / kMinEntryBytes) return false;
     // Room for the entries the bytes in hand can hold, not for what the count claims:
     // a count that a large file could hold is still only a claim until it is parsed.
-    const uint64_t room = std::min<uint64_t>(count, (available > 8 ? available - 8 : 0) / kMinEntryBytes);
+    const uint64_t room =
+        std::min<uint64_t>(count, (available > 8 ? available - 8 : 0) / kMinEntryBytes);
     entries.reserve(static_cast<size_t>((room + kGrowBlock - 1) / kGrowBlock * kGrowBlock));
     for (uint32_t i = 0; i < count; ++i) {
         if (!take(4, p)) return false;
@@ -106,7 +107,7 @@ bool Volume::Open(const std::string& fileName) {
     // flag is irrelevant for a regular file, the only kind accepted.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
         return false;

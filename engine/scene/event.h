@@ -29,7 +29,7 @@ struct qorEvent : public qorObject {
     int32_t claimed = 0;  // 0 until a receiver claims the event
     int32_t x = 0;        // pointer position (drawing area, or the plane below); 0 for keys
     int32_t y = 0;
-    int32_t key = 0;      // virtual-key code (key down) or character code (character)
+    int32_t key = 0;  // virtual-key code (key down) or character code (character)
     int32_t type = kMouseMove;
     uint32_t modifiers = 0;
     qorPlane* plane = nullptr;  // the plane x and y are relative to; null for the window

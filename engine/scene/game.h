@@ -147,11 +147,10 @@ private:
     host::CriticalSection lock_;
     List<NetMsg> netQueue_;
     RefList<NetMsgReceiver> receivers_;
-    int dispatching_ = 0;        // dispatch depth; receivers leaving then leave a null slot
+    int dispatching_ = 0;  // dispatch depth; receivers leaving then leave a null slot
     bool receiversHaveGaps_ = false;
     GrowableArray<int32_t> sessionPlayers_{5};
     std::string windowTitle_;
     std::function<uint32_t()> tickSource_;
     bool idleSleep_ = true;
 };
-

@@ -63,7 +63,8 @@ bool GrowableArrayBase::InsertRaw(int32_t index, const void* element) {
     if (index < 0 || index > count_) return false;
     if (count_ == INT32_MAX || !Reserve(count_ + 1)) return false;
     if (index < count_)
-        std::memmove(Raw(index + 1), Raw(index), static_cast<size_t>(count_ - index) * elementSize_);
+        std::memmove(Raw(index + 1), Raw(index),
+                     static_cast<size_t>(count_ - index) * elementSize_);
     std::memcpy(Raw(index), element, elementSize_);
     ++count_;
     return true;
@@ -72,7 +73,8 @@ bool GrowableArrayBase::InsertRaw(int32_t index, const void* element) {
 bool GrowableArrayBase::RemoveAt(int32_t index) {
     if (index < 0 || index >= count_) return false;
     if (index + 1 < count_)
-        std::memmove(Raw(index), Raw(index + 1), static_cast<size_t>(count_ - index - 1) * elementSize_);
+        std::memmove(Raw(index), Raw(index + 1),
+                     static_cast<size_t>(count_ - index - 1) * elementSize_);
     --count_;
     if (count_ < 1) SetSize(0);
     return true;

@@ -46,6 +46,7 @@ private:
 template <class T>
 class GrowableArray : public GrowableArrayBase {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as bytes");
+
 public:
     explicit GrowableArray(int32_t growStep = 5) : GrowableArrayBase(sizeof(T), growStep) {}
 

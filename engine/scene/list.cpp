@@ -151,8 +151,14 @@ qorList::~qorList() {
 }
 
 void qorList::Unlink(qorListNode* node) {
-    if (node->prev) node->prev->next = node->next; else first_ = node->next;
-    if (node->next) node->next->prev = node->prev; else last_ = node->prev;
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        first_ = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        last_ = node->prev;
     node->next = node->prev = nullptr;
     --count_;
 }
@@ -160,7 +166,10 @@ void qorList::Unlink(qorListNode* node) {
 void qorList::AddToFront(Object* object) {
     auto* node = new qorListNode(object);
     node->next = first_;
-    if (first_) first_->prev = node; else last_ = node;
+    if (first_)
+        first_->prev = node;
+    else
+        last_ = node;
     first_ = node;
     ++count_;
 }
@@ -168,7 +177,10 @@ void qorList::AddToFront(Object* object) {
 void qorList::AddToEnd(Object* object) {
     auto* node = new qorListNode(object);
     node->prev = last_;
-    if (last_) last_->next = node; else first_ = node;
+    if (last_)
+        last_->next = node;
+    else
+        first_ = node;
     last_ = node;
     ++count_;
 }
@@ -179,7 +191,10 @@ void qorList::AddAfter(const Object* existing, Object* item) {
             auto* node = new qorListNode(item);
             node->prev = n;
             node->next = n->next;
-            if (n->next) n->next->prev = node; else last_ = node;
+            if (n->next)
+                n->next->prev = node;
+            else
+                last_ = node;
             n->next = node;
             ++count_;
             return;

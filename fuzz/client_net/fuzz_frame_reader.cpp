@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PQMessage msg(&setup.formats);
         uint8_t* buffer = nullptr;
         if (!msg.DecodeHeader(header, &buffer, static_cast<uint32_t>(r))) break;  // the loop ends
-        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) != static_cast<int32_t>(header.totalLength))
+        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) !=
+            static_cast<int32_t>(header.totalLength))
             std::abort();
         s->Read(nullptr, r, false);  // bytes after the message in the frame
         if (msg.DecodeFields()) handler.Dispatch(&msg, header, buffer);

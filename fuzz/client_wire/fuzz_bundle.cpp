@@ -35,9 +35,11 @@ long Walk(const PQMessage& bundle, int depth) {
     while ((r = reader.Next(&current, &h)) == 1) {
         ++steps;
         if (steps > length / 12) std::abort();  // each inner message is at least 12 bytes
-        if (h.totalLength < kPQHeaderSize || current.GetBufferLength() != h.totalLength) std::abort();
+        if (h.totalLength < kPQHeaderSize || current.GetBufferLength() != h.totalLength)
+            std::abort();
         ++count;
-        if (h.id == kBundleMessageId && depth + 1 < kMaxBundleDepth) count += Walk(current, depth + 1);
+        if (h.id == kBundleMessageId && depth + 1 < kMaxBundleDepth)
+            count += Walk(current, depth + 1);
     }
     if (r != 0 && r != -1) std::abort();
     if (reader.Next(&current, &h) != 0) std::abort();

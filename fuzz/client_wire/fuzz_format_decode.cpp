@@ -29,25 +29,53 @@ bool Rebuild(const PQMessage& in, PQMessage& out) {
         f->GetField(i, &type, &index);
         int ok = 0;
         switch (type) {
-            case kFieldShort: { int16_t v; ok = in.GetShort(index, &v) && out.SetShort(index, v); break; }
-            case kFieldInt: { int32_t v; ok = in.GetInt(index, &v) && out.SetInt(index, v); break; }
-            case kFieldWord: { uint16_t v; ok = in.GetWord(index, &v) && out.SetWord(index, v); break; }
-            case kFieldChar: { char v; ok = in.GetChar(index, &v) && out.SetChar(index, v); break; }
-            case kFieldString: {
-                const char* t;
-                uint32_t n;
-                ok = in.GetStringView(index, &t, &n) && std::strlen(t) == n && out.SetString(index, t);
-                break;
-            }
-            case kFieldBlob: {
-                const uint8_t* b;
-                uint32_t n;
-                ok = in.GetBlobView(index, &b, &n) && out.SetBlob(index, b, n);
-                break;
-            }
-            case kFieldFloat: { float v; if (!in.GetFloat(index, &v)) std::abort(); return false; }
-            case kFieldDouble: { double v; if (!in.GetDouble(index, &v)) std::abort(); return false; }
-            case kFieldDword: { uint32_t v; if (!in.GetDword(index, &v)) std::abort(); return false; }
+        case kFieldShort: {
+            int16_t v;
+            ok = in.GetShort(index, &v) && out.SetShort(index, v);
+            break;
+        }
+        case kFieldInt: {
+            int32_t v;
+            ok = in.GetInt(index, &v) && out.SetInt(index, v);
+            break;
+        }
+        case kFieldWord: {
+            uint16_t v;
+            ok = in.GetWord(index, &v) && out.SetWord(index, v);
+            break;
+        }
+        case kFieldChar: {
+            char v;
+            ok = in.GetChar(index, &v) && out.SetChar(index, v);
+            break;
+        }
+        case kFieldString: {
+            const char* t;
+            uint32_t n;
+            ok = in.GetStringView(index, &t, &n) && std::strlen(t) == n && out.SetString(index, t);
+            break;
+        }
+        case kFieldBlob: {
+            const uint8_t* b;
+            uint32_t n;
+            ok = in.GetBlobView(index, &b, &n) && out.SetBlob(index, b, n);
+            break;
+        }
+        case kFieldFloat: {
+            float v;
+            if (!in.GetFloat(index, &v)) std::abort();
+            return false;
+        }
+        case kFieldDouble: {
+            double v;
+            if (!in.GetDouble(index, &v)) std::abort();
+            return false;
+        }
+        case kFieldDword: {
+            uint32_t v;
+            if (!in.GetDword(index, &v)) std::abort();
+            return false;
+        }
         }
         if (!ok) std::abort();
     }
@@ -89,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (decoded == 1) {
         const uint32_t total = m.GetHeader().totalLength;
-        if (total < kPQHeaderSize || total > bytes.size() || total > kPQMaxMessageLength) std::abort();
+        if (total < kPQHeaderSize || total > bytes.size() || total > kPQMaxMessageLength)
+            std::abort();
         PQMessage again(&Formats());
         if (Rebuild(m, again)) {
             const uint8_t* out;

@@ -39,15 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const int s = skip < width ? skip : 0;
                 viewcodec::DecodeRow8(r, s, width - s, d8.data());
                 viewcodec::DecodeRowOpaque(r, 0, width, d16.data(), map, format);
-                viewcodec::DecodeRowTranslucent(r, s, width - s, d16.data(), map, format, opacity % 255);
+                viewcodec::DecodeRowTranslucent(r, s, width - s, d16.data(), map, format,
+                                                opacity % 255);
                 (void)viewcodec::RunKindAt(r, s);
             }
-            if (d8[static_cast<size_t>(width)] != 0 || d16[static_cast<size_t>(width)] != 0) std::abort();
+            if (d8[static_cast<size_t>(width)] != 0 || d16[static_cast<size_t>(width)] != 0)
+                std::abort();
         }
     // Keep the full decode small: a few kilobytes can describe huge empty cels.
     size_t pixels = 0;
     for (const auto& loop : view.loops)
-        for (const auto& cel : loop) pixels += static_cast<size_t>(cel.width) * static_cast<size_t>(cel.height);
+        for (const auto& cel : loop)
+            pixels += static_cast<size_t>(cel.width) * static_cast<size_t>(cel.height);
     if (pixels > (1u << 22)) return 0;
     viewcodec::ViewSource source;
     if (!viewcodec::DecodeView(bytes, source)) std::abort();

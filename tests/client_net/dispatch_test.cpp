@@ -29,10 +29,10 @@ public:
         calls.push_back(1);
         return 1;
     }
-#define PQ_RECORD(id)                          \
+#define PQ_RECORD(id)                         \
     int32_t On##id(const uint8_t*) override { \
-        calls.push_back(id);                   \
-        return id;                             \
+        calls.push_back(id);                  \
+        return id;                            \
     }
     PQ_HANDLER_SLOTS(PQ_RECORD)
 #undef PQ_RECORD
@@ -68,7 +68,8 @@ std::vector<uint8_t> Encode(int32_t id, const std::vector<uint8_t>& blob = {}, i
         m.SetInt(0, sender);
         m.SetInt(1, 0);
     }
-    if (id == 1 || id == 704 || id == 703) m.SetBlob(0, blob.data(), static_cast<uint32_t>(blob.size()));
+    if (id == 1 || id == 704 || id == 703)
+        m.SetBlob(0, blob.data(), static_cast<uint32_t>(blob.size()));
     const uint8_t* bytes = nullptr;
     uint32_t len = 0;
     EXPECT_EQ(m.Encode(&bytes, &len), 1);
@@ -132,7 +133,8 @@ TEST(Dispatcher, UnknownIdsCallNothingAndDefaultsIgnore) {
 
 TEST(Dispatcher, BundleDispatchesItsMessagesInOrderThroughTheSameHandler) {
     GameHandler h(&Formats());
-    const auto bundle = Encode(1, Concat({Encode(704, {1, 2, 3}, 4), Encode(207), Encode(704, {9}, 5)}));
+    const auto bundle =
+        Encode(1, Concat({Encode(704, {1, 2, 3}, 4), Encode(207), Encode(704, {9}, 5)}));
     EXPECT_EQ(Deliver(h, bundle), 7045);  // the last inner result
     EXPECT_EQ(h.order, (std::vector<int32_t>{704, 207, 704}));
     ASSERT_EQ(h.data.size(), 2u);
@@ -151,8 +153,10 @@ TEST(Dispatcher, BundlesThatHoldNothingOrBreakTheRulesEndSafely) {
         {"empty", {}, -1, 0},
         {"one message without fields (12 bytes)", k207, -1, 0},
         {"inner total length 0", Concat({k207, std::vector<uint8_t>(12, 0)}), 2070, 1},
-        {"inner total length 11", Concat({k207, {0, 0, 0, 11, 0, 0, 0, 0xCF, 1, 0, 0, 0}}), 2070, 1},
-        {"inner message running past the blob", Concat({k207, {0, 0, 0, 40, 0, 0, 0, 0xCF, 1, 0, 0, 0}}), 2070, 1},
+        {"inner total length 11", Concat({k207, {0, 0, 0, 11, 0, 0, 0, 0xCF, 1, 0, 0, 0}}), 2070,
+         1},
+        {"inner message running past the blob",
+         Concat({k207, {0, 0, 0, 40, 0, 0, 0, 0xCF, 1, 0, 0, 0}}), 2070, 1},
         {"stray bytes after a message", Concat({k207, k207, {0, 0}}), 2070, 2},
         {"unknown inner id", Concat({k207, {0, 0, 0, 12, 0, 0, 1, 0xF4, 1, 0, 0, 0}}), 2070, 1},
     };

@@ -144,7 +144,8 @@ TEST(ComMgr, GetAddressResolvesDottedTextAndNames) {
         const char* host;
         int32_t result;
     } cases[] = {
-        {1, "127.0.0.1", 4}, {6, "localhost", 4}, {3, "127.0.0.1", 4}, {0, "127.0.0.1", -1}, {7, "127.0.0.1", -1},
+        {1, "127.0.0.1", 4},  {6, "localhost", 4},  {3, "127.0.0.1", 4},
+        {0, "127.0.0.1", -1}, {7, "127.0.0.1", -1},
     };
     for (const auto& c : cases) {
         uint32_t a = 0;
@@ -185,7 +186,8 @@ int FakeCloseHandle(host::icmp::IcmpHandle) {
     return 1;
 }
 uint32_t FakeSendEcho(host::icmp::IcmpHandle, uint32_t dest, const void* data, uint16_t size,
-                      const host::icmp::IpOptions* opts, void* reply, uint32_t replySize, uint32_t timeout) {
+                      const host::icmp::IpOptions* opts, void* reply, uint32_t replySize,
+                      uint32_t timeout) {
     g_echo.dest = dest;
     g_echo.size = size;
     g_echo.replySize = replySize;

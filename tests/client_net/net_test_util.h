@@ -36,8 +36,9 @@ public:
         if (!d) return;
         dir_ = d;
         portFile_ = dir_ + "/ports";
-        std::vector<std::string> args = {TROMBLE_PYTHON, TROMBLE_FAKESERVICE, "--port-file", portFile_,
-                                         "--lifetime", std::to_string(lifetime)};
+        std::vector<std::string> args = {TROMBLE_PYTHON, TROMBLE_FAKESERVICE,
+                                         "--port-file",  portFile_,
+                                         "--lifetime",   std::to_string(lifetime)};
         for (const auto& s : scenarios) {
             args.push_back("--scenario");
             args.push_back(s);

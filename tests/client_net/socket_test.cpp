@@ -2,9 +2,9 @@
 // service, and the frame reader and sender over a scripted stream.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <arpa/inet.h>
 
 #include <cstring>
 #include <thread>
@@ -28,15 +28,16 @@ const uint32_t kLoopback = htonl(0x7F000001);
 
 // The message bytes (without the frame's length) of the test service's 704.
 std::vector<uint8_t> Message704() {
-    return Hex("00 00 00 1D 00 00 02 C0 01 00 00 00 00 00 00 03 00 00 00 00 00 00 00 05 "
-               "68 65 6C 6C 6F");
+    return Hex(
+        "00 00 00 1D 00 00 02 C0 01 00 00 00 00 00 00 03 00 00 00 00 00 00 00 05 "
+        "68 65 6C 6C 6F");
 }
 
 class LoopbackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        service_ = new FakeService({"echo", "bytewise", "close_mid_frame", "reset", "refuse", "stray",
-                                    "oversize", "golden"});
+        service_ = new FakeService({"echo", "bytewise", "close_mid_frame", "reset", "refuse",
+                                    "stray", "oversize", "golden"});
     }
     static void TearDownTestSuite() {
         delete service_;
@@ -160,7 +161,8 @@ TEST_F(LoopbackTest, SendingToResetPeerFailsWithoutSignal) {
     ASSERT_EQ(r.reports, 1);
     const auto m = Message704();
     int32_t result = 0;
-    for (int i = 0; i < 5 && result == 0; ++i) result = s->Send(m.data(), static_cast<int32_t>(m.size()));
+    for (int i = 0; i < 5 && result == 0; ++i)
+        result = s->Send(m.data(), static_cast<int32_t>(m.size()));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(s->GetLastError(), 10054);
     EXPECT_EQ(s->GetOption(kPQOptSendPending), 0);  // the failed frame is dropped
@@ -203,13 +205,18 @@ TEST_F(LoopbackTest, OptionsSetAndReadBack) {
         int32_t value;
         intptr_t expected;  // -2: at least the value (the system may round it up)
     } cases[] = {
-        {kPQOptReuseAddress, 1, 1},  {kPQOptReuseAddress, 0, 0},
-        {kPQOptKeepAlive, 1, 1},     {kPQOptKeepAlive, 0, 0},
-        {kPQOptNoDelay, 0, 0},       {kPQOptNoDelay, 1, 1},
-        {kPQOptLinger, 0, 0},        {kPQOptLinger, 5, 1},
+        {kPQOptReuseAddress, 1, 1},
+        {kPQOptReuseAddress, 0, 0},
+        {kPQOptKeepAlive, 1, 1},
+        {kPQOptKeepAlive, 0, 0},
+        {kPQOptNoDelay, 0, 0},
+        {kPQOptNoDelay, 1, 1},
+        {kPQOptLinger, 0, 0},
+        {kPQOptLinger, 5, 1},
         {kPQOptSystemReceiveBuffer, 8192, -2},
         {kPQOptSystemSendBuffer, 8192, -2},
-        {kPQOptNonBlocking, 1, 1},   {kPQOptNonBlocking, 0, 0},
+        {kPQOptNonBlocking, 1, 1},
+        {kPQOptNonBlocking, 0, 0},
         {kPQOptSendBuffer, 9000, 9000},
         {kPQOptUserValue, 42, 42},
     };
@@ -237,8 +244,8 @@ TEST_F(LoopbackTest, OptionsSetAndReadBack) {
     ASSERT_EQ(n, 3000);
     EXPECT_EQ(s->SetOption(kPQOptReceiveBuffer, 10000), 0);
     EXPECT_EQ(s->GetOption(kPQOptReceiveBuffer), 10000);
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(s->GetOption(kPQOptReceiveBufferData)), big.data(),
-                          big.size()),
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(s->GetOption(kPQOptReceiveBufferData)),
+                          big.data(), big.size()),
               0);
     std::vector<uint8_t> got(3000);
     EXPECT_EQ(s->Read(got.data(), 3000, false), 3000);
@@ -280,7 +287,7 @@ TEST(UdpSocket, DatagramsAreReadWholeOrDroppedAndPeersFiltered) {
 
     std::vector<uint8_t> big(600, 0x5A);
     ASSERT_EQ(stranger->Send("spoof", 5), 0);  // a is connected to b: this never arrives
-    ASSERT_EQ(b->Send(nullptr, 0), 0);          // an empty datagram
+    ASSERT_EQ(b->Send(nullptr, 0), 0);         // an empty datagram
     ASSERT_EQ(b->Send(big.data(), 600), 0);
     ASSERT_EQ(b->Send("next", 4), 0);
     ASSERT_EQ(a->Wait(false, 5), 0);
@@ -384,7 +391,9 @@ protected:
         delete mgr_;
         SetSocketProvider(nullptr);
     }
-    void Play(const std::vector<std::vector<uint8_t>>& chunks) { scripted::g_stream.chunks = chunks; }
+    void Play(const std::vector<std::vector<uint8_t>>& chunks) {
+        scripted::g_stream.chunks = chunks;
+    }
 
     TestSocketProvider provider_;
     PQComMgr* mgr_ = nullptr;

@@ -112,7 +112,8 @@ TEST(SocketLibrary, ResetPeerGivesResetAndNoSigpipe) {
     Socket p = Accept(l, nullptr, nullptr);
     ASSERT_NE(p, kInvalidSocket);
     Linger hard{1, 0};
-    ASSERT_EQ(SetSockOpt(p, kSolSocket, kSoLinger, reinterpret_cast<const char*>(&hard), sizeof hard), 0);
+    ASSERT_EQ(
+        SetSockOpt(p, kSolSocket, kSoLinger, reinterpret_cast<const char*>(&hard), sizeof hard), 0);
     CloseSocket(p);
 
     char buf[16];

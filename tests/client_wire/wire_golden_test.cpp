@@ -102,7 +102,8 @@ TEST_F(ClientWireGolden, GameMessageCarriesTheHitRecord) {
 
 TEST_F(ClientWireGolden, BundleHoldsTwoKeepAlives) {
     const Golden* bundle = nullptr;
-    for (const Golden& g : vectors_) if (g.id == 1) bundle = &g;
+    for (const Golden& g : vectors_)
+        if (g.id == 1) bundle = &g;
     ASSERT_NE(bundle, nullptr);
     const Bytes bytes = MessageOf(*bundle);
     PQMessage outer(&Formats());

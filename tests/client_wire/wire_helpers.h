@@ -32,34 +32,37 @@ inline void Put(Bytes& out, uint64_t v, int width) {
 }
 
 // The message (header and fields) as the field table describes it.
-inline Bytes ReferenceEncode(int32_t id, const std::vector<Value>& values, uint32_t flags = 0x01000000) {
+inline Bytes ReferenceEncode(int32_t id, const std::vector<Value>& values,
+                             uint32_t flags = 0x01000000) {
     Bytes body;
     for (const Value& v : values) {
         switch (v.type) {
-            case 0: case 4: Put(body, static_cast<uint16_t>(v.integer), 2); break;
-            case 1: case 5: Put(body, static_cast<uint32_t>(v.integer), 4); break;
-            case 2: {
-                float f = static_cast<float>(v.real);
-                uint32_t b;
-                std::memcpy(&b, &f, 4);
-                Put(body, b, 4);
-                break;
-            }
-            case 3: {
-                uint64_t b;
-                std::memcpy(&b, &v.real, 8);
-                Put(body, b, 8);
-                break;
-            }
-            case 6: body.push_back(static_cast<uint8_t>(v.integer)); break;
-            case 7:
-                body.insert(body.end(), v.bytes.begin(), v.bytes.end());
-                body.push_back(0);
-                break;
-            case 8:
-                Put(body, v.bytes.size(), 4);
-                body.insert(body.end(), v.bytes.begin(), v.bytes.end());
-                break;
+        case 0:
+        case 4: Put(body, static_cast<uint16_t>(v.integer), 2); break;
+        case 1:
+        case 5: Put(body, static_cast<uint32_t>(v.integer), 4); break;
+        case 2: {
+            float f = static_cast<float>(v.real);
+            uint32_t b;
+            std::memcpy(&b, &f, 4);
+            Put(body, b, 4);
+            break;
+        }
+        case 3: {
+            uint64_t b;
+            std::memcpy(&b, &v.real, 8);
+            Put(body, b, 8);
+            break;
+        }
+        case 6: body.push_back(static_cast<uint8_t>(v.integer)); break;
+        case 7:
+            body.insert(body.end(), v.bytes.begin(), v.bytes.end());
+            body.push_back(0);
+            break;
+        case 8:
+            Put(body, v.bytes.size(), 4);
+            body.insert(body.end(), v.bytes.begin(), v.bytes.end());
+            break;
         }
     }
     Bytes out;
@@ -94,10 +97,14 @@ inline Bytes ParseHex(const std::string& text) {
     int nibble = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
         if (nibble < 0) {
             nibble = v;
         } else {
@@ -114,9 +121,9 @@ inline std::vector<Value> RandomValues(const MessageFormat& f, std::mt19937& rng
     std::vector<Value> values;
     auto pick = [&](int64_t lo, int64_t hi) {
         switch (rng() % 4) {
-            case 0: return lo;
-            case 1: return hi;
-            default: return lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1));
+        case 0: return lo;
+        case 1: return hi;
+        default: return lo + static_cast<int64_t>(rng() % static_cast<uint64_t>(hi - lo + 1));
         }
     };
     for (int i = 0; i < f.GetFieldCount(); ++i) {
@@ -125,23 +132,23 @@ inline std::vector<Value> RandomValues(const MessageFormat& f, std::mt19937& rng
         Value v;
         v.type = type;
         switch (type) {
-            case 0: v.integer = pick(-32768, 32767); break;
-            case 1: v.integer = pick(INT32_MIN, INT32_MAX); break;
-            case 4: v.integer = pick(0, 65535); break;
-            case 5: v.integer = pick(0, UINT32_MAX); break;
-            case 6: v.integer = pick(0, 255); break;
-            case 2: v.real = static_cast<float>(static_cast<int32_t>(rng())) / 64.0f; break;
-            case 3: v.real = static_cast<double>(static_cast<int64_t>(rng()) << 8) / 3.0; break;
-            case 7: {
-                const size_t n = (rng() % 3 == 0) ? 0 : rng() % 300;  // past the inline store
-                for (size_t k = 0; k < n; ++k) v.bytes += static_cast<char>(1 + rng() % 255);
-                break;
-            }
-            case 8: {
-                const size_t n = (rng() % 3 == 0) ? 0 : rng() % 400;
-                for (size_t k = 0; k < n; ++k) v.bytes += static_cast<char>(rng() % 256);
-                break;
-            }
+        case 0: v.integer = pick(-32768, 32767); break;
+        case 1: v.integer = pick(INT32_MIN, INT32_MAX); break;
+        case 4: v.integer = pick(0, 65535); break;
+        case 5: v.integer = pick(0, UINT32_MAX); break;
+        case 6: v.integer = pick(0, 255); break;
+        case 2: v.real = static_cast<float>(static_cast<int32_t>(rng())) / 64.0f; break;
+        case 3: v.real = static_cast<double>(static_cast<int64_t>(rng()) << 8) / 3.0; break;
+        case 7: {
+            const size_t n = (rng() % 3 == 0) ? 0 : rng() % 300;  // past the inline store
+            for (size_t k = 0; k < n; ++k) v.bytes += static_cast<char>(1 + rng() % 255);
+            break;
+        }
+        case 8: {
+            const size_t n = (rng() % 3 == 0) ? 0 : rng() % 400;
+            for (size_t k = 0; k < n; ++k) v.bytes += static_cast<char>(rng() % 256);
+            break;
+        }
         }
         values.push_back(v);
     }
@@ -156,13 +163,13 @@ inline bool SetAll(PQMessage& m, const MessageFormat& f, const std::vector<Value
         const Value& v = values[i];
         int ok = 0;
         switch (type) {
-            case 0: ok = m.SetShort(index, static_cast<int16_t>(v.integer)); break;
-            case 1: ok = m.SetInt(index, static_cast<int32_t>(v.integer)); break;
-            case 4: ok = m.SetWord(index, static_cast<uint16_t>(v.integer)); break;
-            case 6: ok = m.SetChar(index, static_cast<char>(v.integer)); break;
-            case 7: ok = m.SetString(index, v.bytes.c_str()); break;
-            case 8: ok = m.SetBlob(index, v.bytes.data(), static_cast<uint32_t>(v.bytes.size())); break;
-            default: return false;  // %f %lf %t: nothing the client sends carries them
+        case 0: ok = m.SetShort(index, static_cast<int16_t>(v.integer)); break;
+        case 1: ok = m.SetInt(index, static_cast<int32_t>(v.integer)); break;
+        case 4: ok = m.SetWord(index, static_cast<uint16_t>(v.integer)); break;
+        case 6: ok = m.SetChar(index, static_cast<char>(v.integer)); break;
+        case 7: ok = m.SetString(index, v.bytes.c_str()); break;
+        case 8: ok = m.SetBlob(index, v.bytes.data(), static_cast<uint32_t>(v.bytes.size())); break;
+        default: return false;  // %f %lf %t: nothing the client sends carries them
         }
         if (!ok) return false;
     }
@@ -171,7 +178,8 @@ inline bool SetAll(PQMessage& m, const MessageFormat& f, const std::vector<Value
 
 // Compares every field of a message with the expected values; "" when equal, else
 // a description of the first difference.
-inline std::string CompareValues(const PQMessage& m, const MessageFormat& f, const std::vector<Value>& values) {
+inline std::string CompareValues(const PQMessage& m, const MessageFormat& f,
+                                 const std::vector<Value>& values) {
     for (int i = 0; i < f.GetFieldCount(); ++i) {
         int16_t type, index;
         f.GetField(i, &type, &index);
@@ -180,26 +188,56 @@ inline std::string CompareValues(const PQMessage& m, const MessageFormat& f, con
         why << "field " << i << " (type " << type << ", index " << index << ")";
         bool same = false;
         switch (type) {
-            case 0: { int16_t x; same = m.GetShort(index, &x) && x == static_cast<int16_t>(v.integer); break; }
-            case 1: { int32_t x; same = m.GetInt(index, &x) && x == static_cast<int32_t>(v.integer); break; }
-            case 2: { float x; same = m.GetFloat(index, &x) && x == static_cast<float>(v.real); break; }
-            case 3: { double x; same = m.GetDouble(index, &x) && x == v.real; break; }
-            case 4: { uint16_t x; same = m.GetWord(index, &x) && x == static_cast<uint16_t>(v.integer); break; }
-            case 5: { uint32_t x; same = m.GetDword(index, &x) && x == static_cast<uint32_t>(v.integer); break; }
-            case 6: { char x; same = m.GetChar(index, &x) && static_cast<uint8_t>(x) == static_cast<uint8_t>(v.integer); break; }
-            case 7: {
-                PQString s;
-                same = m.GetString(index, &s) && s.GetLength() == v.bytes.size() && s == v.bytes.c_str() &&
-                       m.GetStringLength(index) == static_cast<int32_t>(v.bytes.size());
-                break;
-            }
-            case 8: {
-                std::string b(v.bytes.size() + 1, '\xEE');
-                same = m.GetBlobLength(index) == static_cast<int32_t>(v.bytes.size()) &&
-                       m.GetBlob(index, b.data(), static_cast<uint32_t>(b.size())) &&
-                       b.compare(0, v.bytes.size(), v.bytes) == 0 && b.back() == '\xEE';
-                break;
-            }
+        case 0: {
+            int16_t x;
+            same = m.GetShort(index, &x) && x == static_cast<int16_t>(v.integer);
+            break;
+        }
+        case 1: {
+            int32_t x;
+            same = m.GetInt(index, &x) && x == static_cast<int32_t>(v.integer);
+            break;
+        }
+        case 2: {
+            float x;
+            same = m.GetFloat(index, &x) && x == static_cast<float>(v.real);
+            break;
+        }
+        case 3: {
+            double x;
+            same = m.GetDouble(index, &x) && x == v.real;
+            break;
+        }
+        case 4: {
+            uint16_t x;
+            same = m.GetWord(index, &x) && x == static_cast<uint16_t>(v.integer);
+            break;
+        }
+        case 5: {
+            uint32_t x;
+            same = m.GetDword(index, &x) && x == static_cast<uint32_t>(v.integer);
+            break;
+        }
+        case 6: {
+            char x;
+            same =
+                m.GetChar(index, &x) && static_cast<uint8_t>(x) == static_cast<uint8_t>(v.integer);
+            break;
+        }
+        case 7: {
+            PQString s;
+            same = m.GetString(index, &s) && s.GetLength() == v.bytes.size() &&
+                   s == v.bytes.c_str() &&
+                   m.GetStringLength(index) == static_cast<int32_t>(v.bytes.size());
+            break;
+        }
+        case 8: {
+            std::string b(v.bytes.size() + 1, '\xEE');
+            same = m.GetBlobLength(index) == static_cast<int32_t>(v.bytes.size()) &&
+                   m.GetBlob(index, b.data(), static_cast<uint32_t>(b.size())) &&
+                   b.compare(0, v.bytes.size(), v.bytes) == 0 && b.back() == '\xEE';
+            break;
+        }
         }
         if (!same) return why.str();
     }
@@ -279,11 +317,17 @@ inline std::vector<Golden> LoadGolden(std::string* error) {
             Value v;
             static const char* codes[] = {"d", "i", "f", "lf", "l", "t", "c", "s", "b"};
             v.type = -1;
-            for (int t = 0; t < 9; ++t) if (code == codes[t]) v.type = t;
-            if (v.type == 2 || v.type == 3) v.real = std::strtod(val.c_str(), nullptr);
-            else if (v.type == 7) v.bytes = PercentDecode(val);
-            else if (v.type == 8) { Bytes b = ParseHex(val); v.bytes.assign(b.begin(), b.end()); }
-            else v.integer = std::strtoll(val.c_str(), nullptr, 10);
+            for (int t = 0; t < 9; ++t)
+                if (code == codes[t]) v.type = t;
+            if (v.type == 2 || v.type == 3)
+                v.real = std::strtod(val.c_str(), nullptr);
+            else if (v.type == 7)
+                v.bytes = PercentDecode(val);
+            else if (v.type == 8) {
+                Bytes b = ParseHex(val);
+                v.bytes.assign(b.begin(), b.end());
+            } else
+                v.integer = std::strtoll(val.c_str(), nullptr, 10);
             g.values.push_back(v);
         }
         g.bytes = ParseHex(line.substr(colon + 1, hash - colon - 1));

@@ -21,7 +21,7 @@ Bytes Msg(uint32_t total, uint32_t id, uint32_t flags, const Bytes& body) {
 struct Case {
     const char* name;
     Bytes bytes;
-    int expected;   // Decode's result
+    int expected;  // Decode's result
 };
 
 std::vector<Case> Cases() {
@@ -121,7 +121,8 @@ TEST(ClientWireMalformed, BundlesStopCleanly) {
         {"inner running past the blob", concat({keep, Msg(40, 207, 0x01000000, {})}), 1, true},
         {"inner header cut short", concat({keep, Bytes{0, 0, 0, 12, 0, 0}}), 1, true},
         {"inner with an unknown id", concat({Msg(12, 500, 0x01000000, {}), keep}), 0, true},
-        {"inner with a broken field", concat({Msg(15, 104, 0x01000000, {'a', 'b', 'c'}), keep}), 0, true},
+        {"inner with a broken field", concat({Msg(15, 104, 0x01000000, {'a', 'b', 'c'}), keep}), 0,
+         true},
         {"exactly one empty message (12 bytes)", keep, 0, false},
         {"blob of 0 bytes", {}, 0, false},
         {"three good messages", concat({keep, keep, keep}), 3, false},

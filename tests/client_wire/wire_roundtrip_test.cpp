@@ -17,7 +17,8 @@ bool Buildable(const MessageFormat& f) {
 
 uint64_t FormulaLength(const MessageFormat& f, const std::vector<Value>& values) {
     uint64_t n = 12 + 2 * f.GetTypeCount(0) + 4 * f.GetTypeCount(1) + 4 * f.GetTypeCount(2) +
-                 8 * f.GetTypeCount(3) + 2 * f.GetTypeCount(4) + 4 * f.GetTypeCount(5) + f.GetTypeCount(6);
+                 8 * f.GetTypeCount(3) + 2 * f.GetTypeCount(4) + 4 * f.GetTypeCount(5) +
+                 f.GetTypeCount(6);
     for (const Value& v : values) {
         if (v.type == 7) n += v.bytes.size() + 1;
         if (v.type == 8) n += 4 + v.bytes.size();
@@ -82,7 +83,9 @@ TEST_P(ClientWireFormats, EveryTruncationIsRefused) {
         shorter[3] = static_cast<uint8_t>(cut);
         EXPECT_EQ(m.Decode(shorter.data(), shorter.size()), 0) << "total " << cut;
         int16_t s;
-        EXPECT_EQ(m.GetShort(0, &s) + m.GetInt(0, nullptr) + m.GetStringLength(0) + 1 + m.GetBlobLength(0) + 1, 0)
+        EXPECT_EQ(m.GetShort(0, &s) + m.GetInt(0, nullptr) + m.GetStringLength(0) + 1 +
+                      m.GetBlobLength(0) + 1,
+                  0)
             << "a refused message holds no values";
     }
     EXPECT_EQ(m.Decode(full.data(), full.size()), 1);

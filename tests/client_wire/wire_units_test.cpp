@@ -207,7 +207,8 @@ TEST(ClientWireRead, GettersCopyRules) {
     Value text{7, 0, 0, "abcdef"};
     Value blob{8, 0, 0, "\x01\x02\x03"};
     Value num{1, 5, 0, ""};
-    const Bytes b = ReferenceEncode(638, {num, text, text, blob, Value{0, -2, 0, ""}});  // "%i %s %s %b %d"
+    const Bytes b =
+        ReferenceEncode(638, {num, text, text, blob, Value{0, -2, 0, ""}});  // "%i %s %s %b %d"
     ASSERT_EQ(m.Decode(b.data(), b.size()), 1);
 
     char small[5];
@@ -276,7 +277,8 @@ TEST(ClientWireRead, ReuseAcrossKindsAndSizes) {
 TEST(ClientWireBundle, InnerMessagesInOrder) {
     const Bytes a = ReferenceEncode(602, {Value{1, 11, 0, ""}});
     const Bytes b = ReferenceEncode(104, {Value{7, 0, 0, "bob"}});
-    const Bytes c = ReferenceEncode(704, {Value{1, 2, 0, ""}, Value{1, 0, 0, ""}, Value{8, 0, 0, "xy"}});
+    const Bytes c =
+        ReferenceEncode(704, {Value{1, 2, 0, ""}, Value{1, 0, 0, ""}, Value{8, 0, 0, "xy"}});
     Value blob{8, 0, 0, ""};
     for (const Bytes* p : {&a, &b, &c}) blob.bytes.append(p->begin(), p->end());
     const Bytes bundle = ReferenceEncode(1, {blob});
@@ -302,7 +304,8 @@ TEST(ClientWireBundle, InnerMessagesInOrder) {
 
 TEST(ClientWireBundle, NestedBundleIsAnInnerMessage) {
     const Bytes keep = ReferenceEncode(207, {});
-    Value innerBlob{8, 0, 0, std::string(keep.begin(), keep.end()) + std::string(keep.begin(), keep.end())};
+    Value innerBlob{8, 0, 0,
+                    std::string(keep.begin(), keep.end()) + std::string(keep.begin(), keep.end())};
     const Bytes inner = ReferenceEncode(1, {innerBlob});
     Value outerBlob{8, 0, 0, std::string(inner.begin(), inner.end())};
     const Bytes outer = ReferenceEncode(1, {outerBlob});
@@ -373,12 +376,15 @@ TEST(ClientWireBlockList, OrderRemovalAndPooling) {
     EXPECT_FALSE(list.Remove(&items[12]));
     list.AddHead(&items[12]);
     std::vector<int> seen;
-    for (BlockList::Position p = list.GetHeadPosition(); p;) seen.push_back(*BlockListOf<int>::GetNext(p));
+    for (BlockList::Position p = list.GetHeadPosition(); p;)
+        seen.push_back(*BlockListOf<int>::GetNext(p));
     std::vector<int> expected = {12};
-    for (int i = 1; i < 24; ++i) if (i != 12) expected.push_back(i);
+    for (int i = 1; i < 24; ++i)
+        if (i != 12) expected.push_back(i);
     EXPECT_EQ(seen, expected);
     seen.clear();
-    for (BlockList::Position p = list.GetTailPosition(); p;) seen.push_back(*BlockListOf<int>::GetPrev(p));
+    for (BlockList::Position p = list.GetTailPosition(); p;)
+        seen.push_back(*BlockListOf<int>::GetPrev(p));
     EXPECT_EQ(seen, std::vector<int>(expected.rbegin(), expected.rend()));
     // Removed nodes are reused: many add/remove cycles allocate no new block.
     for (int k = 0; k < 1000; ++k) {

@@ -140,7 +140,10 @@ TEST(EngineCoreListBase, ForwardWalkRemovingEveryItemVisitsEachOnce) {
         // First leaves the forward cursor on item 1; the removal of item 0 moves it back.
         while (o) {
             seen.push_back(o);
-            if (byValue) list.Remove(o); else list.RemoveAt(list.IndexOf(o));
+            if (byValue)
+                list.Remove(o);
+            else
+                list.RemoveAt(list.IndexOf(o));
             o = list.Next();
         }
         EXPECT_EQ(list.Count(), 0) << byValue;

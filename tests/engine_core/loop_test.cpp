@@ -42,7 +42,8 @@ private:
 // A room of on-line play, as the game object sees it.
 class TestNetRoom : public TestRoom, public NetRoomState {
 public:
-    TestNetRoom(int number, Log* log, bool inSession) : TestRoom(number, log), inSession_(inSession) {}
+    TestNetRoom(int number, Log* log, bool inSession)
+        : TestRoom(number, log), inSession_(inSession) {}
     bool InGameSession() const override { return inSession_; }
 
 private:
@@ -105,7 +106,8 @@ private:
 
 class Receiver : public NetMsgReceiver {
 public:
-    Receiver(std::string name, Log* log, bool takes = true) : name_(std::move(name)), log_(log), takes_(takes) {}
+    Receiver(std::string name, Log* log, bool takes = true)
+        : name_(std::move(name)), log_(log), takes_(takes) {}
     bool HandleNetMsg(NetMsg& message) override {
         int32_t type = -1;
         message.GetType(type);
@@ -164,7 +166,8 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     pump->PostMessage(key);
 
     Pass();
-    EXPECT_EQ(log, (Log{"receiver 50", "new room 100", "init room 100", "script", "room", "idle", "pace"}));
+    EXPECT_EQ(log, (Log{"receiver 50", "new room 100", "init room 100", "script", "room", "idle",
+                        "pace"}));
     EXPECT_EQ(game->currentRoomNumber, 100);
     EXPECT_EQ(game->previousRoom, -1);
     EXPECT_EQ(game->pendingRoom, -1);
@@ -211,7 +214,8 @@ TEST_F(EngineCoreGameLoop, MessagesAndReceiversArrivingDuringADispatchWaitForThe
     game->QueueNetMsg(Message(62, 0, NetOrigin::Network));
     Pass();
     // "late" was registered during the dispatch: not asked for 62 in this pass.
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2), (Log{"first 60", "first 62"}));
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2),
+              (Log{"first 60", "first 62"}));
     EXPECT_EQ(game->QueuedNetMsgCount(), 1);
     log.clear();
     Pass();
@@ -237,11 +241,12 @@ TEST_F(EngineCoreGameLoop, TheGamesOwnNoticesFromTheNetworkAndShortMessagesAreDr
     log.clear();
     const int64_t live = Object::LiveCount();
     // Types 1 to 4 from another player, then messages too short for their fields.
-    for (int32_t type = 1; type <= 4; ++type) game->QueueNetMsg(Message(type, 1, NetOrigin::Network));
+    for (int32_t type = 1; type <= 4; ++type)
+        game->QueueNetMsg(Message(type, 1, NetOrigin::Network));
     const unsigned char two[] = {2, 0, 0, 0};
-    game->QueueNetMsg(new NetMsg(0, two, 4, NetOrigin::Local));   // type 2 without its room
+    game->QueueNetMsg(new NetMsg(0, two, 4, NetOrigin::Local));  // type 2 without its room
     const unsigned char one[] = {1, 0, 0, 0, 1};
-    game->QueueNetMsg(new NetMsg(0, one, 5, NetOrigin::Local));   // type 1 cut short
+    game->QueueNetMsg(new NetMsg(0, one, 5, NetOrigin::Local));  // type 1 cut short
     const unsigned char tiny[] = {9, 0};
     game->QueueNetMsg(new NetMsg(3, tiny, 2, NetOrigin::Network));  // no whole type
     game->QueueNetMsg(new NetMsg(3, nullptr, 0, NetOrigin::Network));
@@ -249,7 +254,7 @@ TEST_F(EngineCoreGameLoop, TheGamesOwnNoticesFromTheNetworkAndShortMessagesAreDr
     EXPECT_EQ(game->pendingRoom, -1);
     EXPECT_EQ(game->currentRoomNumber, 100);
     EXPECT_EQ(log, (Log{"room", "idle", "pace"}));  // no receiver saw any of them
-    EXPECT_EQ(Object::LiveCount(), live);            // and all were deleted
+    EXPECT_EQ(Object::LiveCount(), live);           // and all were deleted
 
     // The same notices made by the game itself are acted on; 3 and 4 reach receivers.
     game->QueueNetMsg(Message(kNetMsgPlayerLeft, 5, NetOrigin::Local));
@@ -261,7 +266,8 @@ TEST_F(EngineCoreGameLoop, TheGamesOwnNoticesFromTheNetworkAndShortMessagesAreDr
 }
 
 TEST_F(EngineCoreGameLoop, NetMsgReadsCheckTheLength) {
-    const unsigned char bytes[] = {7, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    const unsigned char bytes[] = {7, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD,
+                                   0, 0, 0, 0, 0,    0,    0xF0, 0x3F};
     NetMsg m(4, bytes, sizeof bytes, NetOrigin::Network);
     int32_t type = 0, word = 0;
     double cash = 0;
@@ -440,7 +446,8 @@ TEST_F(EngineCoreGameLoop, WindowTitle) {
 // gone, writes only the other keys.
 TEST(EngineCoreApplication, SavesTheRuleKeysOnlyWhileTheGameObjectExists) {
     const std::string path = VApplication::SettingsFilePath();
-    ASSERT_TRUE(host::WriteFileAtomic(path, "[Settings]\nbjSplit=1\nGameSpeed=9\nAttitudeMeter=5\n"));
+    ASSERT_TRUE(
+        host::WriteFileAtomic(path, "[Settings]\nbjSplit=1\nGameSpeed=9\nAttitudeMeter=5\n"));
     auto* app = new Application();
     EXPECT_EQ(app->PatchPath(), host::DataHomeFolder("tromble") + "/patches");
     app->LoadSettings();
@@ -542,7 +549,7 @@ TEST(EngineCorePace, SleepsTheRestOfTenMillisecondsWhenAtLeastTwoRemain) {
         uint32_t start, now, wait;
     };
     const Case cases[] = {
-        {1000, 1009, 0}, {1000, 1003, 7}, {1000, 1012, 0}, {1000, 1008, 2},
+        {1000, 1009, 0},  {1000, 1003, 7}, {1000, 1012, 0},     {1000, 1008, 2},
         {1000, 1000, 10}, {1000, 990, 10}, {0xFFFFFFFEu, 1, 7},  // across the clock's wrap
     };
     for (const Case& c : cases)

@@ -44,14 +44,14 @@ TEST(EngineCoreMemory, EveryFormKeepsItsAlignmentAndIsCounted) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
     Wide* w = new Wide[3];
     EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % 64, 0u);
-    void* q = ::operator new(10, std::align_val_t{256}, std::nothrow);
+    void* q = ::operator new (10, std::align_val_t{256}, std::nothrow);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 256, 0u);
     void* r = ::operator new[](7, std::nothrow);
     EXPECT_EQ(AllocatedBytes() - before, 24 + static_cast<int64_t>(3 * sizeof(Wide)) + 10 + 7);
     ::operator delete(p, 24);
     delete[] w;
-    ::operator delete(q, std::align_val_t{256}, std::nothrow);
+    ::operator delete (q, std::align_val_t{256}, std::nothrow);
     ::operator delete[](r, std::nothrow);
     ::operator delete(nullptr);  // ignored
     EXPECT_EQ(AllocatedBytes(), before);
@@ -73,7 +73,7 @@ TEST(EngineCoreMemory, BudgetIsTwiceTheLargerOfPhysicalAnd16MegabytesIn64Bits) {
         {8ull << 20, 32ll << 20},
         {16ull << 20, 32ll << 20},
         {64ull << 20, 128ll << 20},
-        {1ull << 30, 2ll << 30},    // a 32-bit budget would turn negative here
+        {1ull << 30, 2ll << 30},  // a 32-bit budget would turn negative here
         {8ull << 30, 16ll << 30},
     };
     for (const Case& c : cases) EXPECT_EQ(ComputeMemoryBudget(c.physical), c.budget) << c.physical;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/application.h"
 #include "engine/platform/memory.h"
 #include "engine/platform/winmain.h"
-#include "engine/platform/application.h"
 #include "host/instance.h"
 #include "host/msgbox.h"
 
@@ -50,8 +50,7 @@ StartupFacts Facts(int w, int h, uint64_t memory, bool palette16 = false, bool s
     return f;
 }
 
-const std::string kSmallScreen =
-    "Velko Casino requires a screen resolution of 640x480 or larger.";
+const std::string kSmallScreen = "Velko Casino requires a screen resolution of 640x480 or larger.";
 const std::string kSound =
     "The currently installed sound driver doesn't allow for asynchronous playback.";
 const std::string kColours =
@@ -85,23 +84,23 @@ const std::string kWarning = "box: Velko Casino - WARNING: " + kColours;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EngineCoreStartupChecks,
-    ::testing::Values(
-        CheckCase{"fine", Facts(640, 480, 64u << 20), "", "", true, CheckSeverity::None, "",
-                  128ll << 20},
-        CheckCase{"small_memory", Facts(1024, 768, 8u << 20), "", "", true, CheckSeverity::None,
-                  "", 32ll << 20},
-        CheckCase{"narrow_no", Facts(639, 480, 64u << 20), "", "no", false,
-                  CheckSeverity::Serious, kSeriousScreen.c_str(), 128ll << 20},
-        CheckCase{"short_yes", Facts(640, 479, 64u << 20), "", "yes", true,
-                  CheckSeverity::Serious, kSeriousScreen.c_str(), 128ll << 20},
-        CheckCase{"small_16_colours", Facts(320, 200, 64u << 20, true), "", "no", true,
-                  CheckSeverity::Warning, kWarning.c_str(), 128ll << 20},
-        CheckCase{"sync_sound_no", Facts(800, 600, 64u << 20, false, true), "", "no", false,
-                  CheckSeverity::Serious, kSeriousSound.c_str(), 128ll << 20},
-        CheckCase{"sync_sound_no_device", Facts(800, 600, 64u << 20, false, true, 0), "", "no",
-                  true, CheckSeverity::None, "", 128ll << 20},
-        CheckCase{"audtest_skips_boxes", Facts(320, 200, 64u << 20, true, true), "-AudTest \"a\" \"b\"",
-                  "no", true, CheckSeverity::Serious, "", -1}),
+    ::testing::Values(CheckCase{"fine", Facts(640, 480, 64u << 20), "", "", true,
+                                CheckSeverity::None, "", 128ll << 20},
+                      CheckCase{"small_memory", Facts(1024, 768, 8u << 20), "", "", true,
+                                CheckSeverity::None, "", 32ll << 20},
+                      CheckCase{"narrow_no", Facts(639, 480, 64u << 20), "", "no", false,
+                                CheckSeverity::Serious, kSeriousScreen.c_str(), 128ll << 20},
+                      CheckCase{"short_yes", Facts(640, 479, 64u << 20), "", "yes", true,
+                                CheckSeverity::Serious, kSeriousScreen.c_str(), 128ll << 20},
+                      CheckCase{"small_16_colours", Facts(320, 200, 64u << 20, true), "", "no",
+                                true, CheckSeverity::Warning, kWarning.c_str(), 128ll << 20},
+                      CheckCase{"sync_sound_no", Facts(800, 600, 64u << 20, false, true), "", "no",
+                                false, CheckSeverity::Serious, kSeriousSound.c_str(), 128ll << 20},
+                      CheckCase{"sync_sound_no_device", Facts(800, 600, 64u << 20, false, true, 0),
+                                "", "no", true, CheckSeverity::None, "", 128ll << 20},
+                      CheckCase{"audtest_skips_boxes", Facts(320, 200, 64u << 20, true, true),
+                                "-AudTest \"a\" \"b\"", "no", true, CheckSeverity::Serious, "",
+                                -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineCoreAudioTestDispatch, IsRecognisedOverEightCharactersWithoutCase) {
@@ -133,7 +132,8 @@ protected:
         return "-audtest \"" + Path("in.bin") + "\" \"" + Path("out.txt") + "\"";
     }
     size_t Entries() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
     fs::path dir_;
 };
@@ -145,7 +145,8 @@ std::string WithLength(uint32_t n, const std::string& body) {
 }
 
 TEST_F(EngineCoreAudioTest, WritesTheFoundLineOnlyWhenTheConverterOpensTheFormat) {
-    const std::string format("\x11\x00\x01\x00\x22\x56\x00\x00\xD7\x2B\x00\x00\x00\x02\x04\x00\x02\x00\xF9\x03", 20);
+    const std::string format(
+        "\x11\x00\x01\x00\x22\x56\x00\x00\xD7\x2B\x00\x00\x00\x02\x04\x00\x02\x00\xF9\x03", 20);
     WriteInput(WithLength(20, format) + "trailing sound data");
     std::vector<uint8_t> seen;
     SetAudioConverterProbe([&](const std::vector<uint8_t>& f) {

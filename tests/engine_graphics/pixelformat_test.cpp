@@ -22,14 +22,17 @@ struct PackCase {
 
 TEST(EngineGraphicsPixelFormat, PackGivesTheWorkedValues) {
     const PackCase cases[] = {
-        {k565, 255, 255, 255, 0xFFFF}, {k555, 255, 255, 255, 0x7FFF}, {k565, 8, 4, 8, 0x0821},
-        {k565, 0, 0, 0, 0x0000},       {k565, 255, 0, 0, 0xF800},     {k565, 0, 255, 0, 0x07E0},
-        {k565, 0, 0, 255, 0x001F},     {k555, 255, 0, 0, 0x7C00},     {k555, 0, 255, 0, 0x03E0},
-        {k555, 8, 8, 8, 0x0421},       {k565, 7, 3, 7, 0x0000},       {k555, 0x80, 0x40, 0x20, 0x4104},
+        {k565, 255, 255, 255, 0xFFFF}, {k555, 255, 255, 255, 0x7FFF},
+        {k565, 8, 4, 8, 0x0821},       {k565, 0, 0, 0, 0x0000},
+        {k565, 255, 0, 0, 0xF800},     {k565, 0, 255, 0, 0x07E0},
+        {k565, 0, 0, 255, 0x001F},     {k555, 255, 0, 0, 0x7C00},
+        {k555, 0, 255, 0, 0x03E0},     {k555, 8, 8, 8, 0x0421},
+        {k565, 7, 3, 7, 0x0000},       {k555, 0x80, 0x40, 0x20, 0x4104},
     };
     for (const PackCase& c : cases) {
         PixelFormat f(c.masks);
-        EXPECT_EQ(f.Pack(c.r, c.g, c.b), c.expected) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_EQ(f.Pack(c.r, c.g, c.b), c.expected)
+            << int(c.r) << "," << int(c.g) << "," << int(c.b);
         f.UseGeneralRoutines();
         EXPECT_EQ(f.Pack(c.r, c.g, c.b), c.expected) << "general " << int(c.r);
     }
@@ -58,7 +61,8 @@ TEST(EngineGraphicsPixelFormat, ChannelGeometryFromMasks) {
     EXPECT_EQ(f.RotationHigh(0), 31);  // (42 - 11) mod 32
     EXPECT_EQ(f.RotationMid(2), 5);    // (37 - 0) mod 32
     EXPECT_EQ(PixelFormat(k555).WhichRoutines(), PixelFormat::Routines::k555);
-    EXPECT_EQ(PixelFormat({0x001F, 0x07E0, 0xF800}).WhichRoutines(), PixelFormat::Routines::kGeneral);
+    EXPECT_EQ(PixelFormat({0x001F, 0x07E0, 0xF800}).WhichRoutines(),
+              PixelFormat::Routines::kGeneral);
 }
 
 TEST(EngineGraphicsPixelFormat, BlendWorkedValues) {
@@ -86,7 +90,8 @@ TEST(EngineGraphicsPixelFormat, GeneralRoutinesAgreeWithSpecialOnes) {
         for (int n = 0; n < 20000; ++n) {
             const uint16_t d = static_cast<uint16_t>(rng()), s = static_cast<uint16_t>(rng());
             const int level = static_cast<int>(rng() % 32);
-            ASSERT_EQ(special.Blend(d, s, level), general.Blend(d, s, level)) << d << " " << s << " " << level;
+            ASSERT_EQ(special.Blend(d, s, level), general.Blend(d, s, level))
+                << d << " " << s << " " << level;
             const uint32_t d2 = rng(), s2 = rng();
             const uint32_t pair = special.BlendPair(d2, s2, level);
             ASSERT_EQ(pair & 0xFFFF, special.Blend(d2 & 0xFFFF, s2 & 0xFFFF, level));
@@ -100,7 +105,8 @@ TEST(EngineGraphicsPixelFormat, OpacityLevels) {
     struct Case {
         int opacity;
         int level;
-    } cases[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 2}, {128, 16}, {200, 25}, {248, 31}, {254, 31}};
+    } cases[] = {{0, 0},    {7, 0},    {8, 1},    {15, 1},  {16, 2},
+                 {128, 16}, {200, 25}, {248, 31}, {254, 31}};
     PixelFormat f(k565);
     for (const Case& c : cases) {
         // white over black: every 5-bit channel equals the table entry (31, 0, level)
@@ -118,8 +124,8 @@ struct DetectCase {
 TEST(EngineGraphicsPixelFormat, ScreenDescriptionsGiveDepthAndMasks) {
     const DetectCase cases[] = {
         {{16, true, k565}, 16, k565},
-        {{16, true, k555}, 16, k555},               // 15 mask bits count as 16
-        {{16, false, {}}, 16, k555},                // plain 16-bit is 5-5-5
+        {{16, true, k555}, 16, k555},  // 15 mask bits count as 16
+        {{16, false, {}}, 16, k555},   // plain 16-bit is 5-5-5
         {{32, true, {0xFF0000, 0xFF00, 0xFF}}, 24, {0xFF0000, 0xFF00, 0xFF}},
         {{24, false, {}}, 24, {}},
         {{8, false, {}}, 8, {}},
@@ -143,8 +149,8 @@ std::vector<uint8_t> PalData(int n, int entriesHeld) {
     for (int i = 0; i < entriesHeld; ++i) {
         d[24 + 4 * i] = static_cast<uint8_t>(i + 1);      // red
         d[24 + 4 * i + 1] = static_cast<uint8_t>(2 * i);  // green
-        d[24 + 4 * i + 2] = 0xFF;                          // blue
-        d[24 + 4 * i + 3] = 0x77;                          // not read
+        d[24 + 4 * i + 2] = 0xFF;                         // blue
+        d[24 + 4 * i + 3] = 0x77;                         // not read
     }
     return d;
 }
@@ -164,7 +170,8 @@ TEST(EngineGraphicsPalette, ColoursAreStoredBlueGreenRed) {
                 EXPECT_EQ(p.colors[i][2], (i + 1) & 0xFF);
                 EXPECT_EQ(p.colors[i][3], 0);
             } else {
-                EXPECT_EQ(p.colors[i][0] | p.colors[i][1] | p.colors[i][2], 0) << "n " << c.n << " i " << i;
+                EXPECT_EQ(p.colors[i][0] | p.colors[i][1] | p.colors[i][2], 0)
+                    << "n " << c.n << " i " << i;
             }
         }
     }

@@ -21,7 +21,8 @@ const ChannelMasks k565{0xF800, 0x07E0, 0x001F};
 
 // A row of runs written by hand: {kind, count, payload...}.
 std::vector<uint8_t> RunBytes(uint8_t kind, int count, std::vector<uint8_t> payload = {}) {
-    std::vector<uint8_t> r{kind, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
+    std::vector<uint8_t> r{kind, static_cast<uint8_t>(count & 0xFF),
+                           static_cast<uint8_t>(count >> 8)};
     r.insert(r.end(), payload.begin(), payload.end());
     return r;
 }
@@ -56,7 +57,9 @@ CelSource RandomCel(std::mt19937& rng, int w, int h, bool withAlpha) {
 ViewSource RandomView(uint32_t seed) {
     std::mt19937 rng(seed);
     ViewSource v;
-    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+    for (int i = 0; i < 256; ++i)
+        v.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                       static_cast<uint8_t>(i * 7)};
     v.loops.resize(3);
     v.loops[0].push_back(RandomCel(rng, 17, 9, false));
     v.loops[0].push_back(RandomCel(rng, 1, 1, true));
@@ -100,7 +103,8 @@ TEST(EngineGraphicsView, EncodedViewDecodesToTheSamePixels) {
         ASSERT_EQ(back.loops.size(), v.loops.size());
         for (size_t l = 0; l < v.loops.size(); ++l) {
             ASSERT_EQ(back.loops[l].size(), v.loops[l].size());
-            for (size_t c = 0; c < v.loops[l].size(); ++c) ExpectSamePixels(v.loops[l][c], back.loops[l][c]);
+            for (size_t c = 0; c < v.loops[l].size(); ++c)
+                ExpectSamePixels(v.loops[l][c], back.loops[l][c]);
         }
         // Encoding is deterministic.
         EXPECT_EQ(Encode(back), Encode(v));
@@ -123,8 +127,13 @@ TEST(EngineGraphicsView, LayoutOfAnEncodedView) {
     EXPECT_EQ(b[8 + 4], 20);
     EXPECT_EQ(b[8 + 5], 30);
     const std::vector<uint8_t> tail(b.begin() + 776, b.end());
-    const std::vector<uint8_t> expected = Cat({{1, 0}, {1, 0}, {6, 0, 1, 0, 0xFE, 0xFF, 5, 0, 0, 0, 0, 0},
-                                               {11, 0}, RunBytes(1, 2), RunBytes(8, 3, {7}), RunBytes(2, 1, {9})});
+    const std::vector<uint8_t> expected = Cat({{1, 0},
+                                               {1, 0},
+                                               {6, 0, 1, 0, 0xFE, 0xFF, 5, 0, 0, 0, 0, 0},
+                                               {11, 0},
+                                               RunBytes(1, 2),
+                                               RunBytes(8, 3, {7}),
+                                               RunBytes(2, 1, {9})});
     EXPECT_EQ(tail, expected);
 }
 
@@ -254,8 +263,8 @@ TEST_F(EngineGraphicsRowDecoders, TranslucentLevels) {
         const std::vector<uint8_t>* row;
         int opacity;  // 255: the opaque decoder
         int level;
-    } cases[] = {{&alphaRow, 255, 31}, {&alphaRow, 128, 15}, {&alphaRow, 8, 0},
-                 {&indexRow, 7, 0},    {&indexRow, 8, 1},    {&indexRow, 254, 31}, {&indexRow, 128, 16}};
+    } cases[] = {{&alphaRow, 255, 31}, {&alphaRow, 128, 15}, {&alphaRow, 8, 0},   {&indexRow, 7, 0},
+                 {&indexRow, 8, 1},    {&indexRow, 254, 31}, {&indexRow, 128, 16}};
     for (const Case& c : cases) {
         uint16_t d = 0;
         if (c.opacity == 255)
@@ -272,9 +281,14 @@ TEST_F(EngineGraphicsRowDecoders, TranslucentLevels) {
 
 TEST_F(EngineGraphicsRowDecoders, RowsThatLieDoNotLeadOutside) {
     // Heads cut short, payloads cut short, unknown kinds: every decoder stops.
-    const std::vector<std::vector<uint8_t>> rows = {
-        {2},           {2, 5, 0, 1, 2},           {8, 3, 0},          {4, 2, 0, 1, 255, 2},
-        {7, 1, 0, 1},  Cat({RunBytes(1, 2), {2, 200}}), {1, 0xFF, 0xFF, 2}, {}};
+    const std::vector<std::vector<uint8_t>> rows = {{2},
+                                                    {2, 5, 0, 1, 2},
+                                                    {8, 3, 0},
+                                                    {4, 2, 0, 1, 255, 2},
+                                                    {7, 1, 0, 1},
+                                                    Cat({RunBytes(1, 2), {2, 200}}),
+                                                    {1, 0xFF, 0xFF, 2},
+                                                    {}};
     for (const auto& row : rows) {
         uint8_t d8[8] = {};
         uint16_t d16[8] = {};
@@ -293,7 +307,8 @@ TEST_P(Clipping, CelIsClippedAtEveryEdge) {
     const auto [x, y] = GetParam();
     std::mt19937 rng(11);
     ViewSource v;
-    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i * 40), static_cast<uint8_t>(i * 20), 200};
+    for (int i = 0; i < 256; ++i)
+        v.colors[i] = {static_cast<uint8_t>(i * 40), static_cast<uint8_t>(i * 20), 200};
     v.loops = {{RandomCel(rng, 9, 7, false)}};
     const auto bytes = Encode(v);
     FrameBuffer fb(20, 12, k565);
@@ -317,13 +332,15 @@ TEST_P(Clipping, CelIsClippedAtEveryEdge) {
                 const uint8_t idx = cel.pixels[static_cast<size_t>(cy) * cel.width + cx];
                 if (idx != 0) expected = (*view.ViewColorMap())[idx];
             }
-            ASSERT_EQ(*fb.Pixel16(c, r), expected) << "at " << c << "," << r << " drawn at " << x << "," << y;
+            ASSERT_EQ(*fb.Pixel16(c, r), expected)
+                << "at " << c << "," << r << " drawn at " << x << "," << y;
         }
     // The transparency test agrees with the cel inside it and answers false outside.
     for (int cy = -1; cy <= cel.height; ++cy)
         for (int cx = -1; cx <= cel.width; ++cx) {
             const bool inside = cx >= 0 && cy >= 0 && cx < cel.width && cy < cel.height;
-            const bool expected = inside && cel.pixels[static_cast<size_t>(cy) * cel.width + cx] == 0;
+            const bool expected =
+                inside && cel.pixels[static_cast<size_t>(cy) * cel.width + cx] == 0;
             ASSERT_EQ(view.IsTransparentAt(cx, cy, 0, 0), expected) << cx << "," << cy;
         }
 }
@@ -340,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(EngineGraphicsClip, Clipping,
 TEST(EngineGraphicsClip, TranslucentCelClippedInAPlane) {
     std::mt19937 rng(23);
     ViewSource v;
-    for (int i = 0; i < 256; ++i) v.colors[i] = {static_cast<uint8_t>(i * 50), 90, static_cast<uint8_t>(255 - i * 30)};
+    for (int i = 0; i < 256; ++i)
+        v.colors[i] = {static_cast<uint8_t>(i * 50), 90, static_cast<uint8_t>(255 - i * 30)};
     v.loops = {{RandomCel(rng, 13, 6, true)}};
     const auto bytes = Encode(v);
     const CelSource& cel = v.loops[0][0];
@@ -364,17 +382,20 @@ TEST(EngineGraphicsClip, TranslucentCelClippedInAPlane) {
                 for (int c = 0; c < fb.Width(); ++c) {
                     const int cx = c - x - plane.left, cy = r - y - plane.top;
                     uint16_t expected = background;
-                    const bool inClip = c >= plane.clip.left && c < plane.clip.right && r >= plane.clip.top &&
-                                        r < plane.clip.bottom;
+                    const bool inClip = c >= plane.clip.left && c < plane.clip.right &&
+                                        r >= plane.clip.top && r < plane.clip.bottom;
                     if (inClip && cx >= 0 && cy >= 0 && cx < cel.width && cy < cel.height) {
                         const size_t at = static_cast<size_t>(cy) * cel.width + cx;
                         const uint16_t colour = (*view.ViewColorMap())[cel.pixels[at]];
                         const int alpha = cel.alpha[at];
                         if (alpha == 255)
-                            expected = opacity == 255 ? colour : format.Blend(background, colour, opacity >> 3);
+                            expected = opacity == 255
+                                           ? colour
+                                           : format.Blend(background, colour, opacity >> 3);
                         else if (alpha != 0)
-                            expected = format.Blend(background, colour,
-                                                    opacity == 255 ? alpha >> 3 : alpha * opacity / 2048);
+                            expected =
+                                format.Blend(background, colour,
+                                             opacity == 255 ? alpha >> 3 : alpha * opacity / 2048);
                     }
                     ASSERT_EQ(*fb.Pixel16(c, r), expected) << "at " << c << "," << r;
                 }

@@ -49,7 +49,8 @@ public:
 
 class FakePlane : public WindowPlane {
 public:
-    FakePlane(std::string name, int32_t priority, host::Rect rect, bool enabled = true, bool modal = false)
+    FakePlane(std::string name, int32_t priority, host::Rect rect, bool enabled = true,
+              bool modal = false)
         : name(std::move(name)), priority(priority), rect(rect), enabled(enabled), modal(modal) {}
     int32_t PlanePriority() const override { return priority; }
     bool PlaneEnabled() const override { return enabled; }
@@ -158,7 +159,7 @@ GameWindowPump EngineGraphicsWindow::pump_;
 
 struct Expected {
     uint32_t id;
-    int32_t type;       // -1: the message makes no event
+    int32_t type;  // -1: the message makes no event
     int32_t key;
     uint32_t modifiers;
     int32_t x, y;
@@ -180,32 +181,75 @@ TEST_F(EngineGraphicsWindow, SdlEventsBecomeMessagesAndEvents) {
     const uint16_t kLAlt = KMOD_LALT;
     const std::vector<TranslationCase> cases = {
         {"mouse move", motion, KMOD_SHIFT, {{kMsgMouseMove, 2, 0, 0, 100, 50}}},
-        {"left down with shift", Button(true, SDL_BUTTON_LEFT, 10, 20), KMOD_LSHIFT, {{kMsgLButtonDown, 0, 0, 8 | 1, 10, 20}}},
-        {"left up", Button(false, SDL_BUTTON_LEFT, 11, 21), KMOD_NONE, {{kMsgLButtonUp, 1, 0, 8, 11, 21}}},
-        {"right down with control", Button(true, SDL_BUTTON_RIGHT, 5, 6), KMOD_LCTRL, {{kMsgRButtonDown, 0, 0, 16 | 2, 5, 6}}},
-        {"right up with alt", Button(false, SDL_BUTTON_RIGHT, 5, 6), KMOD_RALT, {{kMsgRButtonUp, 1, 0, 16 | 4, 5, 6}}},
+        {"left down with shift",
+         Button(true, SDL_BUTTON_LEFT, 10, 20),
+         KMOD_LSHIFT,
+         {{kMsgLButtonDown, 0, 0, 8 | 1, 10, 20}}},
+        {"left up",
+         Button(false, SDL_BUTTON_LEFT, 11, 21),
+         KMOD_NONE,
+         {{kMsgLButtonUp, 1, 0, 8, 11, 21}}},
+        {"right down with control",
+         Button(true, SDL_BUTTON_RIGHT, 5, 6),
+         KMOD_LCTRL,
+         {{kMsgRButtonDown, 0, 0, 16 | 2, 5, 6}}},
+        {"right up with alt",
+         Button(false, SDL_BUTTON_RIGHT, 5, 6),
+         KMOD_RALT,
+         {{kMsgRButtonUp, 1, 0, 16 | 4, 5, 6}}},
         {"middle button", Button(true, SDL_BUTTON_MIDDLE, 5, 6), KMOD_NONE, {}},
         {"shift+A", Key(SDLK_a, KMOD_LSHIFT), KMOD_NONE, {{kMsgKeyDown, 3, 0x41, 1, 0, 0}}},
         {"shift alone", Key(SDLK_LSHIFT, KMOD_LSHIFT), KMOD_NONE, {{kMsgKeyDown, -1, 0, 0, 0, 0}}},
-        {"control alone", Key(SDLK_RCTRL, KMOD_RCTRL), KMOD_NONE, {{kMsgKeyDown, 3, 0x11, 2, 0, 0}}},
-        {"repeated F5", Key(SDLK_F5, KMOD_NONE, true), KMOD_NONE, {{kMsgKeyDown, 3, 0x74, 32, 0, 0}}},
+        {"control alone",
+         Key(SDLK_RCTRL, KMOD_RCTRL),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x11, 2, 0, 0}}},
+        {"repeated F5",
+         Key(SDLK_F5, KMOD_NONE, true),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x74, 32, 0, 0}}},
         {"digit 7", Key(SDLK_7), KMOD_NONE, {{kMsgKeyDown, 3, 0x37, 0, 0, 0}}},
         {"left arrow", Key(SDLK_LEFT), KMOD_NONE, {{kMsgKeyDown, 3, 0x25, 0, 0, 0}}},
         {"page down", Key(SDLK_PAGEDOWN), KMOD_NONE, {{kMsgKeyDown, 3, 0x22, 0, 0, 0}}},
         {"keypad 3", Key(SDLK_KP_3), KMOD_NONE, {{kMsgKeyDown, 3, 0x63, 0, 0, 0}}},
         {"delete", Key(SDLK_DELETE), KMOD_NONE, {{kMsgKeyDown, 3, 0x2E, 0, 0, 0}}},
-        {"backspace", Key(SDLK_BACKSPACE), KMOD_NONE, {{kMsgKeyDown, 3, 0x08, 0, 0, 0}, {kMsgChar, 4, 8, 0, 0, 0}}},
-        {"return", Key(SDLK_RETURN), KMOD_NONE, {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
-        {"keypad enter", Key(SDLK_KP_ENTER), KMOD_NONE, {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
-        {"escape", Key(SDLK_ESCAPE), KMOD_NONE, {{kMsgKeyDown, 3, 0x1B, 0, 0, 0}, {kMsgChar, 4, 27, 0, 0, 0}}},
-        {"tab repeated", Key(SDLK_TAB, KMOD_NONE, true), KMOD_NONE, {{kMsgKeyDown, 3, 0x09, 32, 0, 0}, {kMsgChar, 4, 9, 32, 0, 0}}},
-        {"control+C", Key(SDLK_c, KMOD_LCTRL), KMOD_NONE, {{kMsgKeyDown, 3, 0x43, 2, 0, 0}, {kMsgChar, 4, 3, 2, 0, 0}}},
-        {"control+V", Key(SDLK_v, KMOD_RCTRL), KMOD_NONE, {{kMsgKeyDown, 3, 0x56, 2, 0, 0}, {kMsgChar, 4, 22, 2, 0, 0}}},
+        {"backspace",
+         Key(SDLK_BACKSPACE),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x08, 0, 0, 0}, {kMsgChar, 4, 8, 0, 0, 0}}},
+        {"return",
+         Key(SDLK_RETURN),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
+        {"keypad enter",
+         Key(SDLK_KP_ENTER),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
+        {"escape",
+         Key(SDLK_ESCAPE),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x1B, 0, 0, 0}, {kMsgChar, 4, 27, 0, 0, 0}}},
+        {"tab repeated",
+         Key(SDLK_TAB, KMOD_NONE, true),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x09, 32, 0, 0}, {kMsgChar, 4, 9, 32, 0, 0}}},
+        {"control+C",
+         Key(SDLK_c, KMOD_LCTRL),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x43, 2, 0, 0}, {kMsgChar, 4, 3, 2, 0, 0}}},
+        {"control+V",
+         Key(SDLK_v, KMOD_RCTRL),
+         KMOD_NONE,
+         {{kMsgKeyDown, 3, 0x56, 2, 0, 0}, {kMsgChar, 4, 22, 2, 0, 0}}},
         {"F10 alone", Key(SDLK_F10), KMOD_NONE, {{kMsgSysKeyDown, 3, 0x79, 0, 0, 0}}},
         {"alt+X", Key(SDLK_x, KMOD_RALT), KMOD_NONE, {{kMsgSysKeyDown, 3, 0x58, 4, 0, 0}}},
         {"text a", Text("a"), KMOD_NONE, {{kMsgChar, 4, 'a', 0, 0, 0}}},
         {"text e acute", Text("\xC3\xA9"), KMOD_LSHIFT, {{kMsgChar, 4, 0xE9, 1, 0, 0}}},
-        {"text euro and b", Text("\xE2\x82\xAC" "b"), KMOD_NONE, {{kMsgChar, 4, 0x80, 0, 0, 0}, {kMsgChar, 4, 'b', 0, 0, 0}}},
+        {"text euro and b",
+         Text("\xE2\x82\xAC"
+              "b"),
+         KMOD_NONE,
+         {{kMsgChar, 4, 0x80, 0, 0, 0}, {kMsgChar, 4, 'b', 0, 0, 0}}},
         {"text with the left alt", Text("q"), static_cast<SDL_Keymod>(kLAlt), {}},
         {"text with the right alt", Text("q"), KMOD_RALT, {{kMsgChar, 4, 'q', 4, 0, 0}}},
     };
@@ -303,11 +347,27 @@ TEST_F(EngineGraphicsWindow, RoutingOrder) {
         std::vector<std::string> order;
     } cases[] = {
         // inside "small": localised to it, and it ends the routing
-        {"click in small", qorEvent::kButtonDown, 50, 50, {"A", "B", "right-click", "game", "top@-250,-250", "small@10,5"}},
+        {"click in small",
+         qorEvent::kButtonDown,
+         50,
+         50,
+         {"A", "B", "right-click", "game", "top@-250,-250", "small@10,5"}},
         // outside every plane but the room
-        {"click on the room", qorEvent::kButtonDown, 5, 5, {"A", "B", "right-click", "game", "top@-295,-295", "small@-35,-40", "room@5,5"}},
-        {"key down", qorEvent::kKeyDown, 0, 0, {"A", "B", "right-click", "keys", "game", "top@-300,-300", "small@-40,-45", "room@0,0"}},
-        {"character", qorEvent::kChar, 0, 0, {"A", "B", "right-click", "game", "top@-300,-300", "small@-40,-45", "room@0,0"}},
+        {"click on the room",
+         qorEvent::kButtonDown,
+         5,
+         5,
+         {"A", "B", "right-click", "game", "top@-295,-295", "small@-35,-40", "room@5,5"}},
+        {"key down",
+         qorEvent::kKeyDown,
+         0,
+         0,
+         {"A", "B", "right-click", "keys", "game", "top@-300,-300", "small@-40,-45", "room@0,0"}},
+        {"character",
+         qorEvent::kChar,
+         0,
+         0,
+         {"A", "B", "right-click", "game", "top@-300,-300", "small@-40,-45", "room@0,0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,7 +406,8 @@ TEST_F(EngineGraphicsWindow, RoutingOrder) {
     top->modal = false;
     g_log.clear();
     window_->DoitPlanes();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"doit room", "doit hidden", "doit small", "doit top"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"doit room", "doit hidden", "doit small", "doit top"}));
 
     // The game claims: no plane is asked.
     game.claims = true;
@@ -442,8 +503,9 @@ TEST_F(EngineGraphicsWindow, SendRunsOnTheOwnerThreadAndWaits) {
 
 TEST_F(EngineGraphicsWindow, TitleAndClipboardSpeakWindows1252) {
     window_->SetTitle("Velko Casino - Caf\xE9 \x80");
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(static_cast<SDL_Window*>(window_->Handle()->SdlWindow()))),
-              "Velko Casino - Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(
+        std::string(SDL_GetWindowTitle(static_cast<SDL_Window*>(window_->Handle()->SdlWindow()))),
+        "Velko Casino - Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(window_->Handle()->Title(), "Velko Casino - Caf\xE9 \x80");
     if (!host::SetClipboardText("\x80 12,50 na\xEFve")) GTEST_SKIP() << "no clipboard here";
     EXPECT_EQ(host::GetClipboardText(), "\x80 12,50 na\xEFve");
@@ -469,7 +531,8 @@ TEST(EngineGraphicsWindowPlacement, WorkAreaDecidesFullScreen) {
         EXPECT_EQ(w.windowRect, c.windowRect);
         EXPECT_EQ(w.drawingArea, (host::Rect{0, 0, 640, 480}));
         EXPECT_EQ(w.positionX, c.windowRect.left);
-        const uint32_t flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(w.Handle()->SdlWindow()));
+        const uint32_t flags =
+            SDL_GetWindowFlags(static_cast<SDL_Window*>(w.Handle()->SdlWindow()));
         EXPECT_EQ((flags & SDL_WINDOW_BORDERLESS) != 0, c.popup);
     }
     Window::SetWorkAreaForTest(nullptr);
@@ -504,10 +567,12 @@ TEST(EngineGraphicsCursors, RuleAndPictures) {
     struct Case {
         bool game, dialog, busy;
         int32_t type, shown;
-    } cases[] = {{false, false, false, 3, -1}, {true, true, false, 3, -1}, {true, false, true, 3, 2},
-                 {true, false, false, 3, 3},   {true, false, false, 0, 0},  {true, false, false, 8, 1},
+    } cases[] = {{false, false, false, 3, -1}, {true, true, false, 3, -1},
+                 {true, false, true, 3, 2},    {true, false, false, 3, 3},
+                 {true, false, false, 0, 0},   {true, false, false, 8, 1},
                  {true, false, false, -5, 1},  {true, true, true, 4, -1}};
-    for (const Case& c : cases) EXPECT_EQ(CursorSet::Pick(c.game, c.dialog, c.busy, c.type), c.shown);
+    for (const Case& c : cases)
+        EXPECT_EQ(CursorSet::Pick(c.game, c.dialog, c.busy, c.type), c.shown);
 
     const int hot[8][2] = {{0, 0}, {0, 0}, {15, 15}, {16, 0}, {16, 31}, {0, 13}, {31, 14}, {0, 0}};
     const int resources[8] = {102, 124, 125, 126, 127, 128, 129, 135};

@@ -28,13 +28,16 @@ protected:
         paths = {{"ResourcePath", dir / "resource.vol"},
                  {"AudioPath", dir / "audio.vol"},
                  {"SyncPath", dir / "sync.vol"}};
-        ResourceManager::SetMessageSource([this](int module, int noun, int verb, int cond, int seq) {
-            ++messageCalls;
-            if (onMessage) onMessage();
-            if (module == 0 && noun == 27 && verb == 36 && seq == 1 && cond == 437) return std::string("Audio");
-            if (module == 0 && noun == 27 && verb == 36 && seq == 1 && cond == 438) return std::string("Insert the disc");
-            return std::string();
-        });
+        ResourceManager::SetMessageSource(
+            [this](int module, int noun, int verb, int cond, int seq) {
+                ++messageCalls;
+                if (onMessage) onMessage();
+                if (module == 0 && noun == 27 && verb == 36 && seq == 1 && cond == 437)
+                    return std::string("Audio");
+                if (module == 0 && noun == 27 && verb == 36 && seq == 1 && cond == 438)
+                    return std::string("Insert the disc");
+                return std::string();
+            });
     }
     void TearDown() override {
         ResourceManager::SetMessageSource(nullptr);
@@ -133,7 +136,8 @@ TEST_F(OpenArchivesTest, PathsComeFromTheSettingsFile) {
     const std::string ini = VApplication::SettingsFilePath();
     const bool existed = std::filesystem::exists(ini);
     const std::string old = ReadBytes(ini);
-    ASSERT_TRUE(host::WritePrivateProfileString("Settings", "ResourcePath", dir / "resource.vol", ini));
+    ASSERT_TRUE(
+        host::WritePrivateProfileString("Settings", "ResourcePath", dir / "resource.vol", ini));
     ASSERT_TRUE(host::WritePrivateProfileString("Settings", "AudioPath", dir / "audio.vol", ini));
     ASSERT_TRUE(host::WritePrivateProfileString("Settings", "SyncPath", dir / "nosync.vol", ini));
     ResourceManager m;

@@ -36,12 +36,14 @@ TEST(Trompack, PackListExtractRoundTrip) {
     WriteBytes(src + "/1024.TEX", "abc");
     WriteBytes(src + "/_x", std::string("\0\1\2", 3));
     WriteBytes(src + "/A00r1001.021", "");
-    WriteBytes(src + "/.gitkeep", "");              // hidden: not packed
+    WriteBytes(src + "/.gitkeep", "");                    // hidden: not packed
     ASSERT_EQ(::mkdir((src + "/sub").c_str(), 0700), 0);  // folders: not packed
 
     ASSERT_EQ(Trompack("pack " + Q(src) + " " + Q(dir / "out.vol")).status, 0);
     const std::string vol = ReadBytes(dir / "out.vol");
-    EXPECT_EQ(vol, MakeVolume({{"1024.TEX", "abc"}, {"_x", std::string("\0\1\2", 3)}, {"A00r1001.021", ""}}));
+    EXPECT_EQ(
+        vol,
+        MakeVolume({{"1024.TEX", "abc"}, {"_x", std::string("\0\1\2", 3)}, {"A00r1001.021", ""}}));
 
     // The same input gives the same bytes.
     ASSERT_EQ(Trompack("pack " + Q(src) + " " + Q(dir / "again.vol")).status, 0);

@@ -20,14 +20,13 @@ class CacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::mkdir(patch().c_str(), 0700), 0);
-        WriteBytes(dir / "resource.vol",
-                   MakeVolume({{"1024.TEX", "archive view"},
-                               {"7.WAV", "archive wave"},
-                               {"S00100.011", "sync list"},
-                               {"2.FNT", "font"},
-                               {"a/b", "slash"},
-                               {"..", "dots"},
-                               {".hidden", "hidden"}}));
+        WriteBytes(dir / "resource.vol", MakeVolume({{"1024.TEX", "archive view"},
+                                                     {"7.WAV", "archive wave"},
+                                                     {"S00100.011", "sync list"},
+                                                     {"2.FNT", "font"},
+                                                     {"a/b", "slash"},
+                                                     {"..", "dots"},
+                                                     {".hidden", "hidden"}}));
         manager = new ResourceManager;
         ResourceManager::SetMain(manager);
         ResourceManager::SetPatchFolder(patch());
@@ -61,7 +60,7 @@ TEST_F(CacheTest, NamesCompareWithoutCaseAndShareOneEntry) {
 
 TEST_F(CacheTest, NamesByNumberFollowTheTypesExtension) {
     const std::pair<int32_t, const char*> names[] = {
-        {kResBitmap, "12"}, {kResWave, "12.WAV"},    {kResPalette, "12.PAL"}, {kResSyncList, "12"},
+        {kResBitmap, "12"},   {kResWave, "12.WAV"}, {kResPalette, "12.PAL"}, {kResSyncList, "12"},
         {kResFont, "12.FNT"}, {kResView, "12.TEX"}, {kResMessage, "12.ME"},  {99, "12"}};
     for (const auto& [type, name] : names) EXPECT_EQ(ResourceNameFor(type, 12), name) << type;
     EXPECT_EQ(ResourceNameFor(kResView, -3), "-3.TEX");
@@ -82,9 +81,11 @@ TEST_F(CacheTest, LooseFileOverridesTheArchiveForTheMainManagerOnly) {
 }
 
 TEST_F(CacheTest, ArchivesAreAskedInTheOrderOpened) {
-    WriteBytes(dir / "second.vol", MakeVolume({{"1024.tex", "second view"}, {"77.TEX", "second only"}}));
+    WriteBytes(dir / "second.vol",
+               MakeVolume({{"1024.tex", "second view"}, {"77.TEX", "second only"}}));
     ASSERT_TRUE(manager->AddVolume(dir / "second.vol"));
-    EXPECT_EQ(Text(manager->GetByNumber(kResView, 1024)), "archive view");  // the first one holding it
+    EXPECT_EQ(Text(manager->GetByNumber(kResView, 1024)),
+              "archive view");  // the first one holding it
     EXPECT_EQ(Text(manager->GetByNumber(kResView, 77)), "second only");
 }
 
@@ -97,7 +98,10 @@ TEST_F(CacheTest, LooseFilesMustBeRegularFiles) {
         std::function<void(const std::string&)> make;
     };
     const Case cases[] = {
-        {"symbolic link", [&](const std::string& p) { ASSERT_EQ(::symlink((outside / "secret").c_str(), p.c_str()), 0); }},
+        {"symbolic link",
+         [&](const std::string& p) {
+             ASSERT_EQ(::symlink((outside / "secret").c_str(), p.c_str()), 0);
+         }},
         {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
         {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     };
@@ -119,9 +123,9 @@ TEST_F(CacheTest, UnsafeNamesAreRefusedBeforeAnyLookup) {
     // A file one folder up from the patch folder, that "../" would reach.
     WriteBytes(dir / "escape.WAV", "escaped");
     WriteBytes(patch() + "/ok.WAV", "fine");
-    const char* refused[] = {"../escape.WAV", "sub/escape.WAV", "sub\\x.WAV", "..", "a..b",
-                             ".hidden", "", "bell\a.WAV", "tab\t.WAV", "del\x7f.WAV",
-                             "a/b"};
+    const char* refused[] = {"../escape.WAV", "sub/escape.WAV", "sub\\x.WAV", "..",
+                             "a..b",          ".hidden",        "",           "bell\a.WAV",
+                             "tab\t.WAV",     "del\x7f.WAV",    "a/b"};
     for (const char* name : refused) {
         EXPECT_FALSE(IsSafeResourceName(name)) << name;
         EXPECT_EQ(manager->GetByName(kResWave, name), nullptr) << name;
@@ -172,7 +176,7 @@ TEST_F(CacheTest, PreloadLeavesTheResourceCachedWithoutAReference) {
     EXPECT_EQ(r->Type(), kResView);
     EXPECT_EQ(manager->RefCount(r), 0);
     EXPECT_EQ(manager->GetByName(kResView, "1024.TEX"), r);  // found in the cache
-    manager->Preload(kResWave, 404);  // missing sound: nothing cached
+    manager->Preload(kResWave, 404);                         // missing sound: nothing cached
     EXPECT_EQ(manager->CacheCount(), 1);
 }
 
@@ -191,7 +195,7 @@ TEST_F(CacheTest, PurgeFreesUnreferencedEntriesWhileOverTheTarget) {
     EXPECT_EQ(manager->CacheCount(), 3);
 
     const int64_t live = Object::LiveCount();
-    EXPECT_EQ(manager->Purge(0), 2);  // every entry with count 0
+    EXPECT_EQ(manager->Purge(0), 2);           // every entry with count 0
     EXPECT_EQ(Object::LiveCount(), live - 4);  // two nodes and their resources
     ASSERT_EQ(manager->CacheCount(), 1);
     EXPECT_EQ(manager->CacheAt(0)->resource, kept);
@@ -291,7 +295,8 @@ TEST_F(CacheTest, RegisteredFactoryBuildsTheTypesClass) {
 TEST_F(CacheTest, PatchFolderIsTheApplicationsPatchPath) {
     ResourceManager::SetPatchFolder("");
     ResourceManager::SetMain(nullptr);
-    EXPECT_EQ(ResourceManager::PatchFolders(), std::vector<std::string>{"./patch"});  // no application yet
+    EXPECT_EQ(ResourceManager::PatchFolders(),
+              std::vector<std::string>{"./patch"});  // no application yet
     auto* app = new VApplication;
     ASSERT_EQ(ResourceManager::PatchFolders(), std::vector<std::string>{app->PatchPath()});
     {

@@ -16,8 +16,8 @@ std::string PackerPath() { return TROMPACK_PATH; }
 
 // A 4 x 2 picture of two cels side by side: red, transparent / green, half-blue.
 std::vector<uint8_t> SmallPicture() {
-    return {255, 0, 0, 255,   0, 0, 0, 0,       0, 255, 0, 255,   0, 0, 255, 128,
-            255, 0, 0, 255,   255, 0, 0, 255,   0, 255, 0, 255,   0, 255, 0, 255};
+    return {255, 0, 0, 255, 0,   0, 0, 0,   0, 255, 0, 255, 0, 0,   255, 128,
+            255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0,   255};
 }
 
 TEST(PackerView, PictureBecomesAViewThatDecodesBackToItsPixels) {
@@ -73,7 +73,8 @@ TEST(PackerView, TrompackViewReadsAPngFile) {
     image.height = 2;
     image.format = PNG_FORMAT_RGBA;
     const std::vector<uint8_t> pixels = SmallPicture();
-    ASSERT_TRUE(png_image_write_to_file(&image, (dir / "in.png").c_str(), 0, pixels.data(), 0, nullptr));
+    ASSERT_TRUE(
+        png_image_write_to_file(&image, (dir / "in.png").c_str(), 0, pixels.data(), 0, nullptr));
     const std::string cmd = "'" + PackerPath() + "' view '" + (dir / "in.png") + "' '" +
                             (dir / "out.TEX") + "' --cels 2 --origin 1,2";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -106,7 +107,8 @@ TEST(DataSet, TheBuiltArchivesOpenAndHoldWhatStartUpNeeds) {
     EXPECT_EQ(m.Volumes().Count(), 3);
     Resource* me = m.GetByNumber(kResMessage, 0);
     ASSERT_TRUE(me->IsLoaded());
-    const std::string text(reinterpret_cast<const char*>(me->Data()), static_cast<size_t>(me->Length()));
+    const std::string text(reinterpret_cast<const char*>(me->Data()),
+                           static_cast<size_t>(me->Length()));
     EXPECT_EQ(text.rfind("ME File Identifier\n0\n", 0), 0u);
     EXPECT_NE(text.find("   27    36   437     1     0 "), std::string::npos);
     EXPECT_NE(text.find("   27    36   438     1     0 "), std::string::npos);
@@ -114,7 +116,8 @@ TEST(DataSet, TheBuiltArchivesOpenAndHoldWhatStartUpNeeds) {
         Resource* r = m.GetByNumber(kResView, view);
         ASSERT_TRUE(r->IsLoaded()) << view;
         viewcodec::ParsedView parsed;
-        EXPECT_TRUE(viewcodec::ParseView({r->Data(), static_cast<size_t>(r->Length())}, parsed)) << view;
+        EXPECT_TRUE(viewcodec::ParseView({r->Data(), static_cast<size_t>(r->Length())}, parsed))
+            << view;
     }
     EXPECT_NE(m.GetByNumber(kResWave, 90001), nullptr);
 }
@@ -124,9 +127,10 @@ TEST(DataSet, GeneratingAgainGivesTheSameBytes) {
     // set is made may reach the archives.
     TempFolder dir;
     const std::string source = TROMBLE_DATA_SOURCE;
-    const std::string cmd = std::string("'") + TROMBLE_PYTHON + "' '" + source + "/generate.py' --manifest '" +
-                            source + "/manifest.tsv' --trompack '" + PackerPath() + "' --out '" +
-                            (dir / "out") + "' --work '" + (dir / "stage") + "'";
+    const std::string cmd = std::string("'") + TROMBLE_PYTHON + "' '" + source +
+                            "/generate.py' --manifest '" + source + "/manifest.tsv' --trompack '" +
+                            PackerPath() + "' --out '" + (dir / "out") + "' --work '" +
+                            (dir / "stage") + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* archive : {"resource.vol", "audio.vol", "sync.vol"}) {
         const std::string built = ReadBytes(std::string(TROMBLE_DATA_DIR) + "/" + archive);

@@ -14,14 +14,13 @@ std::string Bytes(const std::unique_ptr<uint8_t[]>& data, int32_t size) {
 
 TEST(VolumeFormat, OneEntryArchiveHasTheHandCheckedBytes) {
     const std::string vol = MakeVolume({{"1024.TEX", "abc"}});
-    const unsigned char expected[] = {
-        0x01, 0x00, 0x00, 0x00,                          // version 1
-        0x01, 0x00, 0x00, 0x00,                          // one entry
-        0x09, 0x00, 0x00, 0x00,                          // name length with its zero
-        '1', '0', '2', '4', '.', 'T', 'E', 'X', 0x00,    // the name
-        0x03, 0x00, 0x00, 0x00,                          // size 3
-        0x00, 0x00, 0x00, 0x00,                          // offset 0 from the directory's end
-        'a', 'b', 'c'};                                  // data at D = 29
+    const unsigned char expected[] = {0x01, 0x00, 0x00, 0x00,  // version 1
+                                      0x01, 0x00, 0x00, 0x00,  // one entry
+                                      0x09, 0x00, 0x00, 0x00,  // name length with its zero
+                                      '1',  '0',  '2',  '4',  '.', 'T', 'E', 'X', 0x00,  // the name
+                                      0x03, 0x00, 0x00, 0x00,                            // size 3
+                                      0x00, 0x00, 0x00, 0x00,  // offset 0 from the directory's end
+                                      'a',  'b',  'c'};        // data at D = 29
     ASSERT_EQ(vol, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 
     TempFolder dir;
@@ -48,9 +47,11 @@ TEST(VolumeFormat, NamesAreStoredInLowerCasedOrderAndFoundInAnyCase) {
     EXPECT_EQ(v.Entries()[0].name, "1024.TEX");
     EXPECT_EQ(v.Entries()[1].name, "_x");
     EXPECT_EQ(v.Entries()[2].name, "A00r1001.021");
-    const std::pair<const char*, const char*> lookups[] = {
-        {"1024.tex", "view"}, {"1024.TeX", "view"}, {"_X", "under"},
-        {"a00R1001.021", "speech"}, {"A00R1001.021", "speech"}};
+    const std::pair<const char*, const char*> lookups[] = {{"1024.tex", "view"},
+                                                           {"1024.TeX", "view"},
+                                                           {"_X", "under"},
+                                                           {"a00R1001.021", "speech"},
+                                                           {"A00R1001.021", "speech"}};
     for (const auto& [name, want] : lookups) {
         std::unique_ptr<uint8_t[]> data;
         int32_t size = 0;
@@ -115,7 +116,8 @@ std::vector<Malformed> MalformedArchives() {
         {"huge count", U32(1) + U32(0xFFFFFFFFu) + Entry(n, 0, 0)},
         {"name length 0", U32(1) + U32(1) + U32(0) + U32(0) + U32(0)},
         {"name of only its zero", U32(1) + U32(1) + Entry(std::string(1, '\0'), 0, 0)},
-        {"name length past the end", U32(1) + U32(1) + U32(0x7FFFFFF0u) + "a.TEX" + std::string(20, '\0')},
+        {"name length past the end",
+         U32(1) + U32(1) + U32(0x7FFFFFF0u) + "a.TEX" + std::string(20, '\0')},
         {"name without its zero", U32(1) + U32(1) + U32(5) + "a.TEX" + U32(0) + U32(0)},
         {"zero inside the name", U32(1) + U32(1) + Entry(std::string("a\0b\0", 4), 0, 0)},
         {"entry cut short", U32(1) + U32(1) + U32(6) + n + U32(3)},

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/platform/routines.h"
@@ -18,8 +18,9 @@
 TEST(Timer, TicksAreTheNearestSixtieth) {
     struct Case {
         uint32_t ms, tick;
-    } cases[] = {{0, 0},       {8, 0},       {9, 1},         {16, 1},      {1000, 60},
-                 {1008, 60},   {1009, 61},   {60000, 3600},  {4294967295u, 257698038}};
+    } cases[] = {{0, 0},     {8, 0},        {9, 1},
+                 {16, 1},    {1000, 60},    {1008, 60},
+                 {1009, 61}, {60000, 3600}, {4294967295u, 257698038}};
     for (const Case& c : cases) EXPECT_EQ(Timer::TicksFromMs(c.ms), c.tick) << c.ms;
 
     Timer t;
@@ -90,13 +91,12 @@ TEST(Routines, RectsOverlap) {
         LtrbRect a, b;
         bool overlap;
     } cases[] = {
-        {{0, 0, 10, 10}, {5, 5, 15, 15}, true},
-        {{0, 0, 10, 10}, {11, 0, 20, 10}, false},
-        {{0, 0, 100, 100}, {10, 10, 20, 20}, true},   // a contains b
-        {{10, 10, 20, 20}, {0, 0, 100, 100}, true},   // a inside b
-        {{5, 5, 15, 30}, {0, 0, 20, 20}, true},       // a's top edge lies inside
-        {{0, 8, 30, 12}, {10, 0, 20, 20}, false},     // crossing, no corner inside
-        {{0, 0, 10, 10}, {10, 10, 20, 20}, true},     // edges are inclusive
+        {{0, 0, 10, 10}, {5, 5, 15, 15}, true},     {{0, 0, 10, 10}, {11, 0, 20, 10}, false},
+        {{0, 0, 100, 100}, {10, 10, 20, 20}, true},  // a contains b
+        {{10, 10, 20, 20}, {0, 0, 100, 100}, true},  // a inside b
+        {{5, 5, 15, 30}, {0, 0, 20, 20}, true},      // a's top edge lies inside
+        {{0, 8, 30, 12}, {10, 0, 20, 20}, false},    // crossing, no corner inside
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, true},    // edges are inclusive
         {{0, 0, 10, 10}, {0, 11, 10, 20}, false},
     };
     for (const Case& c : cases)
@@ -128,9 +128,9 @@ TEST(Routines, CurrencyWithoutALocaleUsesDollars) {
         double amount;
         const char* text;
     } cases[] = {
-        {1234.56, "$1,234.56"},   {0, "$0.00"},         {1234567, "$1,234,567.00"},
-        {999.995, "$1,000.00"},   {0.004, "$0.00"},     {-1234.5, "($1,234.50)"},
-        {-0.001, "$0.00"},        {12, "$12.00"},       {100000, "$100,000.00"},
+        {1234.56, "$1,234.56"}, {0, "$0.00"},     {1234567, "$1,234,567.00"},
+        {999.995, "$1,000.00"}, {0.004, "$0.00"}, {-1234.5, "($1,234.50)"},
+        {-0.001, "$0.00"},      {12, "$12.00"},   {100000, "$100,000.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatCurrency(c.amount), c.text) << c.amount;
     char small[6];

@@ -129,8 +129,9 @@ TEST_F(SettingsFile, FlagsReadTheirDecimalValue) {
     struct Case {
         const char* text;
         bool expected;
-    } cases[] = {{"2", true}, {"abc", false}, {"0", false}, {"1", true}, {"true", false},
-                 {"-1", true}, {"000001", false}};  // read into 6 characters: "00000"
+    } cases[] = {
+        {"2", true},     {"abc", false}, {"0", false},     {"1", true},
+        {"true", false}, {"-1", true},   {"000001", false}};  // read into 6 characters: "00000"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         WriteFile(std::string("[settings]\nshowhand=") + c.text + "\n");
@@ -199,16 +200,16 @@ TEST(Settings, SaveOrderAndTheKeysLeftOutWithoutAGame) {
     MemoryIni all, partial;
     s.Save(all, true);
     s.Save(partial, false);
-    const std::vector<std::string> first = {
-        "Persona", "ChatShowLog", "ChatShowBalloons", "ChatFadeBalloons", "ChatLogSpeed",
-        "ChatBalloonSpeed", "chatSFX", "Attitude", "ShowHand", "SoundEffects", "DealerVoice",
-        "AttitudeMeter"};
+    const std::vector<std::string> first = {"Persona",          "ChatShowLog",  "ChatShowBalloons",
+                                            "ChatFadeBalloons", "ChatLogSpeed", "ChatBalloonSpeed",
+                                            "chatSFX",          "Attitude",     "ShowHand",
+                                            "SoundEffects",     "DealerVoice",  "AttitudeMeter"};
     std::vector<std::string> full = first;
-    for (const char* k : {"CardSpeed", "GameSpeed", "NevadaCasinoRules", "bjCasinoRules",
-                          "bjNumberOfDecks", "bjSurrender", "bjSplit", "bjDoubleAfterSplit",
-                          "bjResplitAces", "bjInsurance", "bjHitSoft17", "bjDoubleDown",
-                          "bjShufflePerc", "pokerGameType", "crapsFreeOdds", "crapsTakeMaxOdds",
-                          "ShowRouletteWheel"})
+    for (const char* k :
+         {"CardSpeed", "GameSpeed", "NevadaCasinoRules", "bjCasinoRules", "bjNumberOfDecks",
+          "bjSurrender", "bjSplit", "bjDoubleAfterSplit", "bjResplitAces", "bjInsurance",
+          "bjHitSoft17", "bjDoubleDown", "bjShufflePerc", "pokerGameType", "crapsFreeOdds",
+          "crapsTakeMaxOdds", "ShowRouletteWheel"})
         full.push_back(k);
     EXPECT_EQ(partial.order, first);
     EXPECT_EQ(all.order, full);

@@ -34,7 +34,8 @@ protected:
         path_ = dir_ + "/test.ini";
     }
     void Write(const std::string& text) { ASSERT_TRUE(host::WriteFileAtomic(path_, text)); }
-    std::string Get(const std::string& sec, const std::string& key, const std::string& def = "DEF") {
+    std::string Get(const std::string& sec, const std::string& key,
+                    const std::string& def = "DEF") {
         return host::GetPrivateProfileString(sec, key, def, path_);
     }
     std::string dir_, path_;
@@ -43,17 +44,18 @@ protected:
 }  // namespace
 
 TEST_F(HostIni, ReadsRegardlessOfCaseAndBlanks) {
-    Write("; a comment\n"
-          "[Other]\nKey=other\n"
-          "  [ Settings ]  \n"
-          "GameSpeed = 7 \n"
-          "Key With Spaces=a value with spaces\n"
-          "Quoted=\"  padded  \"\n"
-          "Empty=\n"
-          "noequals\n"
-          "GameSpeed=8\n"  // a repeated key: the first counts
-          "[settings]\n"
-          "Late=ignored\n");
+    Write(
+        "; a comment\n"
+        "[Other]\nKey=other\n"
+        "  [ Settings ]  \n"
+        "GameSpeed = 7 \n"
+        "Key With Spaces=a value with spaces\n"
+        "Quoted=\"  padded  \"\n"
+        "Empty=\n"
+        "noequals\n"
+        "GameSpeed=8\n"  // a repeated key: the first counts
+        "[settings]\n"
+        "Late=ignored\n");
     EXPECT_EQ(Get("SETTINGS", "gamespeed"), "7");
     EXPECT_EQ(Get("Settings", "key with spaces"), "a value with spaces");
     EXPECT_EQ(Get("Settings", "Quoted"), "  padded  ");

@@ -20,11 +20,11 @@ TEST(HostText, KnownCharacters) {
         std::string cp1252, utf8;
     } cases[] = {
         {"abc", "abc"},
-        {"\x80", "\xE2\x82\xAC"},          // euro sign
-        {"\x85", "\xE2\x80\xA6"},          // ellipsis
-        {"\x92", "\xE2\x80\x99"},          // right single quote
-        {"\x9F", "\xC5\xB8"},              // Y with diaeresis
-        {"\x81", "\xC2\x81"},              // undefined byte: kept as the control character
+        {"\x80", "\xE2\x82\xAC"},  // euro sign
+        {"\x85", "\xE2\x80\xA6"},  // ellipsis
+        {"\x92", "\xE2\x80\x99"},  // right single quote
+        {"\x9F", "\xC5\xB8"},      // Y with diaeresis
+        {"\x81", "\xC2\x81"},      // undefined byte: kept as the control character
         {"\xA0\xE9\xFF", "\xC2\xA0\xC3\xA9\xC3\xBF"},
     };
     for (const auto& c : cases) {
@@ -37,12 +37,12 @@ TEST(HostText, UnmappableAndMalformedUtf8BecomeQuestionMarks) {
     struct Case {
         std::string utf8, cp1252;
     } cases[] = {
-        {"\xE4\xB8\xAD", "?"},             // a CJK character
-        {"\xF0\x9F\x98\x80!", "?!"},       // an emoji
-        {"\xC2\x80", "?"},                 // U+0080 has no byte (0x80 is the euro)
-        {"\xC3", "?"},                     // cut short
-        {"\xC0\xAF", "??"},                // overlong
-        {"\xED\xA0\x80", "???"},           // a surrogate
+        {"\xE4\xB8\xAD", "?"},        // a CJK character
+        {"\xF0\x9F\x98\x80!", "?!"},  // an emoji
+        {"\xC2\x80", "?"},            // U+0080 has no byte (0x80 is the euro)
+        {"\xC3", "?"},                // cut short
+        {"\xC0\xAF", "??"},           // overlong
+        {"\xED\xA0\x80", "???"},      // a surrogate
         {"a\xFFz", "a?z"},
     };
     for (const auto& c : cases) EXPECT_EQ(host::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
@@ -63,7 +63,8 @@ TEST(HostMessageBox, ScriptedAnswersInOrderThenDefault) {
     EXPECT_EQ(host::MessageBox("Cap", "one", Buttons::YesNo), Answer::Yes);
     EXPECT_EQ(host::MessageBox("Cap", "two", Buttons::YesNoCancel), Answer::No);
     // "cancel" names no button of a Yes/No box: the default button (the second here).
-    EXPECT_EQ(host::MessageBox("Cap", "three", Buttons::YesNo, host::Icon::Question, 1), Answer::No);
+    EXPECT_EQ(host::MessageBox("Cap", "three", Buttons::YesNo, host::Icon::Question, 1),
+              Answer::No);
     EXPECT_EQ(host::MessageBox("Cap", "four", Buttons::RetryCancel), Answer::Retry);
     EXPECT_EQ(host::MessageBox("Cap", "five", Buttons::OkCancel, host::Icon::None, 1),
               Answer::Cancel);  // an unknown word: the default
@@ -119,7 +120,8 @@ TEST(HostMessageBox, BoxesFromManyThreadsAreAnsweredOneByOne) {
         threads.push_back(std::make_unique<host::Thread>());
         threads.back()->Start([&] {
             for (int i = 0; i < 10; ++i)
-                (host::MessageBox("C", "T", host::Buttons::YesNo) == host::Answer::Yes ? yes : no)++;
+                (host::MessageBox("C", "T", host::Buttons::YesNo) == host::Answer::Yes ? yes
+                                                                                       : no)++;
         });
     }
     for (auto& t : threads) EXPECT_TRUE(t->Join(10000));

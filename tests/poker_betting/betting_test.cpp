@@ -17,7 +17,9 @@ namespace {
 using PB = PokerBetting;
 
 PokerHandValue Pair(int rank) { return PokerHandValue::Make(PokerHandValue::kPair, rank, 9, 5, 3); }
-PokerHandValue Low(int main) { return PokerHandValue::Make(PokerHandValue::kHighCard, main, 5, 4, 3, 2); }
+PokerHandValue Low(int main) {
+    return PokerHandValue::Make(PokerHandValue::kHighCard, main, 5, 4, 3, 2);
+}
 
 // Everything the engine shows of itself, to prove that a refused action changed nothing.
 struct Snapshot {
@@ -29,13 +31,14 @@ struct Snapshot {
 };
 
 Snapshot Take(const PB& b) {
-    Snapshot s{b.IsSetUp(), b.IsRoundOpen(), b.IsAnteOpen(), b.CurrentSeat(), b.RaisesLeft(),
-               b.Pot(), b.BetLevel(), {}};
+    Snapshot s{b.IsSetUp(),    b.IsRoundOpen(), b.IsAnteOpen(), b.CurrentSeat(),
+               b.RaisesLeft(), b.Pot(),         b.BetLevel(),   {}};
     for (int i = 0; i < b.SeatCount(); ++i) {
-        for (int64_t v : {int64_t(b.Total(i)), int64_t(b.Stack(i)), int64_t(b.IsFolded(i)),
-                          int64_t(b.IsAllIn(i)), int64_t(b.HasActed(i)), int64_t(b.Order(i)),
-                          int64_t(b.RoundBets(i)), int64_t(b.RoundCalls(i)), int64_t(b.RoundChecks(i)),
-                          int64_t(b.HandBets(i)), int64_t(b.HandCalls(i)), int64_t(b.HandChecks(i))})
+        for (int64_t v :
+             {int64_t(b.Total(i)), int64_t(b.Stack(i)), int64_t(b.IsFolded(i)),
+              int64_t(b.IsAllIn(i)), int64_t(b.HasActed(i)), int64_t(b.Order(i)),
+              int64_t(b.RoundBets(i)), int64_t(b.RoundCalls(i)), int64_t(b.RoundChecks(i)),
+              int64_t(b.HandBets(i)), int64_t(b.HandCalls(i)), int64_t(b.HandChecks(i))})
             s.seats.push_back(v);
     }
     return s;
@@ -55,7 +58,8 @@ std::vector<int32_t> RunShowdown(PB& b, const std::vector<PokerHandValue>& value
     while (b.StartShowdown()) {
         EXPECT_LT(++guard, 100);
         if (guard >= 100) break;
-        for (int s = b.NextToShow(); s >= 0; s = b.NextToShow()) EXPECT_TRUE(b.RecordHand(s, values[s]));
+        for (int s = b.NextToShow(); s >= 0; s = b.NextToShow())
+            EXPECT_TRUE(b.RecordHand(s, values[s]));
         const int32_t before = b.Pot();
         b.AwardPot(true);
         int32_t layer = 0;
@@ -210,14 +214,34 @@ TEST(PokerBettingExamples, HiLoSplitsAnOddLayer) {
         int lowWinner;
     };
     const Row rows[] = {
-        {"one high, one low", {Pair(14), Pair(10), Pair(3)}, {Low(10), Low(7), Low(11)},
-         {6, 0, 0}, {0, 5, 0}, 0, 1},
-        {"two highs, one low", {Pair(14), Pair(14), Pair(3)}, {Low(10), Low(11), Low(6)},
-         {3, 2, 0}, {0, 0, 6}, PB::kSplit, 2},
-        {"no qualifying low", {Pair(4), Pair(14), Pair(3)}, {Low(9), Low(10), Low(12)},
-         {0, 11, 0}, {0, 0, 0}, 1, PB::kNoWinner},
-        {"one seat scoops both halves", {Pair(14), Pair(10), Pair(3)}, {Low(6), Low(7), Low(11)},
-         {6, 0, 0}, {5, 0, 0}, 0, 0},
+        {"one high, one low",
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(10), Low(7), Low(11)},
+         {6, 0, 0},
+         {0, 5, 0},
+         0,
+         1},
+        {"two highs, one low",
+         {Pair(14), Pair(14), Pair(3)},
+         {Low(10), Low(11), Low(6)},
+         {3, 2, 0},
+         {0, 0, 6},
+         PB::kSplit,
+         2},
+        {"no qualifying low",
+         {Pair(4), Pair(14), Pair(3)},
+         {Low(9), Low(10), Low(12)},
+         {0, 11, 0},
+         {0, 0, 0},
+         1,
+         PB::kNoWinner},
+        {"one seat scoops both halves",
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(6), Low(7), Low(11)},
+         {6, 0, 0},
+         {5, 0, 0},
+         0,
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -255,21 +279,40 @@ TEST(PokerBettingExamples, DeclarationsDecideWhichHalvesASeatContests) {
     const Row rows[] = {
         {"both ways with both bests scoops",
          {PB::kDeclareBoth, PB::kDeclareLow, PB::kDeclareHigh},
-         {Pair(14), Pair(10), Pair(3)}, {Low(6), Low(7), Low(8)}, {6, 0, 0}, {5, 0, 0}, 0, 0},
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(6), Low(7), Low(8)},
+         {6, 0, 0},
+         {5, 0, 0},
+         0,
+         0},
         // Seat 0 holds the best high but not the best low: it wins nothing, and
         // with no high winner left the low takes the whole layer.
         {"a failed both-ways declaration wins nothing",
          {PB::kDeclareBoth, PB::kDeclareLow, PB::kDeclareHigh},
-         {Pair(14), Pair(10), Pair(3)}, {Low(8), Low(6), Low(7)}, {0, 0, 0}, {0, 11, 0},
-         PB::kNoWinner, 1},
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(8), Low(6), Low(7)},
+         {0, 0, 0},
+         {0, 11, 0},
+         PB::kNoWinner,
+         1},
         // Nobody holds both bests: each both-ways seat counts in each half alone.
         {"every seat both ways, nobody holds both bests",
          {PB::kDeclareBoth, PB::kDeclareBoth, PB::kDeclareBoth},
-         {Pair(14), Pair(10), Pair(3)}, {Low(8), Low(6), Low(7)}, {6, 0, 0}, {0, 5, 0}, 0, 1},
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(8), Low(6), Low(7)},
+         {6, 0, 0},
+         {0, 5, 0},
+         0,
+         1},
         // A seat that declared high only does not compete for the low half.
         {"high only leaves the low to the others",
          {PB::kDeclareHigh, PB::kDeclareNone, PB::kDeclareLow},
-         {Pair(14), Pair(10), Pair(3)}, {Low(6), Low(7), Low(8)}, {6, 0, 0}, {0, 5, 0}, 0, 1},
+         {Pair(14), Pair(10), Pair(3)},
+         {Low(6), Low(7), Low(8)},
+         {6, 0, 0},
+         {0, 5, 0},
+         0,
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -557,11 +600,21 @@ TEST(PokerBettingRefusals, MoneyFromOutsideMustBeWholeFiniteUnits) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
-        {0, 1, true, 0},        {40, 1, true, 40},       {2147483647.0, 1, true, 2147483647},
-        {50, 5, true, 10},      {-1, 1, false, 0},       {-0.5, 1, false, 0},
-        {nan, 1, false, 0},     {inf, 1, false, 0},      {-inf, 1, false, 0},
-        {2147483648.0, 1, false, 0}, {1e300, 1, false, 0}, {2.5, 1, false, 0},
-        {10, 0, false, 0},      {10, -1, false, 0},      {10, nan, false, 0},
+        {0, 1, true, 0},
+        {40, 1, true, 40},
+        {2147483647.0, 1, true, 2147483647},
+        {50, 5, true, 10},
+        {-1, 1, false, 0},
+        {-0.5, 1, false, 0},
+        {nan, 1, false, 0},
+        {inf, 1, false, 0},
+        {-inf, 1, false, 0},
+        {2147483648.0, 1, false, 0},
+        {1e300, 1, false, 0},
+        {2.5, 1, false, 0},
+        {10, 0, false, 0},
+        {10, -1, false, 0},
+        {10, nan, false, 0},
         {1e-300, 1e-310, false, 0},
     };
     for (const Row& r : rows) {
@@ -601,7 +654,9 @@ struct Coverage {
 };
 
 void PlayRandomHand(std::mt19937& rng, int handNo, Coverage& cover) {
-    auto pick = [&](int n) { return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    auto pick = [&](int n) {
+        return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng));
+    };
     const int seats = 2 + pick(4);
     std::vector<int32_t> stacks(seats);
     for (int32_t& s : stacks) s = 1 + pick(pick(2) ? 40 : 300);
@@ -628,12 +683,12 @@ void PlayRandomHand(std::mt19937& rng, int handNo, Coverage& cover) {
         const int32_t stack = b.Stack(b.CurrentSeat());
         int r = 0;
         switch (pick(6)) {
-            case 0: r = b.Bet(-1 - pick(100)); break;
-            case 1: r = b.Raise(stack + 1); break;
-            case 2: r = b.CanCheck() ? b.Call() : b.Check(); break;
-            case 3: r = b.CallAllIn(b.AmountToCall() + 1 + pick(5)); break;
-            case 4: r = b.CanRaise() ? b.Raise(0) : b.Raise(2); break;
-            default: r = b.BetAllIn(stack + 1 + pick(5)); break;
+        case 0: r = b.Bet(-1 - pick(100)); break;
+        case 1: r = b.Raise(stack + 1); break;
+        case 2: r = b.CanCheck() ? b.Call() : b.Check(); break;
+        case 3: r = b.CallAllIn(b.AmountToCall() + 1 + pick(5)); break;
+        case 4: r = b.CanRaise() ? b.Raise(0) : b.Raise(2); break;
+        default: r = b.BetAllIn(stack + 1 + pick(5)); break;
         }
         ASSERT_EQ(r, PB::kRefused);
         ASSERT_EQ(Take(b), before);
@@ -690,7 +745,8 @@ void PlayRandomHand(std::mt19937& rng, int handNo, Coverage& cover) {
             checkBooks();
             if (r < 0) break;
         }
-        ASSERT_TRUE(r == PB::kRoundComplete || r == PB::kAllOthersFolded || r == PB::kBettingClosed);
+        ASSERT_TRUE(r == PB::kRoundComplete || r == PB::kAllOthersFolded ||
+                    r == PB::kBettingClosed);
     }
 
     std::vector<int32_t> paid(seats, 0);

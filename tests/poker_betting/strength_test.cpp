@@ -15,10 +15,10 @@ PokerCard C(const char* text) {
     const uint8_t rank = static_cast<uint8_t>(ranks.find(text[0]));
     uint8_t suit = PokerCard::kSuit16;
     switch (text[1]) {
-        case 's': suit = PokerCard::kSuit64; break;
-        case 'h': suit = PokerCard::kSuit48; break;
-        case 'd': suit = PokerCard::kSuit32; break;
-        default: break;
+    case 's': suit = PokerCard::kSuit64; break;
+    case 'h': suit = PokerCard::kSuit48; break;
+    case 'd': suit = PokerCard::kSuit32; break;
+    default: break;
     }
     return PokerCard::Make(rank, suit);
 }
@@ -141,7 +141,8 @@ TEST(PokerStrengthHoldem, CountDrawsOnTheTurnWithAFlushDraw) {
     // pair a card in play raise the category; 6, 8, T, J, Q of other suits raise
     // the high card; 3 and 4 of other suits do nothing.
     int32_t strong = -1, category = -1, same = -1, blanks = -1;
-    CountDraws(Cards({"As", "5s"}), Cards({"Ks", "9s", "2h", "7d"}), strong, category, same, blanks);
+    CountDraws(Cards({"As", "5s"}), Cards({"Ks", "9s", "2h", "7d"}), strong, category, same,
+               blanks);
     EXPECT_EQ(strong, 9);
     EXPECT_EQ(category, 25);
     EXPECT_EQ(same, 15);

@@ -15,213 +15,220 @@ using poker_test::Cards;
 namespace {
 
 TEST(PokerCard, ByteLayoutAndNibbleSetters) {
-  PokerCard c = PokerCard::Make(PokerCard::kRankKing, PokerCard::kSuit32);
-  EXPECT_EQ(c.byte, 32 + 11);
-  EXPECT_EQ(c.Suit(), 32);
-  EXPECT_EQ(c.Rank(), 11);
-  c.SetSuit(PokerCard::kSuit64);
-  EXPECT_EQ(c.byte, 64 + 11);
-  c.SetRank(PokerCard::kRankTwo);
-  EXPECT_EQ(c.byte, 64);
-  EXPECT_EQ(PokerCard::kAceJoker, 93);
-  EXPECT_EQ(PokerCard::kWildJoker, 110);
-  EXPECT_EQ(PokerCard().byte, 255);
-  EXPECT_FALSE(PokerCard().IsDeckCard());
-  EXPECT_FALSE(PokerCard(PokerCard::kAceJoker).IsDeckCard());
-  EXPECT_EQ(PokerCard(PokerCard::kAceJoker).Rank(), PokerCard::kRankAceJoker);
-  EXPECT_EQ(PokerCard(PokerCard::kWildJoker).Suit(), PokerCard::kSuitWildJoker);
-  EXPECT_TRUE(PokerCard::Make(1, 16) == PokerCard(17));
-  EXPECT_TRUE(PokerCard::Make(1, 16) != PokerCard::Make(1, 32));
+    PokerCard c = PokerCard::Make(PokerCard::kRankKing, PokerCard::kSuit32);
+    EXPECT_EQ(c.byte, 32 + 11);
+    EXPECT_EQ(c.Suit(), 32);
+    EXPECT_EQ(c.Rank(), 11);
+    c.SetSuit(PokerCard::kSuit64);
+    EXPECT_EQ(c.byte, 64 + 11);
+    c.SetRank(PokerCard::kRankTwo);
+    EXPECT_EQ(c.byte, 64);
+    EXPECT_EQ(PokerCard::kAceJoker, 93);
+    EXPECT_EQ(PokerCard::kWildJoker, 110);
+    EXPECT_EQ(PokerCard().byte, 255);
+    EXPECT_FALSE(PokerCard().IsDeckCard());
+    EXPECT_FALSE(PokerCard(PokerCard::kAceJoker).IsDeckCard());
+    EXPECT_EQ(PokerCard(PokerCard::kAceJoker).Rank(), PokerCard::kRankAceJoker);
+    EXPECT_EQ(PokerCard(PokerCard::kWildJoker).Suit(), PokerCard::kSuitWildJoker);
+    EXPECT_TRUE(PokerCard::Make(1, 16) == PokerCard(17));
+    EXPECT_TRUE(PokerCard::Make(1, 16) != PokerCard::Make(1, 32));
 }
 
 TEST(PokerCard, RankValueConversions) {
-  struct Row { uint8_t rank, high, low; };
-  const Row rows[] = {{0, 2, 2}, {8, 10, 10}, {9, 11, 11}, {11, 13, 13},
-                      {12, 14, 1}, {13, 14, 1}, {14, 14, 1}};
-  for (const Row& r : rows) {
-    EXPECT_EQ(PokerCard::ValueAceHigh(r.rank), r.high) << int(r.rank);
-    EXPECT_EQ(PokerCard::ValueAceLow(r.rank), r.low) << int(r.rank);
-  }
-  EXPECT_EQ(PokerCard::RankOfValue(1), PokerCard::kRankAce);
-  EXPECT_EQ(PokerCard::RankOfValue(14), PokerCard::kRankAce);
-  for (uint8_t r = 0; r <= 12; ++r) EXPECT_EQ(PokerCard::RankOfValue(PokerCard::ValueAceHigh(r)), r);
+    struct Row {
+        uint8_t rank, high, low;
+    };
+    const Row rows[] = {{0, 2, 2},   {8, 10, 10}, {9, 11, 11}, {11, 13, 13},
+                        {12, 14, 1}, {13, 14, 1}, {14, 14, 1}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(PokerCard::ValueAceHigh(r.rank), r.high) << int(r.rank);
+        EXPECT_EQ(PokerCard::ValueAceLow(r.rank), r.low) << int(r.rank);
+    }
+    EXPECT_EQ(PokerCard::RankOfValue(1), PokerCard::kRankAce);
+    EXPECT_EQ(PokerCard::RankOfValue(14), PokerCard::kRankAce);
+    for (uint8_t r = 0; r <= 12; ++r)
+        EXPECT_EQ(PokerCard::RankOfValue(PokerCard::ValueAceHigh(r)), r);
 }
 
 TEST(PokerCardSet, GrowsInBlocksOfSevenWithEmptySlotsAsNoCard) {
-  PokerCardSet s;
-  EXPECT_EQ(s.Bytes(), nullptr);
-  for (int i = 0; i < 6; ++i) s.Append(poker_test::DeckCard(i));
-  EXPECT_EQ(s.Capacity(), 7);
-  const uint8_t* storage = s.Bytes();
-  s.Append(poker_test::DeckCard(6));
-  EXPECT_EQ(s.Bytes(), storage);  // the 7th card fits
-  s.Append(poker_test::DeckCard(7));
-  EXPECT_EQ(s.Capacity(), 14);
-  ASSERT_EQ(s.Count(), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(s[i], poker_test::DeckCard(i));
-  for (int i = 8; i < 14; ++i) EXPECT_EQ(s.Bytes()[i], 255);
-  EXPECT_EQ(s[8].byte, 255);  // reading past the count gives "no card"
+    PokerCardSet s;
+    EXPECT_EQ(s.Bytes(), nullptr);
+    for (int i = 0; i < 6; ++i) s.Append(poker_test::DeckCard(i));
+    EXPECT_EQ(s.Capacity(), 7);
+    const uint8_t* storage = s.Bytes();
+    s.Append(poker_test::DeckCard(6));
+    EXPECT_EQ(s.Bytes(), storage);  // the 7th card fits
+    s.Append(poker_test::DeckCard(7));
+    EXPECT_EQ(s.Capacity(), 14);
+    ASSERT_EQ(s.Count(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(s[i], poker_test::DeckCard(i));
+    for (int i = 8; i < 14; ++i) EXPECT_EQ(s.Bytes()[i], 255);
+    EXPECT_EQ(s[8].byte, 255);  // reading past the count gives "no card"
 
-  PokerCardSet copy(s);
-  EXPECT_EQ(copy.Capacity(), 14);
-  EXPECT_TRUE(copy == s);
-  PokerCardSet& alias = copy;
-  copy = alias;  // self-assignment keeps the cards
-  EXPECT_TRUE(copy == s);
-  s.Clear();
-  EXPECT_EQ(s.Count(), 0);
-  EXPECT_EQ(s.Capacity(), 14);
-  s.Release();
-  EXPECT_EQ(s.Capacity(), 0);
-  EXPECT_EQ(s.Bytes(), nullptr);
-  EXPECT_EQ(copy.Count(), 8);
+    PokerCardSet copy(s);
+    EXPECT_EQ(copy.Capacity(), 14);
+    EXPECT_TRUE(copy == s);
+    PokerCardSet& alias = copy;
+    copy = alias;  // self-assignment keeps the cards
+    EXPECT_TRUE(copy == s);
+    s.Clear();
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_EQ(s.Capacity(), 14);
+    s.Release();
+    EXPECT_EQ(s.Capacity(), 0);
+    EXPECT_EQ(s.Bytes(), nullptr);
+    EXPECT_EQ(copy.Count(), 8);
 }
 
 TEST(PokerCardSet, RemoveJoinContains) {
-  PokerCardSet s = Cards("As Kh Qd Jc");
-  s.Remove(CardFromText("Kh"));  // the last card moves into the slot
-  EXPECT_TRUE(s == Cards("As Jc Qd"));
-  s.Remove(CardFromText("2c"));  // not there: nothing changes
-  EXPECT_TRUE(s == Cards("As Jc Qd"));
-  EXPECT_TRUE(s.Contains(CardFromText("Qd")));
-  EXPECT_FALSE(s.Contains(CardFromText("Qh")));
+    PokerCardSet s = Cards("As Kh Qd Jc");
+    s.Remove(CardFromText("Kh"));  // the last card moves into the slot
+    EXPECT_TRUE(s == Cards("As Jc Qd"));
+    s.Remove(CardFromText("2c"));  // not there: nothing changes
+    EXPECT_TRUE(s == Cards("As Jc Qd"));
+    EXPECT_TRUE(s.Contains(CardFromText("Qd")));
+    EXPECT_FALSE(s.Contains(CardFromText("Qh")));
 
-  PokerCardSet one = Cards("7h");
-  one.Remove(CardFromText("7h"));
-  EXPECT_EQ(one.Count(), 0);
-  EXPECT_FALSE(one.Contains(CardFromText("7h")));
+    PokerCardSet one = Cards("7h");
+    one.Remove(CardFromText("7h"));
+    EXPECT_EQ(one.Count(), 0);
+    EXPECT_FALSE(one.Contains(CardFromText("7h")));
 
-  PokerCardSet hand = Cards("2c 3c");
-  PokerCardSet board = Cards("4h 5h 6h");
-  EXPECT_TRUE(hand.Join(board) == Cards("4h 5h 6h 2c 3c"));
-  hand.AppendAll(hand);
-  EXPECT_TRUE(hand == Cards("2c 3c 2c 3c"));
+    PokerCardSet hand = Cards("2c 3c");
+    PokerCardSet board = Cards("4h 5h 6h");
+    EXPECT_TRUE(hand.Join(board) == Cards("4h 5h 6h 2c 3c"));
+    hand.AppendAll(hand);
+    EXPECT_TRUE(hand == Cards("2c 3c 2c 3c"));
 }
 
 TEST(PokerCardSet, MostSuitedAndGapCount) {
-  EXPECT_EQ(Cards("").MostSuited(), 0);
-  EXPECT_EQ(Cards("As Ks 2h 3h 4h").MostSuited(), 3);
-  EXPECT_EQ(Cards("AJ WJ 2c").MostSuited(), 1);  // jokers count for no suit
-  struct Row { const char* cards; int gaps; };
-  const Row rows[] = {{"5s 7h 9d", 2}, {"As Kh", 11}, {"", 0}, {"9c", 0},
-                      {"Ts Jh Qd", 0}, {"2c 2d 4h", 1}, {"As 2h 3d", 10}, {"WJ Kh", 0}};
-  for (const Row& r : rows) EXPECT_EQ(Cards(r.cards).GapCount(), r.gaps) << r.cards;
+    EXPECT_EQ(Cards("").MostSuited(), 0);
+    EXPECT_EQ(Cards("As Ks 2h 3h 4h").MostSuited(), 3);
+    EXPECT_EQ(Cards("AJ WJ 2c").MostSuited(), 1);  // jokers count for no suit
+    struct Row {
+        const char* cards;
+        int gaps;
+    };
+    const Row rows[] = {{"5s 7h 9d", 2}, {"As Kh", 11},   {"", 0},          {"9c", 0},
+                        {"Ts Jh Qd", 0}, {"2c 2d 4h", 1}, {"As 2h 3d", 10}, {"WJ Kh", 0}};
+    for (const Row& r : rows) EXPECT_EQ(Cards(r.cards).GapCount(), r.gaps) << r.cards;
 }
 
 TEST(PokerDeckMask, TakeNextWalksTheDeckInOrder) {
-  PokerDeckMask m;
-  m.Fill();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.SuitMask(i), 8191);
-  std::vector<PokerCard> taken;
-  PokerCard c;
-  while (m.TakeNext(c)) taken.push_back(c);
-  ASSERT_EQ(taken.size(), 52u);
-  EXPECT_EQ(taken.front(), PokerCard::Make(PokerCard::kRankTwo, PokerCard::kSuit64));
-  EXPECT_EQ(taken[13], PokerCard::Make(PokerCard::kRankTwo, PokerCard::kSuit48));
-  EXPECT_EQ(taken.back(), PokerCard::Make(PokerCard::kRankAce, PokerCard::kSuit16));
-  EXPECT_FALSE(m.TakeNext(c));
+    PokerDeckMask m;
+    m.Fill();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.SuitMask(i), 8191);
+    std::vector<PokerCard> taken;
+    PokerCard c;
+    while (m.TakeNext(c)) taken.push_back(c);
+    ASSERT_EQ(taken.size(), 52u);
+    EXPECT_EQ(taken.front(), PokerCard::Make(PokerCard::kRankTwo, PokerCard::kSuit64));
+    EXPECT_EQ(taken[13], PokerCard::Make(PokerCard::kRankTwo, PokerCard::kSuit48));
+    EXPECT_EQ(taken.back(), PokerCard::Make(PokerCard::kRankAce, PokerCard::kSuit16));
+    EXPECT_FALSE(m.TakeNext(c));
 
-  m.Add(PokerCard(PokerCard::kWildJoker));
-  m.Add(PokerCard(PokerCard::kAceJoker));
-  m.Add(CardFromText("5d"));
-  ASSERT_TRUE(m.TakeNext(c));
-  EXPECT_EQ(c, CardFromText("5d"));
-  ASSERT_TRUE(m.TakeNext(c));
-  EXPECT_EQ(c.byte, PokerCard::kAceJoker);
-  ASSERT_TRUE(m.TakeNext(c));
-  EXPECT_EQ(c.byte, PokerCard::kWildJoker);
-  EXPECT_FALSE(m.TakeNext(c));
-  m.Remove(PokerCard(PokerCard::kAceJoker));  // nothing to remove: stays empty
-  EXPECT_EQ(m.AceJokers(), 0);
-  m.Add(PokerCard());  // no card: ignored
-  EXPECT_FALSE(m.TakeNext(c));
+    m.Add(PokerCard(PokerCard::kWildJoker));
+    m.Add(PokerCard(PokerCard::kAceJoker));
+    m.Add(CardFromText("5d"));
+    ASSERT_TRUE(m.TakeNext(c));
+    EXPECT_EQ(c, CardFromText("5d"));
+    ASSERT_TRUE(m.TakeNext(c));
+    EXPECT_EQ(c.byte, PokerCard::kAceJoker);
+    ASSERT_TRUE(m.TakeNext(c));
+    EXPECT_EQ(c.byte, PokerCard::kWildJoker);
+    EXPECT_FALSE(m.TakeNext(c));
+    m.Remove(PokerCard(PokerCard::kAceJoker));  // nothing to remove: stays empty
+    EXPECT_EQ(m.AceJokers(), 0);
+    m.Add(PokerCard());  // no card: ignored
+    EXPECT_FALSE(m.TakeNext(c));
 }
 
 TEST(PokerDeckMask, TwoMasksEnumerateEveryUnseenPairOnce) {
-  PokerDeckMask unseen;
-  unseen.Fill();
-  unseen.RemoveAll(Cards("As Ad 7c 8c 9c"));
-  std::set<std::pair<int, int>> pairs;
-  int total = 0;
-  PokerCard first;
-  PokerDeckMask outer = unseen;
-  while (outer.TakeNext(first)) {
-    PokerDeckMask inner = outer;
-    PokerCard second;
-    while (inner.TakeNext(second)) {
-      ++total;
-      pairs.insert({std::min(first.byte, second.byte), std::max(first.byte, second.byte)});
-      EXPECT_FALSE(Cards("As Ad 7c 8c 9c").Contains(first));
-      EXPECT_FALSE(Cards("As Ad 7c 8c 9c").Contains(second));
+    PokerDeckMask unseen;
+    unseen.Fill();
+    unseen.RemoveAll(Cards("As Ad 7c 8c 9c"));
+    std::set<std::pair<int, int>> pairs;
+    int total = 0;
+    PokerCard first;
+    PokerDeckMask outer = unseen;
+    while (outer.TakeNext(first)) {
+        PokerDeckMask inner = outer;
+        PokerCard second;
+        while (inner.TakeNext(second)) {
+            ++total;
+            pairs.insert({std::min(first.byte, second.byte), std::max(first.byte, second.byte)});
+            EXPECT_FALSE(Cards("As Ad 7c 8c 9c").Contains(first));
+            EXPECT_FALSE(Cards("As Ad 7c 8c 9c").Contains(second));
+        }
     }
-  }
-  EXPECT_EQ(total, 47 * 46 / 2);
-  EXPECT_EQ(pairs.size(), size_t(total));
-  PokerDeckMask back = unseen;
-  back.AddAll(Cards("As Ad 7c 8c 9c"));
-  PokerDeckMask full;
-  full.Fill();
-  EXPECT_TRUE(back == full);
+    EXPECT_EQ(total, 47 * 46 / 2);
+    EXPECT_EQ(pairs.size(), size_t(total));
+    PokerDeckMask back = unseen;
+    back.AddAll(Cards("As Ad 7c 8c 9c"));
+    PokerDeckMask full;
+    full.Fill();
+    EXPECT_TRUE(back == full);
 }
 
 std::vector<std::vector<int>> AllSets(int n, int k) {
-  std::vector<std::vector<int>> out;
-  Combination c(n, k);
-  while (c.Next()) {
-    std::vector<int> v;
-    for (int i = 0; i < k; ++i) v.push_back(c.Index(i));
-    out.push_back(v);
-  }
-  return out;
+    std::vector<std::vector<int>> out;
+    Combination c(n, k);
+    while (c.Next()) {
+        std::vector<int> v;
+        for (int i = 0; i < k; ++i) v.push_back(c.Index(i));
+        out.push_back(v);
+    }
+    return out;
 }
 
 TEST(PokerCombination, LexicographicOrder) {
-  EXPECT_EQ(AllSets(4, 2), (std::vector<std::vector<int>>{
-                               {0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
-  auto seven = AllSets(7, 5);
-  ASSERT_EQ(seven.size(), 21u);
-  EXPECT_EQ(seven.front(), (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(seven.back(), (std::vector<int>{2, 3, 4, 5, 6}));
-  EXPECT_EQ(AllSets(9, 5).size(), 126u);
-  EXPECT_EQ(AllSets(5, 5).size(), 1u);
-  EXPECT_EQ(AllSets(3, 1).size(), 3u);
-  EXPECT_TRUE(AllSets(2, 3).empty());
-  EXPECT_TRUE(AllSets(4, 0).empty());
-  Combination done(3, 3);
-  EXPECT_TRUE(done.Next());
-  EXPECT_FALSE(done.Next());
-  EXPECT_FALSE(done.Next());  // stays finished
+    EXPECT_EQ(AllSets(4, 2),
+              (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
+    auto seven = AllSets(7, 5);
+    ASSERT_EQ(seven.size(), 21u);
+    EXPECT_EQ(seven.front(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(seven.back(), (std::vector<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(AllSets(9, 5).size(), 126u);
+    EXPECT_EQ(AllSets(5, 5).size(), 1u);
+    EXPECT_EQ(AllSets(3, 1).size(), 3u);
+    EXPECT_TRUE(AllSets(2, 3).empty());
+    EXPECT_TRUE(AllSets(4, 0).empty());
+    Combination done(3, 3);
+    EXPECT_TRUE(done.Next());
+    EXPECT_FALSE(done.Next());
+    EXPECT_FALSE(done.Next());  // stays finished
 }
 
 TEST(PokerHandValue, PackingAndOrder) {
-  PokerHandValue acesJ72 = PokerHandValue::Make(PokerHandValue::kPair, 14, 11, 7, 2);
-  EXPECT_EQ(acesJ72.rank, 46);
-  EXPECT_EQ(acesJ72.kickers, 0xB720);
-  EXPECT_EQ(acesJ72.Category(), PokerHandValue::kPair);
-  EXPECT_EQ(acesJ72.MainRank(), 14);
-  EXPECT_EQ(acesJ72.Kicker(1), 11);
-  EXPECT_EQ(acesJ72.Kicker(2), 7);
-  EXPECT_EQ(acesJ72.Kicker(3), 2);
-  EXPECT_EQ(acesJ72.Kicker(4), 0);
-  EXPECT_EQ(PokerHandValue::Make(PokerHandValue::kStraightFlush, 14).rank, PokerHandValue::kRoyalFlush);
-  EXPECT_EQ(PokerHandValue::kRoyalFlush, 206);
+    PokerHandValue acesJ72 = PokerHandValue::Make(PokerHandValue::kPair, 14, 11, 7, 2);
+    EXPECT_EQ(acesJ72.rank, 46);
+    EXPECT_EQ(acesJ72.kickers, 0xB720);
+    EXPECT_EQ(acesJ72.Category(), PokerHandValue::kPair);
+    EXPECT_EQ(acesJ72.MainRank(), 14);
+    EXPECT_EQ(acesJ72.Kicker(1), 11);
+    EXPECT_EQ(acesJ72.Kicker(2), 7);
+    EXPECT_EQ(acesJ72.Kicker(3), 2);
+    EXPECT_EQ(acesJ72.Kicker(4), 0);
+    EXPECT_EQ(PokerHandValue::Make(PokerHandValue::kStraightFlush, 14).rank,
+              PokerHandValue::kRoyalFlush);
+    EXPECT_EQ(PokerHandValue::kRoyalFlush, 206);
 
-  EXPECT_EQ(PokerHandValue::Empty(), PokerHandValue::Make(16, 0));
-  EXPECT_EQ(PokerHandValue::WorstLow().rank, 254);
-  EXPECT_EQ(PokerHandValue::LowQualifier().rank, 25);
+    EXPECT_EQ(PokerHandValue::Empty(), PokerHandValue::Make(16, 0));
+    EXPECT_EQ(PokerHandValue::WorstLow().rank, 254);
+    EXPECT_EQ(PokerHandValue::LowQualifier().rank, 25);
 
-  // Byte first, then the word as unsigned (a kicker of 14 sets the top bit).
-  PokerHandValue a = PokerHandValue::Make(PokerHandValue::kHighCard, 14, 13);
-  PokerHandValue b = PokerHandValue::Make(PokerHandValue::kHighCard, 14, 2);
-  EXPECT_TRUE(a > b && b < a && a >= b && b <= a && a != b);
-  EXPECT_TRUE(PokerHandValue::Make(PokerHandValue::kPair, 2) > a);
-  EXPECT_TRUE(a >= a && a <= a && !(a < a) && !(a > a));
+    // Byte first, then the word as unsigned (a kicker of 14 sets the top bit).
+    PokerHandValue a = PokerHandValue::Make(PokerHandValue::kHighCard, 14, 13);
+    PokerHandValue b = PokerHandValue::Make(PokerHandValue::kHighCard, 14, 2);
+    EXPECT_TRUE(a > b && b < a && a >= b && b <= a && a != b);
+    EXPECT_TRUE(PokerHandValue::Make(PokerHandValue::kPair, 2) > a);
+    EXPECT_TRUE(a >= a && a <= a && !(a < a) && !(a > a));
 
-  PokerHandValue c = acesJ72;
-  c.Clear();
-  EXPECT_EQ(c.rank, 0);
-  EXPECT_EQ(c.kickers, 0);
-  EXPECT_EQ(ToString(acesJ72), "46/b720");
+    PokerHandValue c = acesJ72;
+    c.Clear();
+    EXPECT_EQ(c.rank, 0);
+    EXPECT_EQ(c.kickers, 0);
+    EXPECT_EQ(ToString(acesJ72), "46/b720");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,7 +119,8 @@ int Extract(const std::string& path, const std::string& folder) {
             rc = 1;
             continue;
         }
-        const std::string bytes(reinterpret_cast<const char*>(data.get()), static_cast<size_t>(size));
+        const std::string bytes(reinterpret_cast<const char*>(data.get()),
+                                static_cast<size_t>(size));
         if (!host::WriteFileAtomic(folder + "/" + e.name, bytes)) {
             std::fprintf(stderr, "trompack: cannot write %s/%s\n", folder.c_str(), e.name.c_str());
             rc = 1;
@@ -163,7 +164,8 @@ int View(int argc, char** argv) {
         std::fprintf(stderr, "trompack: %s\n", error.c_str());
         return 1;
     }
-    if (!host::WriteFileAtomic(argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    if (!host::WriteFileAtomic(
+            argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         std::fprintf(stderr, "trompack: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -53,14 +53,14 @@ bool RgbaToView(const std::vector<uint8_t>& rgba, int width, int height, const V
             cel.alpha.resize(cel.pixels.size());
             for (int y = 0; y < celH; ++y)
                 for (int x = 0; x < celW; ++x) {
-                    const size_t src = (static_cast<size_t>(l * celH + y) * width + c * celW + x) * 4;
+                    const size_t src =
+                        (static_cast<size_t>(l * celH + y) * width + c * celW + x) * 4;
                     const size_t dst = static_cast<size_t>(y) * celW + x;
                     const uint8_t a = rgba[src + 3];
                     cel.alpha[dst] = a;
-                    cel.pixels[dst] =
-                        a == 0 ? 0
-                               : index[(static_cast<uint32_t>(rgba[src]) << 16) | (rgba[src + 1] << 8) |
-                                       rgba[src + 2]];
+                    cel.pixels[dst] = a == 0 ? 0
+                                             : index[(static_cast<uint32_t>(rgba[src]) << 16) |
+                                                     (rgba[src + 1] << 8) | rgba[src + 2]];
                 }
             view.loops[static_cast<size_t>(l)].push_back(std::move(cel));
         }

@@ -7,9 +7,9 @@
 namespace packer {
 
 struct ViewOptions {
-    int cels = 1;      // the picture is a grid: this many cels side by side per loop
-    int loops = 1;     // and this many loops one under the other
-    int originX = 0;   // every cel's origin point
+    int cels = 1;     // the picture is a grid: this many cels side by side per loop
+    int loops = 1;    // and this many loops one under the other
+    int originX = 0;  // every cel's origin point
     int originY = 0;
 };
 
