@@ -14,6 +14,7 @@
 namespace {
 
 VApplication* g_application = nullptr;
+Application* g_program = nullptr;
 VApplication::GameFactory g_gameFactory = nullptr;
 
 void TrimThunk(int64_t target) {
@@ -31,29 +32,6 @@ std::string ResolvePatchPath(const std::string& value) {
 }
 
 }  // namespace
-
-void WindowMessageQueue::Post(const WindowMessage& message) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    messages_.push_back(message);
-}
-
-bool WindowMessageQueue::Take(WindowMessage& out) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (messages_.empty()) return false;
-    out = messages_.front();
-    messages_.pop_front();
-    return true;
-}
-
-size_t WindowMessageQueue::Size() const {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return messages_.size();
-}
-
-void WindowMessageQueue::Clear() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    messages_.clear();
-}
 
 VApplication* VApplication::Instance() { return g_application; }
 
@@ -108,17 +86,6 @@ int VApplication::Run() {
     // 6. The 640 x 480 16-bit frame buffer, which creates the window. The screen is
     //    the window's 16-bit texture, so the frame buffer's depth check always passes.
     frameBuffer = new FrameBuffer(640, 480, 16);
-    //    From now on the window's messages feed the pump; what was queued before
-    //    (a quit message) goes along. A pump a test put in place stays.
-    if (auto* app = dynamic_cast<Application*>(this); app && window->Handle()) {
-        auto* queued = dynamic_cast<QueuedMessagePump*>(&app->Pump());
-        if (queued && !queued->onDispatch && !queued->onSend) {
-            auto pump = std::make_unique<GameWindowPump>();
-            WindowMessage early;
-            while (queued->TakeMessage(early)) pump->PostMessage(early);
-            app->SetPump(std::move(pump));
-        }
-    }
     // 7. The resource manager, which opens the archives. Without the game's resources
     //    (the player was told) the program ends with that code and no loop runs.
     const int archives = CreateMainResourceManager(*this);
@@ -189,48 +156,53 @@ uint32_t VApplication::GetClockTicks() const {
     return Timer::TicksFromMs(host::NowMs());
 }
 
-Application::Application() : pump_(std::make_unique<QueuedMessagePump>()) {
+Application::Application() {
     // The cursor set (cursor type 1); its cursors are made once the window system is up.
     cursorSet = new CursorSet();
+    g_program = this;
 }
 
 Application::~Application() {
     // The cursor set is deleted first.
     delete cursorSet;
     cursorSet = nullptr;
+    if (g_program == this) g_program = nullptr;
 }
 
-void Application::PostQuitMessage(int32_t code) {
-    WindowMessage quit;
-    quit.id = kMsgQuit;
-    quit.wParam = static_cast<uint32_t>(code);
-    pump_->PostMessage(quit);
+Application* Application::Instance() { return g_program; }
+
+void Application::PostQuitMessage(int32_t code) { host::PostQuit(code); }
+
+bool Application::PostMessage(const host::Message& message) {
+    return host::PostToMainWindow(message);
 }
 
 void Application::Doit() {
     VApplication::Doit();
     qorGame* game = qorGame::Instance();
     int dispatched = 0;
-    WindowMessage message;
-    while (dispatched < kMaxMessagesPerPass && pump_->TakeMessage(message)) {
-        if (message.id == kMsgQuit) {
-            exitCode = static_cast<int32_t>(message.wParam);
+    host::Message message;
+    while (dispatched < kMaxMessagesPerPass && host::TakeMessage(message)) {
+        if (message.kind == host::Message::kQuit) {
+            exitCode = message.code;
             if (game) game->Quit(false);
             return;
         }
-        pump_->TranslateMessage(message);
         // The synthetic move of each pass stands for the system's mouse moves.
-        if (message.id == kMsgMouseMove && dropMouseMoves) continue;
-        pump_->DispatchMessage(message);
+        if (message.kind == host::Message::kMouseMove && dropMouseMoves) continue;
+        host::Dispatch(message);
         ++dispatched;
     }
     if (game && game->dialogOpen) return;
+    // The pointer as it is now, straight to the main window (not through the queue).
+    host::GameWindow* main = host::GameWindow::Main();
     int32_t x, y;
-    if (pump_->GetPointerClientPosition(x, y)) {
-        WindowMessage move;
-        move.id = kMsgMouseMove;
-        move.wParam = 0;
-        move.lParam = WindowMessage::PackPoint(x, y);
-        pump_->SendToMainWindow(move);
+    if (main && main->GetPointerPosition(x, y)) {
+        host::Message move;
+        move.kind = host::Message::kMouseMove;
+        move.window = main;
+        move.x = x;
+        move.y = y;
+        host::Dispatch(move);
     }
 }

@@ -6,10 +6,7 @@
 // saves the settings.
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/platform/gamesettings.h"
@@ -17,99 +14,11 @@
 #include "engine/platform/random.h"
 #include "engine/scene/list.h"
 #include "engine/scene/object.h"
+#include "host/window.h"
 
 class qorGame;
 class Timer;
 class VPalette;
-
-// The messages of the main window's queue.
-enum WindowMessageId : uint32_t {
-    kMsgNone = 0,
-    kMsgQuit,       // wParam: the exit code
-    kMsgMouseMove,  // lParam: y in the high 16 bits, x in the low 16 bits; wParam: key flags
-    kMsgLButtonDown,
-    kMsgLButtonUp,
-    kMsgRButtonDown,
-    kMsgRButtonUp,
-    kMsgKeyDown,  // wParam: virtual-key code
-    kMsgSysKeyDown,
-    kMsgChar,  // wParam: character code
-    kMsgPaint,
-    kMsgMove,
-    kMsgClose,
-    kMsgHelp,
-    kMsgUser = 0x400,
-};
-
-struct WindowMessage {
-    uint32_t id = kMsgNone;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
-
-    static uint32_t PackPoint(int32_t x, int32_t y) {
-        return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
-    }
-    int32_t X() const { return static_cast<int16_t>(lParam & 0xFFFF); }
-    int32_t Y() const { return static_cast<int16_t>(lParam >> 16); }
-};
-
-// A queue of window messages: posted from any thread, taken on the main thread.
-class WindowMessageQueue {
-public:
-    void Post(const WindowMessage& message);
-    bool Take(WindowMessage& out);
-    size_t Size() const;
-    void Clear();
-
-private:
-    mutable std::mutex mutex_;
-    std::deque<WindowMessage> messages_;
-};
-
-// The main window's side of the message pump. Until the game window exists, the
-// application uses QueuedMessagePump below.
-class MessagePump {
-public:
-    virtual ~MessagePump() = default;
-    // The next message, without waiting; false when none is queued.
-    virtual bool TakeMessage(WindowMessage& out) = 0;
-    // Keyboard messages give their character messages (queued behind them).
-    virtual void TranslateMessage(const WindowMessage& message) {}
-    virtual void DispatchMessage(const WindowMessage& message) = 0;
-    // Hands a message to the main window directly, not through the queue.
-    virtual void SendToMainWindow(const WindowMessage& message) { DispatchMessage(message); }
-    // The pointer's position in the main window's client coordinates; false while
-    // there is no window.
-    virtual bool GetPointerClientPosition(int32_t& x, int32_t& y) { return false; }
-    // Queues a message for the main thread (any thread).
-    virtual void PostMessage(const WindowMessage& message) = 0;
-};
-
-// A pump over a message queue; dispatched messages go to a handler (the window
-// procedure, or a test's recorder).
-class QueuedMessagePump : public MessagePump {
-public:
-    bool TakeMessage(WindowMessage& out) override { return queue.Take(out); }
-    void DispatchMessage(const WindowMessage& message) override {
-        if (onDispatch) onDispatch(message);
-    }
-    void SendToMainWindow(const WindowMessage& message) override {
-        if (onSend)
-            onSend(message);
-        else
-            DispatchMessage(message);
-    }
-    bool GetPointerClientPosition(int32_t& x, int32_t& y) override {
-        if (!pointer) return false;
-        return pointer(x, y);
-    }
-    void PostMessage(const WindowMessage& message) override { queue.Post(message); }
-
-    WindowMessageQueue queue;
-    std::function<void(const WindowMessage&)> onDispatch;
-    std::function<void(const WindowMessage&)> onSend;
-    std::function<bool(int32_t&, int32_t&)> pointer;
-};
 
 // A resource manager's cache as the application's trim sees it.
 class PurgeableCache {
@@ -190,21 +99,21 @@ public:
     Application();
     ~Application() override;
 
-    // The idle step and the message pump.
+    // The program's application object (null before it exists and after its deletion).
+    static Application* Instance();
+
+    // The idle step and the message pump: the host's messages, each handed to its
+    // window's procedure (the main window's turns input into qorEvents).
     void Doit() override;
 
-    // The pump the application takes messages from (a queue until the game window
-    // supplies its own).
-    MessagePump& Pump() { return *pump_; }
-    void SetPump(std::unique_ptr<MessagePump> pump) { pump_ = std::move(pump); }
     // Queues the quit message with its exit code.
     void PostQuitMessage(int32_t code);
+    // Queues a message for the main window (any thread: the client library's threads
+    // post here); false while there is no main window.
+    static bool PostMessage(const host::Message& message);
 
     int16_t lastMouseX = 0;  // the pointer at the last mouse move, frame-buffer coordinates
     int16_t lastMouseY = 0;
     Object* cursorSet = nullptr;
     bool dropMouseMoves = true;  // system mouse moves are dropped (the options sheet clears it)
-
-private:
-    std::unique_ptr<MessagePump> pump_;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/application.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/game.h"
@@ -40,9 +41,6 @@ host::Rect Union(const host::Rect& a, const host::Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
-
-int32_t PointX(uint32_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
-int32_t PointY(uint32_t packed) { return static_cast<int16_t>(packed >> 16); }
 
 constexpr uint32_t kHeldKeys = host::kFlagShift | host::kFlagControl | host::kFlagAlt;
 
@@ -187,8 +185,7 @@ host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen)
     handle_ = host::GameWindow::Create(kProductTitle, placement);
     if (!handle_) return nullptr;
     handle_->SetMaximumSize(640, 480);
-    handle_->SetProcedure(
-        [this](const host::Message& m) { Procedure(GameWindowPump::FromHost(m)); });
+    handle_->SetProcedure([this](const host::Message& m) { Procedure(m); });
     if (hadWindow && g_main == this)
         if (FrameBuffer* fb = FrameBuffer::Current()) fb->OpenScreen();
     return handle_.get();
@@ -233,68 +230,64 @@ void Window::Paint(const host::Rect&) {
 
 void Window::PaintNow() { Paint(drawingArea); }
 
-void Window::PostQuit(int32_t code) {
-    if (auto* app = dynamic_cast<Application*>(VApplication::Instance()))
-        app->PostQuitMessage(code);
-    else
-        host::PostQuit(code);
-}
+void Window::PostQuit(int32_t code) { host::PostQuit(code); }
 
-Window::Translation Window::Translate(const WindowMessage& m, qorEvent& event) {
+Window::Translation Window::Translate(const host::Message& m, qorEvent& event) {
+    using M = host::Message;
     qorGame* game = qorGame::Instance();
     const bool dialogOpen = game && game->dialogOpen;
     auto mouse = [&](int32_t type, uint32_t button) {
         event.type = type;
-        event.x = PointX(m.lParam) - drawingArea.left;
-        event.y = PointY(m.lParam) - drawingArea.top;
-        event.modifiers = button | (m.wParam & kHeldKeys);
+        event.x = m.x - drawingArea.left;
+        event.y = m.y - drawingArea.top;
+        event.modifiers = button | (m.flags & kHeldKeys);
         event.key = 0;
         return Translation::kEvent;
     };
     auto key = [&](int32_t type) {
         event.type = type;
-        event.key = static_cast<int32_t>(m.wParam);
+        event.key = m.key;
         event.modifiers =
-            (m.lParam & kHeldKeys) |
-            (m.lParam & host::kFlagRepeat ? static_cast<uint32_t>(qorEvent::kRepeat) : 0u);
+            (m.flags & kHeldKeys) |
+            (m.flags & host::kFlagRepeat ? static_cast<uint32_t>(qorEvent::kRepeat) : 0u);
         event.x = 0;
         event.y = 0;
         return Translation::kEvent;
     };
-    switch (m.id) {
-    case kMsgMouseMove:
+    switch (m.kind) {
+    case M::kMouseMove:
         if (dialogOpen) return Translation::kNone;
         mouse(qorEvent::kMouseMove, 0);
         event.modifiers = 0;
-        if (auto* app = dynamic_cast<Application*>(VApplication::Instance())) {
+        if (Application* app = Application::Instance()) {
             app->lastMouseX = static_cast<int16_t>(event.x);
             app->lastMouseY = static_cast<int16_t>(event.y);
         }
         return Translation::kEvent;
-    case kMsgLButtonDown:
+    case M::kLButtonDown:
         if (dialogOpen) return Translation::kNone;
         if (handle_) handle_->CaptureMouse(true);
         return mouse(qorEvent::kButtonDown, qorEvent::kLeftButton);
-    case kMsgLButtonUp:
+    case M::kLButtonUp:
         if (dialogOpen) return Translation::kNone;
         if (handle_) handle_->CaptureMouse(false);
         return mouse(qorEvent::kButtonUp, qorEvent::kLeftButton);
-    case kMsgRButtonDown:
+    case M::kRButtonDown:
         if (dialogOpen) return Translation::kNone;
         return mouse(qorEvent::kButtonDown, qorEvent::kRightButton);
-    case kMsgRButtonUp:
+    case M::kRButtonUp:
         if (dialogOpen) return Translation::kNone;
         return mouse(qorEvent::kButtonUp, qorEvent::kRightButton);
-    case kMsgChar: return key(qorEvent::kChar);
-    case kMsgSysKeyDown:
-        if (m.wParam == static_cast<uint32_t>(host::vk::kF4) && !(m.lParam & host::kFlagShift)) {
+    case M::kChar: return key(qorEvent::kChar);
+    case M::kSysKeyDown:
+        if (m.key == host::vk::kF4 && !(m.flags & host::kFlagShift)) {
             PostQuit(0);
             return Translation::kHandled;
         }
         [[fallthrough]];
-    case kMsgKeyDown:
-        if (m.wParam == static_cast<uint32_t>(host::vk::kShift)) return Translation::kNone;
-        if (m.wParam == static_cast<uint32_t>(host::vk::kF10) && (m.lParam & host::kFlagAlt)) {
+    case M::kKeyDown:
+        if (m.key == host::vk::kShift) return Translation::kNone;
+        if (m.key == host::vk::kF10 && (m.flags & host::kFlagAlt)) {
             PostQuit(0);
             return Translation::kHandled;
         }
@@ -303,7 +296,8 @@ Window::Translation Window::Translate(const WindowMessage& m, qorEvent& event) {
     }
 }
 
-intptr_t Window::Procedure(const WindowMessage& m) {
+void Window::Procedure(const host::Message& m) {
+    using M = host::Message;
     qorGame* game = qorGame::Instance();
     const bool busy = game && game->IsBusy();
     if (!busy) {
@@ -311,175 +305,33 @@ intptr_t Window::Procedure(const WindowMessage& m) {
         const Translation t = Translate(m, event);
         if (t == Translation::kEvent) {
             HandleEvent(event);
-            return 0;
+            return;
         }
-        if (t == Translation::kHandled) return 0;
+        if (t == Translation::kHandled) return;
     }
-    switch (m.id) {
-    case kMsgMove:
-        positionX = PointX(m.lParam);
-        positionY = PointY(m.lParam);
-        return 0;
-    case kMsgPaint: {
-        const host::Rect area{
-            PointX(m.wParam) - drawingArea.left, PointY(m.wParam) - drawingArea.top,
-            PointX(m.lParam) - drawingArea.left, PointY(m.lParam) - drawingArea.top};
-        Paint(area);
-        return 0;
-    }
-    case kMsgClose: PostQuit(0); return 0;
-    case kMsgHelp:
+    switch (m.kind) {
+    case M::kMove:
+        positionX = m.x;
+        positionY = m.y;
+        return;
+    case M::kPaint:
+        Paint({m.x - drawingArea.left, m.y - drawingArea.top, m.x + m.width - drawingArea.left,
+               m.y + m.height - drawingArea.top});
+        return;
+    case M::kClose: PostQuit(0); return;
+    case M::kHelp:
         if (game && g_helpOpener) g_helpOpener(game->helpContext);
-        return 0;
-    case kMsgSysKeyDown:
-    case kMsgKeyDown:
+        return;
+    case M::kSysKeyDown:
+    case M::kKeyDown:
         // What the system does with keys the game did not take: F1 asks for help, and
         // Alt+F4 closes the window.
-        if (m.wParam == static_cast<uint32_t>(host::vk::kF1) && !(m.lParam & host::kFlagAlt)) {
+        if (m.key == host::vk::kF1 && !(m.flags & host::kFlagAlt)) {
             if (game && g_helpOpener) g_helpOpener(game->helpContext);
-        } else if (m.id == kMsgSysKeyDown && m.wParam == static_cast<uint32_t>(host::vk::kF4)) {
+        } else if (m.kind == M::kSysKeyDown && m.key == host::vk::kF4) {
             PostQuit(0);
         }
-        return 0;
-    default: return 0;
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// GameWindowPump
-
-WindowMessage GameWindowPump::FromHost(const host::Message& h) {
-    WindowMessage m;
-    switch (h.kind) {
-    case host::Message::kQuit:
-        m.id = kMsgQuit;
-        m.wParam = static_cast<uint32_t>(h.code);
-        break;
-    case host::Message::kMouseMove: m.id = kMsgMouseMove; break;
-    case host::Message::kLButtonDown: m.id = kMsgLButtonDown; break;
-    case host::Message::kLButtonUp: m.id = kMsgLButtonUp; break;
-    case host::Message::kRButtonDown: m.id = kMsgRButtonDown; break;
-    case host::Message::kRButtonUp: m.id = kMsgRButtonUp; break;
-    case host::Message::kKeyDown: m.id = kMsgKeyDown; break;
-    case host::Message::kSysKeyDown: m.id = kMsgSysKeyDown; break;
-    case host::Message::kChar: m.id = kMsgChar; break;
-    case host::Message::kPaint: m.id = kMsgPaint; break;
-    case host::Message::kMove: m.id = kMsgMove; break;
-    case host::Message::kClose: m.id = kMsgClose; break;
-    case host::Message::kHelp: m.id = kMsgHelp; break;
-    case host::Message::kUser:
-        m.id = kMsgUser;
-        m.wParam = static_cast<uint32_t>(h.code);
-        break;
-    default: m.id = kMsgNone; break;
-    }
-    switch (h.kind) {
-    case host::Message::kMouseMove:
-    case host::Message::kLButtonDown:
-    case host::Message::kLButtonUp:
-    case host::Message::kRButtonDown:
-    case host::Message::kRButtonUp:
-        m.wParam = h.flags;
-        m.lParam = WindowMessage::PackPoint(h.x, h.y);
-        break;
-    case host::Message::kKeyDown:
-    case host::Message::kSysKeyDown:
-    case host::Message::kChar:
-        m.wParam = static_cast<uint32_t>(h.key);
-        m.lParam = h.flags;
-        break;
-    case host::Message::kMove: m.lParam = WindowMessage::PackPoint(h.x, h.y); break;
-    case host::Message::kPaint:
-        m.wParam = WindowMessage::PackPoint(h.x, h.y);
-        m.lParam = WindowMessage::PackPoint(h.x + h.width, h.y + h.height);
-        break;
-    default: break;
-    }
-    return m;
-}
-
-host::Message GameWindowPump::ToHost(const WindowMessage& m) {
-    host::Message h;
-    switch (m.id) {
-    case kMsgQuit:
-        h.kind = host::Message::kQuit;
-        h.code = static_cast<int32_t>(m.wParam);
-        return h;
-    case kMsgMouseMove: h.kind = host::Message::kMouseMove; break;
-    case kMsgLButtonDown: h.kind = host::Message::kLButtonDown; break;
-    case kMsgLButtonUp: h.kind = host::Message::kLButtonUp; break;
-    case kMsgRButtonDown: h.kind = host::Message::kRButtonDown; break;
-    case kMsgRButtonUp: h.kind = host::Message::kRButtonUp; break;
-    case kMsgKeyDown: h.kind = host::Message::kKeyDown; break;
-    case kMsgSysKeyDown: h.kind = host::Message::kSysKeyDown; break;
-    case kMsgChar: h.kind = host::Message::kChar; break;
-    case kMsgPaint: h.kind = host::Message::kPaint; break;
-    case kMsgMove: h.kind = host::Message::kMove; break;
-    case kMsgClose: h.kind = host::Message::kClose; break;
-    case kMsgHelp: h.kind = host::Message::kHelp; break;
-    default:
-        h.kind = host::Message::kUser;
-        h.code = static_cast<int32_t>(m.wParam);
-        return h;
-    }
-    switch (m.id) {
-    case kMsgMouseMove:
-    case kMsgLButtonDown:
-    case kMsgLButtonUp:
-    case kMsgRButtonDown:
-    case kMsgRButtonUp:
-        h.flags = m.wParam;
-        h.x = PointX(m.lParam);
-        h.y = PointY(m.lParam);
-        break;
-    case kMsgKeyDown:
-    case kMsgSysKeyDown:
-    case kMsgChar:
-        h.key = static_cast<int32_t>(m.wParam);
-        h.flags = m.lParam;
-        break;
-    case kMsgMove:
-        h.x = PointX(m.lParam);
-        h.y = PointY(m.lParam);
-        break;
-    case kMsgPaint:
-        h.x = PointX(m.wParam);
-        h.y = PointY(m.wParam);
-        h.width = PointX(m.lParam) - h.x;
-        h.height = PointY(m.lParam) - h.y;
-        break;
-    default: break;
-    }
-    return h;
-}
-
-bool GameWindowPump::TakeMessage(WindowMessage& out) {
-    host::Message h;
-    while (host::TakeMessage(h)) {
-        out = FromHost(h);
-        if (out.id != kMsgNone) return true;
-    }
-    return false;
-}
-
-void GameWindowPump::DispatchMessage(const WindowMessage& message) {
-    if (message.id == kMsgQuit) return;
-    if (Window* w = Window::Main()) w->Procedure(message);
-}
-
-void GameWindowPump::SendToMainWindow(const WindowMessage& message) { DispatchMessage(message); }
-
-bool GameWindowPump::GetPointerClientPosition(int32_t& x, int32_t& y) {
-    Window* w = Window::Main();
-    if (!w || !w->Handle()) return false;
-    return w->Handle()->GetPointerPosition(x, y);
-}
-
-void GameWindowPump::PostMessage(const WindowMessage& message) {
-    if (message.id == kMsgQuit) {
-        host::PostQuit(static_cast<int32_t>(message.wParam));
         return;
+    default: return;
     }
-    Window* w = Window::Main();
-    if (w && w->Handle()) w->Handle()->Post(ToHost(message));
 }

@@ -1,23 +1,14 @@
 // The game's main window: the planes it shows, the invalidate-and-paint cycle that puts
-// the frame buffer on the screen, the window procedure, the translation of mouse and key
-// messages into qorEvents and the order in which an event is offered to its receivers.
-//
-// Messages of the main window (WindowMessage, engine/platform/application.h) carry:
-//   mouse moves and buttons  lParam: the client position (PackPoint); wParam: the
-//                            MessageFlag bits of host/window.h held at the time
-//   key-down, system key-down wParam: the virtual-key code; lParam: the flags (with
-//                            kFlagRepeat for a key that was already down)
-//   character                wParam: the Windows-1252 code; lParam: the flags
-//   move                     lParam: the client area's new screen position
-//   paint                    wParam: the left, top and lParam: the right, bottom of the
-//                            area to paint (client coordinates, PackPoint)
+// the frame buffer on the screen, the window procedure, and the one conversion of the
+// host's messages (host/window.h) into qorEvents, with the order in which an event is
+// offered to its receivers. A new kind of message is one case of Window::Procedure (or
+// of Translate, for input).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/platform/application.h"
 #include "engine/scene/event.h"
 #include "engine/scene/list.h"
 #include "engine/scene/object.h"
@@ -107,13 +98,13 @@ public:
 
     // The window procedure: translates input into events and routes them, or handles
     // the message itself (paint, move, close, help).
-    intptr_t Procedure(const WindowMessage& message);
+    void Procedure(const host::Message& message);
 
     // How a message fared in translation.
     enum class Translation { kEvent, kHandled, kNone };
     // Turns a mouse or key message into an event; kHandled for messages that did their
     // work (Alt+F4, Alt+F10 post the quit message), kNone for the rest.
-    Translation Translate(const WindowMessage& message, qorEvent& event);
+    Translation Translate(const host::Message& message, qorEvent& event);
 
     // Opens the help file at a context number (the host's help opener; none: nothing).
     using HelpOpener = std::function<void(uint32_t context)>;
@@ -122,18 +113,4 @@ public:
 private:
     void PostQuit(int32_t code);
     std::unique_ptr<host::GameWindow> handle_;
-};
-
-// The application's message pump over the game window's messages.
-class GameWindowPump : public MessagePump {
-public:
-    bool TakeMessage(WindowMessage& out) override;
-    void DispatchMessage(const WindowMessage& message) override;
-    void SendToMainWindow(const WindowMessage& message) override;
-    bool GetPointerClientPosition(int32_t& x, int32_t& y) override;
-    void PostMessage(const WindowMessage& message) override;
-
-    // The conversions both ways (host messages carry no more than these).
-    static WindowMessage FromHost(const host::Message& message);
-    static host::Message ToHost(const WindowMessage& message);
 };

@@ -17,6 +17,7 @@
 #include "host/atomicfile.h"
 #include "host/clock.h"
 #include "host/folders.h"
+#include "host/nullbackend.h"
 #include "host/signals.h"
 #include "online/netmsg.h"
 
@@ -131,17 +132,36 @@ NetMsg* Message(int32_t type, int32_t value, NetOrigin origin, int32_t sender = 
     return new NetMsg(sender, data, sizeof data, origin);
 }
 
+// The loop on the null back end, with a main window whose procedure records what the
+// pump hands it.
 class EngineCoreGameLoop : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(host::null::Start());
+        window = host::GameWindow::Create("loop", {});
+        ASSERT_NE(window, nullptr);
+        window->SetProcedure([this](const host::Message& m) { dispatched.push_back(m); });
         app = new TestApp(&log);
         game = new TestGame(&log);
-        // The quit message is taken by the pump; keep the tests' queue clean.
-        pump = static_cast<QueuedMessagePump*>(&app->Pump());
     }
     void TearDown() override {
         delete game;
         delete app;
+        window.reset();
+    }
+    static void Inject(host::Message::Kind kind, int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            host::Message m;
+            m.kind = kind;
+            m.code = i;
+            host::null::Inject(m);
+        }
+    }
+    // The messages dispatched so far of one kind.
+    size_t Dispatched(host::Message::Kind kind) const {
+        size_t n = 0;
+        for (const host::Message& m : dispatched) n += m.kind == kind;
+        return n;
     }
     // One pass on a new tick.
     void Pass() {
@@ -150,9 +170,10 @@ protected:
     }
 
     Log log;
+    std::unique_ptr<host::GameWindow> window;
+    std::vector<host::Message> dispatched;
     TestApp* app = nullptr;
     TestGame* game = nullptr;
-    QueuedMessagePump* pump = nullptr;
 };
 
 TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
@@ -160,11 +181,7 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     receiver.Register();
     game->SetScript(new TestScript(&log));
     game->QueueNetMsg(Message(50, 0, NetOrigin::Network));
-    int dispatched = 0;
-    pump->onDispatch = [&](const WindowMessage&) { ++dispatched; };
-    WindowMessage key;
-    key.id = kMsgKeyDown;
-    pump->PostMessage(key);
+    Inject(host::Message::kKeyDown);
 
     Pass();
     EXPECT_EQ(log, (Log{"receiver 50", "new room 100", "init room 100", "script", "room", "idle",
@@ -174,17 +191,17 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     EXPECT_EQ(game->pendingRoom, -1);
     EXPECT_TRUE(game->IsBusy());  // until the room ends it
     EXPECT_EQ(game->gameTime, game->tick);
-    EXPECT_EQ(dispatched, 1);
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 1u);
 
     // A second pass within the same tick does nothing, window messages included.
     log.clear();
-    pump->PostMessage(key);
+    Inject(host::Message::kKeyDown);
     game->Doit();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(dispatched, 1);
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 1u);
     Pass();
     EXPECT_EQ(log, (Log{"script", "room", "idle", "pace"}));
-    EXPECT_EQ(dispatched, 2);
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 2u);
 }
 
 TEST_F(EngineCoreGameLoop, APassThatFindsTheTickUnchangedSleepsAMillisecond) {
@@ -482,67 +499,94 @@ class EngineCorePump : public EngineCoreGameLoop {
 protected:
     void SetUp() override {
         EngineCoreGameLoop::SetUp();
-        pump->onDispatch = [this](const WindowMessage& m) { dispatched.push_back(m); };
-        pump->onSend = [this](const WindowMessage& m) { sent.push_back(m); };
-        pump->pointer = [](int32_t& x, int32_t& y) {
-            x = 300;
-            y = 200;
-            return true;
-        };
+        host::null::SetPointer(300, 200);
     }
-    void Post(uint32_t id, int n) {
-        for (int i = 0; i < n; ++i) {
-            WindowMessage m;
-            m.id = id;
-            m.wParam = static_cast<uint32_t>(i);
-            pump->PostMessage(m);
-        }
-    }
-    std::vector<WindowMessage> dispatched, sent;
 };
 
 TEST_F(EngineCorePump, AtMost25MessagesAPass) {
-    Post(kMsgKeyDown, 40);
+    Inject(host::Message::kKeyDown, 40);
     app->Doit();
-    EXPECT_EQ(dispatched.size(), 25u);
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 25u);
     app->Doit();
-    EXPECT_EQ(dispatched.size(), 40u);
-    EXPECT_EQ(dispatched.back().wParam, 39u);
-    EXPECT_EQ(sent.size(), 2u);  // one synthetic move each pass
-    EXPECT_EQ(sent[0].id, static_cast<uint32_t>(kMsgMouseMove));
-    EXPECT_EQ(sent[0].lParam, (200u << 16) | 300u);
-    EXPECT_EQ(sent[0].wParam, 0u);
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 40u);
+    ASSERT_EQ(dispatched.size(), 42u);
+    EXPECT_EQ(dispatched[40].code, 39);
+    // One synthetic move at the end of each pass, with the pointer and no flags.
+    for (size_t at : {25u, 41u}) {
+        EXPECT_EQ(dispatched[at].kind, host::Message::kMouseMove);
+        EXPECT_EQ(dispatched[at].x, 300);
+        EXPECT_EQ(dispatched[at].y, 200);
+        EXPECT_EQ(dispatched[at].flags, 0u);
+    }
 }
 
 TEST_F(EngineCorePump, SystemMouseMovesAreDroppedAndDoNotCount) {
-    Post(kMsgMouseMove, 60);
-    Post(kMsgChar, 3);
+    Inject(host::Message::kMouseMove, 60);
+    Inject(host::Message::kChar, 3);
     app->Doit();
-    EXPECT_EQ(pump->queue.Size(), 0u);
-    ASSERT_EQ(dispatched.size(), 3u);
-    EXPECT_EQ(dispatched[0].id, static_cast<uint32_t>(kMsgChar));
+    EXPECT_EQ(host::null::PendingInput(), 0u);
+    ASSERT_EQ(dispatched.size(), 4u);  // the characters and the synthetic move
+    EXPECT_EQ(Dispatched(host::Message::kChar), 3u);
+    EXPECT_EQ(dispatched[0].kind, host::Message::kChar);
+    host::Message m;
+    EXPECT_FALSE(host::TakeMessage(m));
 }
 
 TEST_F(EngineCorePump, WhileASystemDialogIsOpenMovesPassAndNoSyntheticMove) {
     game->dialogOpen = true;
     app->dropMouseMoves = false;
-    Post(kMsgMouseMove, 30);
+    Inject(host::Message::kMouseMove, 30);
     app->Doit();
     EXPECT_EQ(dispatched.size(), 25u);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(dispatched.back().code, 24);
 }
 
 TEST_F(EngineCorePump, TheQuitMessageEndsThePumpAtOnce) {
-    Post(kMsgKeyDown, 2);
-    app->PostQuitMessage(5);
-    Post(kMsgKeyDown, 2);
+    Inject(host::Message::kKeyDown, 2);
+    app->PostQuitMessage(5);  // posted messages come before the window system's input
+    Inject(host::Message::kKeyDown, 2);
     game->currentRoomNumber = 100;
     app->Doit();
-    EXPECT_EQ(dispatched.size(), 2u);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(dispatched.empty());
     EXPECT_EQ(app->exitCode, 5);
     EXPECT_TRUE(game->QuitRequested());  // in the intro a quit ends the game
-    EXPECT_EQ(pump->queue.Size(), 2u);
+    app->Doit();
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 4u);
+}
+
+// Posts from other threads (the client library's) while the main thread makes and
+// destroys its window: each either reaches the window it was queued for or goes with
+// it, never to a window that is gone.
+TEST_F(EngineCorePump, PostsFromOtherThreadsFindTheMainWindowUnderTheLock) {
+    constexpr int kPostsEach = 3000;
+    std::atomic<int> running{3};
+    std::atomic<int> queued{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t)
+        posters.emplace_back([&] {
+            host::Message m;
+            m.kind = host::Message::kUser;
+            for (int i = 0; i < kPostsEach; ++i) queued += Application::PostMessage(m) ? 1 : 0;
+            --running;
+        });
+    int delivered = 0;
+    auto count = [&](const host::Message& m) { delivered += m.kind == host::Message::kUser; };
+    int rounds = 0;
+    while (running > 0 || rounds == 0) {
+        auto other = host::GameWindow::Create("other", {});
+        window.reset();  // the main window goes; the other one takes its place
+        other->SetProcedure(count);
+        host::Message m;
+        for (int k = 0; k < 100 && host::TakeMessage(m); ++k) host::Dispatch(m);
+        window = std::move(other);
+        ++rounds;
+    }
+    for (auto& t : posters) t.join();
+    host::Message m;
+    while (host::TakeMessage(m)) host::Dispatch(m);
+    EXPECT_GT(queued.load(), 0);
+    EXPECT_LE(delivered, queued.load());
+    EXPECT_GT(delivered, 0);
 }
 
 TEST(EngineCorePace, SleepsTheRestOfTenMillisecondsWhenAtLeastTwoRemain) {

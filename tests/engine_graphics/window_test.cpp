@@ -107,15 +107,15 @@ protected:
     }
 
     // Everything waiting, paint and move messages left out.
-    static std::vector<WindowMessage> Drain() {
-        std::vector<WindowMessage> out;
-        WindowMessage m;
-        while (pump_.TakeMessage(m))
-            if (m.id != kMsgPaint && m.id != kMsgMove) out.push_back(m);
+    static std::vector<host::Message> Drain() {
+        std::vector<host::Message> out;
+        host::Message m;
+        while (host::TakeMessage(m))
+            if (m.kind != host::Message::kPaint && m.kind != host::Message::kMove) out.push_back(m);
         return out;
     }
     // The window system's input, as the back end hands it over.
-    static std::vector<WindowMessage> Push(const host::Message& m) {
+    static std::vector<host::Message> Push(const host::Message& m) {
         host::null::Inject(m);
         return Drain();
     }
@@ -132,12 +132,10 @@ protected:
 
     static Window* window_;
     static FrameBuffer* frameBuffer_;
-    static GameWindowPump pump_;
 };
 
 Window* EngineGraphicsWindow::window_ = nullptr;
 FrameBuffer* EngineGraphicsWindow::frameBuffer_ = nullptr;
-GameWindowPump EngineGraphicsWindow::pump_;
 
 struct TranslationCase {
     const char* what;
@@ -194,10 +192,10 @@ TEST_F(EngineGraphicsWindow, MessagesBecomeEvents) {
         EXPECT_EQ(event.claimed, 0);
     }
     // A left button down captures the mouse until the button goes up.
-    for (const WindowMessage& m : Push(Input(M::kLButtonDown, 0, left, 3, 3)))
+    for (const host::Message& m : Push(Input(M::kLButtonDown, 0, left, 3, 3)))
         window_->Procedure(m);
     EXPECT_TRUE(host::null::MouseCaptured());
-    for (const WindowMessage& m : Push(Input(M::kLButtonUp, 0, 0, 3, 3))) window_->Procedure(m);
+    for (const host::Message& m : Push(Input(M::kLButtonUp, 0, 0, 3, 3))) window_->Procedure(m);
     EXPECT_FALSE(host::null::MouseCaptured());
 }
 
@@ -220,9 +218,10 @@ TEST_F(EngineGraphicsWindow, QuitKeysAndCloseEndInTheQuitMessage) {
         SCOPED_TRACE(c.what);
         auto messages = Push(c.input);
         ASSERT_FALSE(messages.empty());
-        for (const WindowMessage& m : messages) pump_.DispatchMessage(m);
+        for (const host::Message& m : messages) host::Dispatch(m);
         const auto after = Drain();
-        const bool quit = !after.empty() && after[0].id == kMsgQuit && after[0].wParam == 0;
+        const bool quit =
+            !after.empty() && after[0].kind == host::Message::kQuit && after[0].code == 0;
         EXPECT_EQ(quit, c.quits);
     }
     // While rooms change no event is made, but the close still ends in the quit message.
@@ -230,15 +229,15 @@ TEST_F(EngineGraphicsWindow, QuitKeysAndCloseEndInTheQuitMessage) {
     RecordingHandler a("A", false);
     window_->handlersA.Add(&a);
     game.BeginBusy();
-    for (const WindowMessage& m : Push(Input(M::kLButtonDown, 0, 0, 3, 3))) window_->Procedure(m);
-    for (const WindowMessage& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
+    for (const host::Message& m : Push(Input(M::kLButtonDown, 0, 0, 3, 3))) window_->Procedure(m);
+    for (const host::Message& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
     EXPECT_TRUE(g_log.empty());
-    for (const WindowMessage& m : Push(Input(M::kClose))) window_->Procedure(m);
+    for (const host::Message& m : Push(Input(M::kClose))) window_->Procedure(m);
     const auto after = Drain();
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0].id, kMsgQuit);
+    EXPECT_EQ(after[0].kind, host::Message::kQuit);
     game.EndBusy();
-    for (const WindowMessage& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
+    for (const host::Message& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
     EXPECT_EQ(g_log, (std::vector<std::string>{"A", "game"}));
     window_->Handle()->CaptureMouse(false);
 }
@@ -346,11 +345,11 @@ TEST_F(EngineGraphicsWindow, PaintUploadsOnlyWhatIsDirty) {
     // The paint message comes from the invalid area when nothing else waits.
     window_->Invalidate({10, 20, 30, 40});
     bool painted = false;
-    WindowMessage m;
+    host::Message m;
     const uint64_t uploads0 = frameBuffer_->UploadCount();
-    while (pump_.TakeMessage(m))
-        if (m.id == kMsgPaint) {
-            window_->Procedure(m);
+    while (host::TakeMessage(m))
+        if (m.kind == host::Message::kPaint) {
+            host::Dispatch(m);
             painted = true;
         }
     ASSERT_TRUE(painted);
@@ -417,8 +416,8 @@ TEST_F(EngineGraphicsWindow, SendRunsOnTheOwnerThreadAndWaits) {
     poster.join();
     const auto messages = Drain();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].id, kMsgUser);
-    EXPECT_EQ(messages[0].wParam, 77u);
+    EXPECT_EQ(messages[0].kind, host::Message::kUser);
+    EXPECT_EQ(messages[0].code, 77);
 }
 
 TEST_F(EngineGraphicsWindow, TitleAndClipboardSpeakWindows1252) {
