@@ -44,12 +44,12 @@ std::string VApplication::SettingsFilePath() {
 VApplication::VApplication() {
     // The generators and the settings record are members (defaults set); exit code 0.
     const int32_t now = static_cast<int32_t>(host::NowSeconds());
-    tableRandom = new Random();
+    tableRandom = std::make_unique<Random>();
     tableRandom->Seed(now);
     random.Seed(now);
     random2.Seed(now);
 
-    settingsFile = new IniFile(SettingsFilePath(), "Settings");
+    settingsFile = std::make_unique<IniFile>(SettingsFilePath(), "Settings");
     char patch[259] = {};  // at most 258 characters and the terminator
     settingsFile->GetString("PatchPath", "./patches", patch, sizeof patch);
     patchPath_ = ResolvePatchPath(patch);
@@ -62,30 +62,27 @@ VApplication::~VApplication() {
     SaveSettings();
     SetCacheTrimHook(nullptr);
     if (g_application == this) g_application = nullptr;
-    delete tableRandom;
-    tableRandom = nullptr;
-    delete settingsFile;
-    settingsFile = nullptr;
-    // The list of resource managers goes with the members (it owns none by now).
+    tableRandom.reset();
+    settingsFile.reset();
+    // The list of resource managers goes with the members (it owns none).
 }
 
 qorGame* VApplication::CreateGame() { return g_gameFactory ? g_gameFactory() : new qorGame(); }
 
 int VApplication::Run() {
     // 1. The clock.
-    clock = new Timer();
+    clock = std::make_unique<Timer>();
     // 2. The game object (the casino's, once its maker is registered).
     qorGame* game = CreateGame();
     // 3. The main window object (the class only; the window comes with step 6).
-    auto* window = new Window();
-    mainWindow = window;
+    mainWindow = std::make_unique<Window>();
     // 4. The cheat console, at the front of the window's first handler list: made
     //    here once the casino's console exists.
     // 5. The settings.
     LoadSettings();
     // 6. The 640 x 480 16-bit frame buffer, which creates the window. The screen is
     //    the window's 16-bit texture, so the frame buffer's depth check always passes.
-    frameBuffer = new FrameBuffer(640, 480, 16);
+    frameBuffer = std::make_unique<FrameBuffer>(640, 480, 16);
     // 7. The resource manager, which opens the archives. Without the game's resources
     //    (the player was told) the program ends with that code and no loop runs.
     const int archives = CreateMainResourceManager(*this);
@@ -96,14 +93,10 @@ int VApplication::Run() {
     //    manager (shut down, then deleted); the global audio converter; the resource
     //    manager; the clock.
     delete game;
-    delete mainWindow;
-    mainWindow = nullptr;
-    delete frameBuffer;
-    frameBuffer = nullptr;
-    delete resourceManager;  // it leaves the list of managers by itself
-    resourceManager = nullptr;
-    delete clock;
-    clock = nullptr;
+    mainWindow.reset();
+    frameBuffer.reset();
+    resourceManager.reset();  // it leaves the list of managers by itself
+    clock.reset();
     // 10.
     return exitCode;
 }
@@ -122,16 +115,22 @@ uint32_t VApplication::PaceWait(uint32_t passStartMs, uint32_t nowMs) {
 }
 
 void VApplication::PaceFrame(uint32_t passStartMs) {
-    const uint32_t wait = PaceWait(passStartMs, host::NowMs());
-    if (wait > 0) host::SleepMs(wait);
+    const uint32_t now = Timer::NowMs();
+    const uint32_t wait = PaceWait(passStartMs, now);
+    paced_ = wait > 0;
+    paceEndMs_ = now + wait;
+}
+
+bool VApplication::PaceOver(uint32_t nowMs) const {
+    // Milliseconds of a wrapping clock: the distance is taken signed.
+    return !paced_ || static_cast<int32_t>(nowMs - paceEndMs_) >= 0;
 }
 
 void VApplication::PurgeResources(int64_t targetBytes) {
     if (targetBytes < 0) targetBytes = MemoryBudget();
     for (int32_t i = 0; i < resourceManagers.Count(); ++i) {
         if (AllocatedBytes() <= targetBytes) return;
-        if (auto* cache = dynamic_cast<PurgeableCache*>(resourceManagers.At(i)))
-            cache->PurgeUnreferenced(targetBytes);
+        if (PurgeableCache* cache = resourceManagers.At(i)) cache->PurgeUnreferenced(targetBytes);
     }
 }
 
@@ -151,21 +150,17 @@ void VApplication::LoadSettingsForEdit() {
 
 void VApplication::ApplyEditedSettings() { settings.ApplyEdited(); }
 
-uint32_t VApplication::GetClockTicks() const {
-    if (clock) return clock->Now();
-    return Timer::TicksFromMs(host::NowMs());
-}
+uint32_t VApplication::GetClockTicks() const { return clock ? clock->Now() : Timer::Ticks(); }
 
 Application::Application() {
     // The cursor set (cursor type 1); its cursors are made once the window system is up.
-    cursorSet = new CursorSet();
+    cursorSet = std::make_unique<CursorSet>();
     g_program = this;
 }
 
 Application::~Application() {
     // The cursor set is deleted first.
-    delete cursorSet;
-    cursorSet = nullptr;
+    cursorSet.reset();
     if (g_program == this) g_program = nullptr;
 }
 

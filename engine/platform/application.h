@@ -16,9 +16,13 @@
 #include "engine/scene/object.h"
 #include "host/window.h"
 
+class CursorSet;
+class FrameBuffer;
 class qorGame;
+class ResourceManager;
 class Timer;
 class VPalette;
+class Window;
 
 // A resource manager's cache as the application's trim sees it.
 class PurgeableCache {
@@ -44,11 +48,15 @@ public:
     // Sets the quit-requested flag.
     virtual void Quit();
 
-    // The end-of-pass sleep: the rest of the 10 ms after the pass's start, when at
-    // least 2 ms remain.
+    // The end-of-pass pace: the rest of the 10 ms after the pass's start, when at least
+    // 2 ms remain, passes before the next pass may start. The main loop's wait for the
+    // next tick sleeps it (one wait instead of a sleep and a wait).
     virtual void PaceFrame(uint32_t passStartMs);
-    // The sleep PaceFrame makes, in milliseconds of the clock.
+    // The pause PaceFrame asks for, in milliseconds of the clock.
     static uint32_t PaceWait(uint32_t passStartMs, uint32_t nowMs);
+    // Whether the pace of the last pass has run out at nowMs, and when it does.
+    bool PaceOver(uint32_t nowMs) const;
+    uint32_t PaceEndMs() const { return paceEndMs_; }
 
     // While the allocated bytes exceed the target (-1: the memory budget), each
     // resource manager in turn frees its unreferenced cached resources.
@@ -71,25 +79,28 @@ public:
     using GameFactory = qorGame* (*)();
     static void SetGameFactory(GameFactory factory);
 
-    Timer* clock = nullptr;
-    Object* mainWindow = nullptr;
+    // The application's parts, owned; Run makes and deletes them in order.
+    std::unique_ptr<Timer> clock;
+    std::unique_ptr<Window> mainWindow;
     int32_t quitRequested = 0;
-    VPalette* palette = nullptr;
-    Object* resourceManager = nullptr;
-    List<Object> resourceManagers;  // each manager adds itself; the trim walks them
-    IniFile* settingsFile = nullptr;
-    Random* tableRandom = nullptr;
+    VPalette* palette = nullptr;  // the palette selected last (not owned)
+    std::unique_ptr<ResourceManager> resourceManager;
+    RefList<PurgeableCache> resourceManagers;  // each manager adds itself; the trim walks them
+    std::unique_ptr<IniFile> settingsFile;
+    std::unique_ptr<Random> tableRandom;
     R250Random random;
     R250Random random2;  // seeded like the first, never drawn from
     GameSettings settings;
     int32_t exitCode = 0;
-    Object* frameBuffer = nullptr;
+    std::unique_ptr<FrameBuffer> frameBuffer;
 
 protected:
     virtual qorGame* CreateGame();
 
 private:
     std::string patchPath_;
+    uint32_t paceEndMs_ = 0;
+    bool paced_ = false;
 };
 
 class Application : public VApplication {
@@ -114,6 +125,6 @@ public:
 
     int16_t lastMouseX = 0;  // the pointer at the last mouse move, frame-buffer coordinates
     int16_t lastMouseY = 0;
-    Object* cursorSet = nullptr;
+    std::unique_ptr<CursorSet> cursorSet;
     bool dropMouseMoves = true;  // system mouse moves are dropped (the options sheet clears it)
 };

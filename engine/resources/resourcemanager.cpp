@@ -56,7 +56,7 @@ ResourceManager::~ResourceManager() {
 ResourceManager* ResourceManager::Main() {
     if (G().main) return G().main;
     VApplication* app = VApplication::Instance();
-    return app ? dynamic_cast<ResourceManager*>(app->resourceManager) : nullptr;
+    return app ? app->resourceManager.get() : nullptr;
 }
 void ResourceManager::SetMain(ResourceManager* manager) { G().main = manager; }
 
@@ -223,7 +223,6 @@ int ResourceManager::OpenArchives(const SettingReader& settings) {
 }
 
 int CreateMainResourceManager(VApplication& app) {
-    auto* manager = new ResourceManager;
-    app.resourceManager = manager;
-    return manager->OpenArchives();
+    app.resourceManager = std::make_unique<ResourceManager>();
+    return app.resourceManager->OpenArchives();
 }

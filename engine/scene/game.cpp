@@ -6,13 +6,14 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/cursors.h"
+#include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/event.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
-#include "host/clock.h"
 #include "host/signals.h"
+#include "host/window.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ qorGame::qorGame() {
     cash = new double(0.0);
     g_game = this;
     gameTime = GetClockTicks();
+    // A new game object has had no pass yet: its first pass runs on the clock's current
+    // tick (a tick left by an earlier game object would hold it back).
+    g_lastPassTick = gameTime - 1;
 }
 
 qorGame::~qorGame() {
@@ -88,22 +92,26 @@ void qorGame::Play() {
 }
 
 void qorGame::Doit() {
+    VApplication* app = VApplication::Instance();
     const uint32_t tick = GetClockTicks();
-    if (tick == g_lastPassTick) {
-        // Nothing happens until the clock advances; sleeping 1 ms keeps the loop from
-        // spinning a whole core and changes no order of events.
-        if (idleSleep_) host::SleepMs(1);
+    const uint32_t now = Timer::NowMs();
+    if (tick == g_lastPassTick || (app && !app->PaceOver(now))) {
+        // Nothing happens until the clock advances and the last pass's pace is over:
+        // wait for the later of the two, or for a message, whichever comes first (a
+        // message does not start a pass either; it only ends the wait early).
+        uint32_t due = tick == g_lastPassTick ? Timer::MsOfTick(tick + 1) : now;
+        if (app && !app->PaceOver(due)) due = app->PaceEndMs();
+        host::WaitForMessage(due);
         return;
     }
     g_lastPassTick = tick;
-    const uint32_t passStartMs = host::NowMs();
+    const uint32_t passStartMs = now;
     gameTime = tick;
 
     DispatchNetMessages();
     if (pendingRoom != -1) GoToRoom(pendingRoom);
     if (script_) script_->Doit();
     if (room_) room_->Doit();
-    VApplication* app = VApplication::Instance();
     if (app) app->Doit();
     RefreshCursor();
     if (app) app->PaceFrame(passStartMs);
@@ -155,9 +163,8 @@ void qorGame::SetWindowTitle(const char* text) {
 }
 
 uint32_t qorGame::GetClockTicks() const {
-    if (tickSource_) return tickSource_();
     if (VApplication* app = VApplication::Instance()) return app->GetClockTicks();
-    return static_cast<uint32_t>((static_cast<uint64_t>(host::NowMs()) * 6 + 50) / 100);
+    return Timer::Ticks();
 }
 
 void qorGame::QueueNetMsg(NetMsg* message) {
@@ -299,6 +306,6 @@ void qorGame::StopEffectSound() {
 
 void qorGame::RefreshCursor() {
     // The busy cursor, or the cursor type, through the application's cursor set.
-    if (auto* app = dynamic_cast<Application*>(VApplication::Instance()))
-        if (auto* cursors = dynamic_cast<CursorSet*>(app->cursorSet)) cursors->Refresh();
+    if (Application* app = Application::Instance())
+        if (app->cursorSet) app->cursorSet->Refresh();
 }

@@ -53,7 +53,9 @@ public:
     void Play();
     // Loads the player's cash and possessions.
     virtual void Init();
-    // One pass of the main loop.
+    // One pass of the main loop. When the clock has not advanced since the last pass
+    // (or the last pass's pace has not run out), it waits instead, until the next pass
+    // is due or a message arrives, and returns.
     void Doit();
 
     void GoToRoom(int32_t roomNumber);
@@ -99,11 +101,6 @@ public:
 
     // The current room (null between rooms).
     qorRoom* Room() const { return room_; }
-
-    // Test hooks: the clock read by each pass (the application's clock when unset),
-    // and whether a pass that finds the tick unchanged sleeps 1 ms.
-    void SetTickSource(std::function<uint32_t()> source) { tickSource_ = std::move(source); }
-    void SetIdleSleep(bool sleep) { idleSleep_ = sleep; }
 
     // Fields read and set by rooms and dialogs.
     int32_t roomParams[4] = {5, 10000, 0, 0};  // minimum, maximum, tournament, table
@@ -151,6 +148,4 @@ private:
     bool receiversHaveGaps_ = false;
     GrowableArray<int32_t> sessionPlayers_{5};
     std::string windowTitle_;
-    std::function<uint32_t()> tickSource_;
-    bool idleSleep_ = true;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "engine/platform/timer.h"
 #include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
@@ -55,7 +56,11 @@ private:
 class TestScript : public qorScript {
 public:
     explicit TestScript(Log* log) : log_(log) {}
-    void Doit() override { log_->push_back("script"); }
+    void Doit() override {
+        log_->push_back("script");
+        if (onDoit) onDoit();
+    }
+    std::function<void()> onDoit;
 
 private:
     Log* log_;
@@ -63,10 +68,7 @@ private:
 
 class TestGame : public qorGame {
 public:
-    explicit TestGame(Log* log) : log_(log) {
-        SetTickSource([this] { return tick; });
-        SetIdleSleep(false);
-    }
+    explicit TestGame(Log* log) : log_(log) {}
     void NewRoom(int32_t n) override {
         qorGame::NewRoom(n);
         log_->push_back("new room " + std::to_string(n));
@@ -84,7 +86,6 @@ public:
         return reinterpret_cast<QuitDialog*>(&quitDialogs);  // stands for a shown dialog
     }
 
-    uint32_t tick = 1;
     std::set<int> netRoomNumbers;
     bool netRoomInSession = false;
     int quitDialogs = 0;
@@ -163,9 +164,9 @@ protected:
         for (const host::Message& m : dispatched) n += m.kind == kind;
         return n;
     }
-    // One pass on a new tick.
+    // One pass on a new tick: the manual clock moves to the tick's first millisecond.
     void Pass() {
-        ++game->tick;
+        host::null::AdvanceMs(Timer::MsOfTick(Timer::Ticks() + 1) - Timer::NowMs());
         game->Doit();
     }
 
@@ -190,7 +191,7 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     EXPECT_EQ(game->previousRoom, -1);
     EXPECT_EQ(game->pendingRoom, -1);
     EXPECT_TRUE(game->IsBusy());  // until the room ends it
-    EXPECT_EQ(game->gameTime, game->tick);
+    EXPECT_EQ(game->gameTime, Timer::Ticks());
     EXPECT_EQ(Dispatched(host::Message::kKeyDown), 1u);
 
     // A second pass within the same tick does nothing, window messages included.
@@ -204,14 +205,58 @@ TEST_F(EngineCoreGameLoop, OnePassDoesItsWorkInOrderOncePerTick) {
     EXPECT_EQ(Dispatched(host::Message::kKeyDown), 2u);
 }
 
-TEST_F(EngineCoreGameLoop, APassThatFindsTheTickUnchangedSleepsAMillisecond) {
+TEST_F(EngineCoreGameLoop, APassThatFindsTheTickUnchangedWaitsForTheNextTickOrAMessage) {
     Pass();
     log.clear();
-    game->SetIdleSleep(true);  // as in the program: no spinning between ticks
-    const uint32_t start = host::NowMs();
-    for (int i = 0; i < 5; ++i) game->Doit();
-    EXPECT_GE(host::NowMs() - start, 4u);  // at least 1 ms each (the clock truncates)
+    const uint32_t tick = Timer::Ticks();
+    // Nothing waiting: the wait runs to the next tick's first millisecond, and the
+    // pass that was waited for comes with the next call.
+    game->Doit();
     EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Timer::NowMs(), Timer::MsOfTick(tick + 1));
+    game->Doit();
+    EXPECT_EQ(log, (Log{"room", "idle", "pace"}));
+
+    // A message ends the wait at once; it waits for the next pass all the same, and it
+    // does not end the next wait again.
+    log.clear();
+    dispatched.clear();
+    host::null::AdvanceMs(3);
+    const uint32_t before = Timer::NowMs();
+    Inject(host::Message::kKeyDown);
+    game->Doit();
+    EXPECT_EQ(Timer::NowMs(), before);
+    EXPECT_TRUE(dispatched.empty());
+    game->Doit();  // waits the rest of the tick
+    EXPECT_EQ(Timer::NowMs(), Timer::MsOfTick(tick + 2));
+    EXPECT_TRUE(log.empty());
+    game->Doit();
+    EXPECT_EQ(Dispatched(host::Message::kKeyDown), 1u);
+}
+
+// The pace of a pass (at least 10 ms to the next one) is part of the same wait: a pass
+// never starts within 10 ms of the last one's start, even when the tick moved on.
+TEST_F(EngineCoreGameLoop, TheNextPassWaitsForThePaceOfTheLast) {
+    delete app;
+    app = nullptr;
+    auto* plain = new Application();  // with its own pace
+    std::vector<uint32_t> starts;
+    auto* script = new TestScript(&log);
+    script->onDoit = [&] { starts.push_back(Timer::NowMs()); };
+    game->SetScript(script);
+    Pass();
+    // The next pass starts late, 12 ms into its tick.
+    host::null::AdvanceMs(Timer::MsOfTick(Timer::Ticks() + 1) + 12 - Timer::NowMs());
+    game->Doit();
+    ASSERT_EQ(starts.size(), 2u);
+    const uint32_t nextTick = Timer::MsOfTick(Timer::Ticks() + 1);
+    ASSERT_LT(nextTick - starts[1], 10u);  // the tick alone would allow a pass too soon
+    game->Doit();                          // waits for the pace, not only for the tick
+    EXPECT_EQ(Timer::NowMs(), starts[1] + 10);
+    game->Doit();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[2], starts[1] + 10);
+    delete plain;
 }
 
 TEST_F(EngineCoreGameLoop, MessagesAndReceiversArrivingDuringADispatchWaitForTheNextPass) {
@@ -384,8 +429,8 @@ TEST_F(EngineCoreGameLoop, QuitWithNoDialogToAskInEndsTheGame) {
 }
 
 TEST_F(EngineCoreGameLoop, PlayStopsOnTheQuitSignal) {
-    game->SetTickSource([this] { return ++game->tick; });
-    game->SetScript(new TestScript(&log));
+    auto* script = new TestScript(&log);
+    game->SetScript(script);
     host::NoteQuitSignal();
     game->Play();  // the flag set before the loop ends it before its first pass
     EXPECT_TRUE(game->QuitRequested());
@@ -395,10 +440,9 @@ TEST_F(EngineCoreGameLoop, PlayStopsOnTheQuitSignal) {
     // A signal while the loop runs: the loop ends after the pass in which it came.
     game->quitFlag = 0;
     int passes = 0;
-    game->SetTickSource([&] {
+    script->onDoit = [&] {
         if (++passes == 5) host::NoteQuitSignal();
-        return ++game->tick;
-    });
+    };
     game->Play();
     EXPECT_TRUE(game->QuitRequested());
     EXPECT_EQ(passes, 5);
@@ -586,7 +630,15 @@ TEST_F(EngineCorePump, PostsFromOtherThreadsFindTheMainWindowUnderTheLock) {
     while (host::TakeMessage(m)) host::Dispatch(m);
     EXPECT_GT(queued.load(), 0);
     EXPECT_LE(delivered, queued.load());
-    EXPECT_GT(delivered, 0);
+    // With the window standing still, a post arrives.
+    const int before = delivered;
+    std::thread([] {
+        host::Message one;
+        one.kind = host::Message::kUser;
+        EXPECT_TRUE(Application::PostMessage(one));
+    }).join();
+    while (host::TakeMessage(m)) host::Dispatch(m);
+    EXPECT_EQ(delivered, before + 1);
 }
 
 TEST(EngineCorePace, SleepsTheRestOfTenMillisecondsWhenAtLeastTwoRemain) {

@@ -171,6 +171,7 @@ TEST(EngineCoreMemory, TrimsThroughTheApplicationOnlyWhileItExists) {
     EXPECT_EQ(cache->purges, purgesWithApp);
     SetMemoryBudget(savedBudget);
     delete app;
+    delete cache;  // the list of managers only refers to them
     EXPECT_GE(purgesWithApp, 1);
 
     SetMemoryBudget(0);

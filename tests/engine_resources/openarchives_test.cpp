@@ -158,13 +158,12 @@ TEST_F(OpenArchivesTest, StartUpStepMakesTheMainManagerFromTheSettings) {
     ASSERT_TRUE(app->settingsFile->WriteString("AudioPath", dir / "audio.vol"));
     ASSERT_TRUE(app->settingsFile->WriteString("SyncPath", dir / "sync.vol"));
     EXPECT_EQ(CreateMainResourceManager(*app), 0);
-    auto* main = dynamic_cast<ResourceManager*>(app->resourceManager);
+    ResourceManager* main = app->resourceManager.get();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(ResourceManager::Main(), main);
     EXPECT_EQ(app->resourceManagers.Count(), 1);
     EXPECT_EQ(main->Volumes().Count(), 3);
-    delete main;
-    app->resourceManager = nullptr;
+    app->resourceManager.reset();
     EXPECT_EQ(app->resourceManagers.Count(), 0);
 
     // Without a resource archive: the box and exit code 1.
@@ -173,8 +172,7 @@ TEST_F(OpenArchivesTest, StartUpStepMakesTheMainManagerFromTheSettings) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CreateMainResourceManager(*app), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kBadInstallLine);
-    delete app->resourceManager;
-    app->resourceManager = nullptr;
+    app->resourceManager.reset();
     delete app;
     if (existed)
         WriteBytes(ini, old);

@@ -300,15 +300,15 @@ TEST_F(CacheTest, PatchFolderIsTheApplicationsPatchPath) {
     auto* app = new VApplication;
     ASSERT_EQ(ResourceManager::PatchFolders(), std::vector<std::string>{app->PatchPath()});
     {
-        ResourceManager m;
-        app->resourceManager = &m;
+        app->resourceManager = std::make_unique<ResourceManager>();
+        ResourceManager& m = *app->resourceManager;
         ASSERT_TRUE(m.AddVolume(dir / "resource.vol"));
         ASSERT_TRUE(host::MakeFolders(app->PatchPath(), 0700));
         const std::string loose = app->PatchPath() + "/2.FNT";
         WriteBytes(loose, "patched font");
         EXPECT_EQ(Text(m.GetByNumber(kResFont, 2)), "patched font");
         std::filesystem::remove(loose);
-        app->resourceManager = nullptr;
+        app->resourceManager.reset();
     }
     delete app;
     ResourceManager::SetMain(manager);
@@ -318,12 +318,13 @@ TEST_F(CacheTest, ManagersJoinTheApplicationsListAndItsTrimPurgesThem) {
     ResourceManager::SetMain(nullptr);
     auto* app = new VApplication;
     {
-        ResourceManager a, b;
+        app->resourceManager = std::make_unique<ResourceManager>();
+        ResourceManager& a = *app->resourceManager;
+        ResourceManager b;
         ASSERT_EQ(app->resourceManagers.Count(), 2);
         EXPECT_EQ(app->resourceManagers.At(0), &a);
         EXPECT_EQ(app->resourceManagers.At(1), &b);
         // The application's manager is the main one: it reads the patch folder.
-        app->resourceManager = &a;
         EXPECT_EQ(ResourceManager::Main(), &a);
         ASSERT_TRUE(a.AddVolume(dir / "resource.vol"));
         ASSERT_TRUE(b.AddVolume(dir / "resource.vol"));
@@ -335,7 +336,7 @@ TEST_F(CacheTest, ManagersJoinTheApplicationsListAndItsTrimPurgesThem) {
         app->PurgeResources(0);
         EXPECT_EQ(a.CacheCount(), 1);
         EXPECT_EQ(b.CacheCount(), 1);
-        app->resourceManager = nullptr;
+        app->resourceManager.reset();
     }
     EXPECT_EQ(app->resourceManagers.Count(), 0);
     delete app;
