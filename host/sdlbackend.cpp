@@ -2,11 +2,14 @@
 // message boxes through SDL2, and the system's monotonic clock. Every SDL call of the
 // program is in this file.
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -272,14 +275,47 @@ private:
     SDL_Cursor* cursor_;
 };
 
-// A box shown on a thread of its own, so that the caller can stop waiting for it when
-// the program is asked to end (SDL's box has no way to be closed from outside).
-struct PendingBox {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool shown = false;
-    int buttonId = -1;
+// SDL shows its X11 box from a child process of the calling thread; when the program is
+// asked to end while a box waits, that thread's children are ended (killed: they
+// inherit the program's own SIGTERM handler), and the box returns.
+void EndBoxChildren(pid_t thread) {
+    std::ifstream children("/proc/self/task/" + std::to_string(thread) + "/children");
+    for (long pid; children >> pid;)
+        if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+// Watches for a quit signal while the calling thread shows a box.
+class BoxWatch {
+public:
+    BoxWatch() : thread_(gettid()), watcher_([this] { Watch(); }) {}
+    ~BoxWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        watcher_.join();
+    }
+    bool Ended() const { return ended_; }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (QuitSignalPending()) {
+                ended_ = true;
+                EndBoxChildren(thread_);
+                return;
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
+    const pid_t thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> ended_{false};
+    std::thread watcher_;
 };
 
 int ShowSdlBox(const BoxRequest& box, const std::vector<SDL_MessageBoxButtonData>& buttons) {
@@ -473,27 +509,19 @@ public:
             b.text = AnswerLabel(box.buttons[i]);
             buttons.push_back(b);
         }
-        auto pending = std::make_shared<PendingBox>();
-        std::thread([pending, box, buttons] {
-            const int id = ShowSdlBox(box, buttons);
-            std::lock_guard<std::mutex> lock(pending->mutex);
-            pending->shown = id != -2;
-            pending->buttonId = id;
-            pending->finished = true;
-            pending->done.notify_all();
-        }).detach();
-        std::unique_lock<std::mutex> lock(pending->mutex);
-        // A quit signal ends the wait: the box counts as closed without an answer and
-        // stays on the screen until the program ends.
-        while (!pending->done.wait_for(lock, std::chrono::milliseconds(50),
-                                       [&] { return pending->finished; })) {
-            if (QuitSignalPending()) {
-                answer = UnansweredBox(box.buttons, box.defaultButton);
-                return true;
-            }
+        int id;
+        bool ended;
+        {
+            BoxWatch watch;
+            id = ShowSdlBox(box, buttons);
+            ended = watch.Ended();
         }
-        if (!pending->shown) return false;
-        const int id = pending->buttonId;
+        // Asked to end while the box was up: it counts as closed without an answer.
+        if (ended) {
+            answer = UnansweredBox(box.buttons, box.defaultButton);
+            return true;
+        }
+        if (id == -2) return false;
         if (id < 0 || static_cast<size_t>(id) >= box.buttons.size()) {
             // Closed without a button: the escape button, else the default.
             answer = box.buttons[box.defaultButton];

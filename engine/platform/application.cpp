@@ -83,12 +83,14 @@ int VApplication::Run() {
     // 6. The 640 x 480 16-bit frame buffer, which creates the window. The screen is
     //    the window's 16-bit texture, so the frame buffer's depth check always passes.
     frameBuffer = std::make_unique<FrameBuffer>(640, 480, 16);
-    // 7. The resource manager, which opens the archives. Without the game's resources
-    //    (the player was told) the program ends with that code and no loop runs.
-    const int archives = CreateMainResourceManager(*this);
-    if (archives != 0) exitCode = archives;
+    // 7. The resource manager, which opens the archives. Without a window to show the
+    //    game in, or without the game's resources (the player was told either way),
+    //    the program ends with that code and no loop runs.
+    const int failure =
+        frameBuffer->ScreenFailed() ? kNoScreenExitCode : CreateMainResourceManager(*this);
+    if (failure != 0) exitCode = failure;
     // 8. The main loop.
-    if (game && archives == 0) game->Play();
+    if (game && failure == 0) game->Play();
     // 9. Tear down: the cheat console; the game object; the main window; the sound
     //    manager (shut down, then deleted); the global audio converter; the resource
     //    manager; the clock.

@@ -42,16 +42,22 @@ FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t bitsPerPixel)
     if (window && !window->Handle()) window->Create(width, height, false);
     PixelFormat::SetCurrent(std::make_unique<PixelFormat>(masks));
     MakePixels();
-    if (topRow_ && window && window->Handle()) {
-        screen_ = host::Screen::Open(*window->Handle(), width, height);
-        if (!screen_) {
-            ErrorBox("Unable to create working DIB.");
-            topRow_ = nullptr;
-            pixels_.reset();
-        }
-    }
     g_current = this;
     AddDirtyAll();
+    if (!window) return;  // a frame buffer of its own, for tools
+    // Without a window, or without a screen in it, nothing the game draws could be
+    // seen: the player is told and the program ends (Run checks ScreenFailed).
+    if (window->Handle()) screen_ = host::Screen::Open(*window->Handle(), width, height);
+    if (!screen_) {
+        ErrorBox("Unable to create working DIB.");
+        topRow_ = nullptr;
+        pixels_.reset();
+        screenFailed_ = true;
+        return;
+    }
+    // The first frame goes to the screen at once, whatever the window system's expose
+    // messages do (some never come, and under some drivers none ever does).
+    Present();
 }
 
 void FrameBuffer::ReleaseScreen() { screen_.reset(); }
@@ -61,6 +67,7 @@ void FrameBuffer::OpenScreen() {
     if (!topRow_ || !window || !window->Handle()) return;
     screen_ = host::Screen::Open(*window->Handle(), width_, height_);
     AddDirtyAll();
+    if (screen_) Present();
 }
 
 FrameBuffer::FrameBuffer(int32_t width, int32_t height, const ChannelMasks& masks)

@@ -19,8 +19,9 @@ class FrameBuffer : public Object {
 public:
     // Detects the screen format (a depth other than the one asked for ends the program
     // with exit code 3 after its box), lets the main window create its window when it
-    // has none, makes the current pixel format and the pixel memory, and opens the
-    // window's screen.
+    // has none, makes the current pixel format and the pixel memory, opens the window's
+    // screen and presents the first frame. When no window or no screen can be made it
+    // shows "Unable to create working DIB." and has no pixels (ScreenFailed).
     FrameBuffer(int32_t width, int32_t height, int32_t bitsPerPixel);
     // A frame buffer with pixel memory only (no window, no screen), for tests and tools;
     // the pixel format is made from the masks given.
@@ -67,8 +68,10 @@ public:
     // Lets go of the window's screen (the window is going away); drawing goes on into
     // the pixels, and Present shows nothing until OpenScreen.
     void ReleaseScreen();
-    // Opens the screen on the main window again (after it was made anew).
+    // Opens the screen on the main window again (after it was made anew) and presents.
     void OpenScreen();
+    // Whether the window or its screen could not be made (the program cannot run).
+    bool ScreenFailed() const { return screenFailed_; }
 
     // At most this many separate dirty rectangles are kept; more are merged.
     static constexpr size_t kMaxDirtyRects = 16;
@@ -84,8 +87,11 @@ private:
     std::unique_ptr<ColorMap> colorMap_;
     std::unique_ptr<host::Screen> screen_;
     std::vector<host::Rect> dirty_;
+    bool screenFailed_ = false;
 };
 
 // The fatal texts and the exit code of a screen that is not 16-bit.
 inline constexpr const char* kNot16BitText = "Velko Casino must be run in 16-bit color mode.";
 inline constexpr int kNot16BitExitCode = 3;
+// The exit code when the game's window or its screen cannot be made.
+inline constexpr int kNoScreenExitCode = 1;

@@ -53,22 +53,22 @@ VWindow::VWindow() = default;
 
 VWindow::~VWindow() { planes.DeleteAll(); }
 
-void VWindow::UnlocalizeEvent(qorEvent& event) {
-    if (!event.plane) return;
+bool VWindow::PlaneOffset(const qorPlane* plane, int32_t& left, int32_t& top) const {
+    if (!plane) return false;
     for (int32_t i = 0; i < planes.Count(); ++i) {
         WindowPlane* p = planes.At(i);
-        if (p && p->AsQorPlane() == event.plane) {
+        if (p && p->AsQorPlane() == plane) {
             const host::Rect r = p->PlaneRect();
-            event.x += r.left;
-            event.y += r.top;
-            break;
+            left = r.left;
+            top = r.top;
+            return true;
         }
     }
-    event.plane = nullptr;
+    return false;
 }
 
 bool VWindow::HandleEvent(qorEvent& event) {
-    UnlocalizeEvent(event);
+    event.Unlocalize();
     if (Offer(handlersA, event)) return event.IsClaimed();
     if (Offer(handlersB, event)) return event.IsClaimed();
     qorGame* game = qorGame::Instance();
@@ -80,7 +80,7 @@ bool VWindow::HandleEvent(qorEvent& event) {
         if (i >= planes.Count()) continue;  // a receiver took planes away
         WindowPlane* plane = planes.At(i);
         if (!plane || !plane->PlaneEnabled()) continue;
-        UnlocalizeEvent(event);
+        event.Unlocalize();
         const host::Rect r = plane->PlaneRect();
         event.x -= r.left;
         event.y -= r.top;

@@ -69,9 +69,12 @@ public:
     RefList<Object> handlersA;
     RefList<Object> keyHandlers;
 
+    // The offset of a plane in this window (its rectangle's left and top), found by the
+    // plane the events know it as; false when the window has no such plane.
+    bool PlaneOffset(const qorPlane* plane, int32_t& left, int32_t& top) const;
+
 protected:
     void DirtyUnion(const host::Rect& area);
-    void UnlocalizeEvent(qorEvent& event);
 };
 
 class Window : public VWindow {

@@ -1,7 +1,10 @@
 #!/bin/bash
 # Runs the game program as a process: the converter test with an empty name, the end
-# on SIGTERM, and a second copy refused while the first runs.
-# Usage: process_test.sh <tromble> <audtest|sigterm|second_copy|no_resources> <data folder>
+# on SIGTERM, a second copy refused while the first runs, the start-up failures (no
+# resources, no window, the audio prompt with nobody to answer it), and, under Xvfb
+# (each on a display number of its own, so that tests running side by side do not
+# meet), the first frame of 20 starts in a row and SIGTERM while a real box is up.
+# Usage: process_test.sh <tromble> <case> <data folder>
 set -u
 exe=$1
 what=$2
@@ -78,6 +81,42 @@ no_resources)
     [ "$rc" -eq 1 ] || fail "no resources: exit code $rc"
     echo "$err" | grep -qxF 'box: Bad Install: Cannot find game resources.\nPlease re-install the game' ||
         fail "no resources: no box line, got: $err"
+    ;;
+no_window)
+    # A video driver that cannot open: the box, and a non-zero end within 5 seconds.
+    err=$(cd "$tmp/work" && SDL_VIDEODRIVER=nonesuch timeout 5 "$exe" 2>&1 >/dev/null)
+    rc=$?
+    [ "$rc" -ne 124 ] || fail "no window: still running after 5 s"
+    [ "$rc" -ne 0 ] || fail "no window: exit code 0"
+    echo "$err" | grep -qxF 'box: Error: Unable to create working DIB.' ||
+        fail "no window: no box line, got: $err"
+    ;;
+audio_prompt_unanswered)
+    # Nobody answers the prompt for the missing audio archive: it is cancelled once,
+    # and the program ends with exit code 1 instead of asking for ever.
+    rm "$TROMBLE_DATA/audio.vol"
+    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS= timeout 5 "$exe" 2>&1 >/dev/null)
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "audio prompt: exit code $rc"
+    [ "$(echo "$err" | grep -c '^box: ')" -eq 1 ] || fail "audio prompt: boxes: $err"
+    ;;
+first_frame_xvfb)
+    # Under a window system whose root is white, a window the game never presented
+    # stays white; the game's first frame is black.
+    here=$(cd "$(dirname "$0")" && pwd)
+    for i in $(seq 1 20); do
+        xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1024x768x24 -wr" \
+            bash "$here/xvfb_case.sh" "$exe" first_frame ||
+            fail "start $i: the first frame was not presented within 5 s"
+    done
+    ;;
+signal_in_prompt_xvfb)
+    # A real box is up (the audio prompt, nobody to script it): SIGTERM ends the program.
+    rm "$TROMBLE_DATA/audio.vol"
+    here=$(cd "$(dirname "$0")" && pwd)
+    xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1024x768x24" \
+        bash "$here/xvfb_case.sh" "$exe" signal_in_prompt ||
+        fail "SIGTERM did not end the program from inside its prompt"
     ;;
 *)
     fail "unknown case $what"

@@ -1,0 +1,62 @@
+#!/bin/bash
+# One run of the game under Xvfb (run by process_test.sh through xvfb-run).
+#   first_frame       the game's window must show the black first frame within 5 s of
+#                     its appearance (the server's root is white: a window never
+#                     presented stays white)
+#   signal_in_prompt  the game shows a real box (the audio prompt) and gets SIGTERM
+#                     while it waits for the player: it must end within 5 s, the box too
+# Usage: xvfb_case.sh <tromble> <case>
+exe=$1
+what=$2
+here=$(cd "$(dirname "$0")" && pwd)
+unset HOST_DIALOG_ANSWERS
+export SDL_VIDEODRIVER=x11
+err=${TMPDIR:-/tmp}/xvfb-game-$$.err
+"$exe" 2>"$err" &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null; rm -f "$err"' EXIT
+# What the game said, when a run fails.
+said() { grep -v "^ *#\\|leak\\|^$\\|=====" "$err" | head -5; }
+
+# The window appears (a loaded machine may take a while to start the game).
+for _ in $(seq 1 300); do
+    win=$(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino"' | head -1 | awk '{print $1}')
+    [ -n "$win" ] && break
+    sleep 0.05
+done
+[ -n "$win" ] || { echo "no window"; said; exit 1; }
+
+case "$what" in
+first_frame)
+    for _ in $(seq 1 50); do
+        if python3 "$here/xgrab.py" "$win" black 2>/dev/null; then
+            kill -TERM $pid
+            wait $pid
+            exit $?
+        fi
+        sleep 0.1
+    done
+    echo "window $win never turned black"
+    exit 1
+    ;;
+signal_in_prompt)
+    sleep 1
+    kill -0 $pid 2>/dev/null || { echo "the game ended before the signal"; said; exit 1; }
+    # The processes the box runs in, if the window system library shows it from a child.
+    box=$(ps -o pid= --ppid $pid | tr -d ' ')
+    kill -TERM $pid
+    for _ in $(seq 1 50); do
+        if ! kill -0 $pid 2>/dev/null; then
+            wait $pid
+            for b in $box; do
+                kill -0 "$b" 2>/dev/null && { echo "the box ($b) outlived the game"; kill -KILL "$b"; exit 1; }
+            done
+            exit 0
+        fi
+        sleep 0.1
+    done
+    echo "still running 5 s after SIGTERM"
+    exit 1
+    ;;
+esac
+exit 2
