@@ -193,6 +193,25 @@ void TestRoom::Init() {
     if (qorGame* game = qorGame::Instance()) game->EndBusy();
 }
 
+qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane) {
+    auto* prop = new qorProp();
+    prop->SetView(view);
+    if (plane) prop->SetPlane(plane);
+    prop->Init();
+    prop->MoveTo(x, y);
+    prop->Show();
+    return prop;
+}
+
+qorActor* ShownActor(int32_t view, int32_t x, int32_t y) {
+    auto* actor = new qorActor();
+    actor->SetView(view);
+    actor->Init();
+    actor->MoveTo(x, y);
+    actor->Show();
+    return actor;
+}
+
 uint16_t SceneTest::Rgb565(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
 }

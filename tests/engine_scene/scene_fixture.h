@@ -24,6 +24,8 @@
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
+#include "engine/scene/script.h"
+#include "engine/scene/view.h"
 
 namespace scenetest {
 
@@ -57,6 +59,20 @@ public:
 private:
     std::function<void(TestRoom&)> setUp_;
 };
+
+// A script that waits for ever and counts the cues it gets (state 0 comes from Init).
+class Waiter : public qorScript {
+public:
+    void ChangeState(int32_t state) override {
+        qorScript::ChangeState(state);
+        cues = state;
+    }
+    int32_t cues = 0;
+};
+
+// A prop or an actor showing a view at (x, y), placed in the plane (null: the room's).
+qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane = nullptr);
+qorActor* ShownActor(int32_t view, int32_t x, int32_t y);
 
 class SceneTest : public ::testing::Test {
 protected:
