@@ -14,6 +14,7 @@
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/clock.h"
+#include "host/signals.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void qorGame::Init() {
 void qorGame::Play() {
     Init();
     while (!quitFlag) {
-        if (TakeQuitSignal()) {
+        if (host::TakeQuitSignal()) {
             Quit(true);
             break;
         }
