@@ -186,7 +186,8 @@ double Ms(std::chrono::steady_clock::duration d) {
 
 // One iteration: 600 ticks, each a game pass and the paint of what changed.
 void BM_AnimatedRoomTicks(benchmark::State& state) {
-    double totalMs = 0, paintMs = 0, worst = 0;
+    double totalMs = 0, paintMs = 0;
+    std::vector<double> tickMs;
     uint64_t uploads = 0, pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -204,7 +205,7 @@ void BM_AnimatedRoomTicks(benchmark::State& state) {
             const auto passed = std::chrono::steady_clock::now();
             scene->Paint();
             const auto end = std::chrono::steady_clock::now();
-            worst = std::max(worst, Ms(end - start));
+            tickMs.push_back(Ms(end - start));
             totalMs += Ms(end - start);
             paintMs += Ms(end - passed);
         }
@@ -217,7 +218,12 @@ void BM_AnimatedRoomTicks(benchmark::State& state) {
     const double ticks = static_cast<double>(kTicks) * static_cast<double>(state.iterations());
     state.counters["ms_per_tick"] = totalMs / ticks;
     state.counters["paint_ms_per_tick"] = paintMs / ticks;
-    state.counters["worst_tick_ms"] = worst;
+    // Wall-clock ticks: on a loaded machine the worst ones include being preempted.
+    std::sort(tickMs.begin(), tickMs.end());
+    if (!tickMs.empty()) {
+        state.counters["p99_tick_ms"] = tickMs[tickMs.size() * 99 / 100];
+        state.counters["worst_tick_ms"] = tickMs.back();
+    }
     state.counters["uploads_per_tick"] = static_cast<double>(uploads) / ticks;
     state.counters["frame_share_drawn"] = static_cast<double>(pixels) / ticks / (640.0 * 480.0);
 }

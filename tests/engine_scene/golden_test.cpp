@@ -31,35 +31,39 @@ TEST_F(EngineSceneGolden, AModalPlaneOverTheRoom) {
     });
     Pass(5);
     Paint();
-    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "scene/modal_plane"));
+    EXPECT_TRUE(ShownFrameMatches("scene/modal_plane"));
 }
 
-// A room with a figure walking across the floor, a lamp cycling its cels, blinking eyes
-// and a figure warping along with a fading trail, at three fixed ticks.
+}  // namespace
+
+void BuildAnimatedRoom(TestRoom&) {
+    qorActor* walker = ShownActor(kFigure, 40, 400);
+    walker->moveSpeed = 2;
+    walker->cycleSpeed = 4;
+    walker->SetCycle(new qorForward());
+    walker->SetMotion(new qorMoveTo(nullptr, 600, 400));
+    qorProp* lamp = ShownProp(kLamp, 100, 60);
+    lamp->SetCycle(new qorForward());
+    qorProp* eyes = ShownProp(kEyes, 300, 300);
+    eyes->cycleSpeed = 3;
+    eyes->SetCycle(new BlinkCycle(10, 30));
+    qorActor* warper = ShownActor(kFigure, 100, 450);
+    warper->moveSpeed = 2;
+    warper->SetPriority(5);
+    warper->SetMotion(new WarpToIn(nullptr, 500, 450, 20, 4, 40, 1));
+}
+
+namespace {
+
 TEST_F(EngineSceneGolden, AnimationsAtFixedTicks) {
     SceneRandom().Seed(7);
-    StartRoom([](TestRoom&) {
-        qorActor* walker = ShownActor(kFigure, 40, 400);
-        walker->moveSpeed = 2;
-        walker->cycleSpeed = 4;
-        walker->SetCycle(new qorForward());
-        walker->SetMotion(new qorMoveTo(nullptr, 600, 400));
-        qorProp* lamp = ShownProp(kLamp, 100, 60);
-        lamp->SetCycle(new qorForward());
-        qorProp* eyes = ShownProp(kEyes, 300, 300);
-        eyes->cycleSpeed = 3;
-        eyes->SetCycle(new BlinkCycle(10, 30));
-        qorActor* warper = ShownActor(kFigure, 100, 450);
-        warper->moveSpeed = 2;
-        warper->SetPriority(5);
-        warper->SetMotion(new WarpToIn(nullptr, 500, 450, 20, 4, 40, 1));
-    });
+    StartRoom(BuildAnimatedRoom);
     int passes = 1;  // the pass that made the room
     for (int at : {1, 20, 45}) {
         Pass(at - passes);
         passes = at;
         Paint();
-        EXPECT_TRUE(testsupport::MatchesGolden(*frame, "scene/animations_" + std::to_string(at)));
+        EXPECT_TRUE(ShownFrameMatches("scene/animations_" + std::to_string(at)));
     }
 }
 

@@ -1,6 +1,6 @@
-// What the scene tests share: a window and an in-memory frame buffer, a resource
-// manager holding the test views below, and a game object on a fake clock whose room
-// factory is the test's own.
+// What the scene tests share: the game window and its frame buffer on the null back end
+// (the presented frame is kept in memory), a resource manager holding the test views
+// below, and a game object on a fake clock whose room factory is the test's own.
 //
 // Test views (numbers, size of each cel, origin point):
 //   9000  the room picture, 640 x 480: sky, floor, a wall with a window
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/window.h"
@@ -74,6 +75,10 @@ public:
 qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane = nullptr);
 qorActor* ShownActor(int32_t view, int32_t x, int32_t y);
 
+// The room of the animation frames (golden_test.cpp): a figure walking across the
+// floor, a lamp cycling its cels, blinking eyes, a figure warping with a fading trail.
+void BuildAnimatedRoom(TestRoom& room);
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -84,8 +89,11 @@ protected:
     TestRoom& StartRoom(std::function<void(TestRoom&)> setUp = nullptr, int32_t picture = kPicture);
     // Passes of the main loop, one tick apart.
     void Pass(int count = 1);
-    // The window's paint: what was invalidated is drawn into the frame buffer.
+    // The window's paint: what was invalidated is drawn into the frame buffer and
+    // presented.
     void Paint();
+    // Whether the frame presented last equals the golden picture of that name.
+    static ::testing::AssertionResult ShownFrameMatches(const std::string& golden);
     // Sends an event through the window's routing; returns its claimed flag.
     bool Route(int32_t type, int32_t x, int32_t y, uint32_t modifiers = 0);
     uint16_t PixelAt(int32_t x, int32_t y) { return *frame->Pixel16(x, y); }
