@@ -74,6 +74,7 @@ public:
         return static_cast<int32_t>(voices_.size());
     }
     void Mix(int16_t* out, uint32_t frames);
+    bool refusePlay = false;  // guarded by the lock
     // Sets the stop notifications of a voice (under the lock).
     static void NotifyStop(const Voice& v) {
         for (const AudioNotification& n : v.notes)
@@ -223,6 +224,7 @@ bool AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes) {
 
 bool AudioBuffer::Play(bool looping) {
     std::lock_guard<std::mutex> hold(mixer_->Mutex());
+    if (mixer_->refusePlay) return false;
     voice_->looping = looping;
     voice_->playing = true;
     return true;
@@ -318,6 +320,13 @@ std::unique_ptr<AudioBuffer> AudioDevice::CreateBuffer(const PcmFormat& format, 
 int32_t AudioDevice::BufferCount() const { return mixer_->Count(); }
 
 void AudioDevice::Mix(int16_t* out, uint32_t frames) { mixer_->Mix(out, frames); }
+
+void AudioDevice::SetRefusePlay(bool refuse) {
+    std::lock_guard<std::mutex> hold(mixer_->Mutex());
+    mixer_->refusePlay = refuse;
+}
+
+void ManualAudioDevice::RefusePlay(bool refuse) { SetRefusePlay(refuse); }
 
 ManualAudioDevice::ManualAudioDevice(const PcmFormat& output) : AudioDevice(output) {}
 

@@ -125,6 +125,7 @@ protected:
     // Mixes frames of every playing buffer into out (interleaved 16-bit samples of the
     // output format), then sets the events of the notifications passed.
     void Mix(int16_t* out, uint32_t frames);
+    void SetRefusePlay(bool refuse);
 
 private:
     PcmFormat output_;
@@ -139,6 +140,8 @@ public:
     // Mixes frames into out, which holds frames x channels samples.
     void Render(int16_t* out, uint32_t frames) { Mix(out, frames); }
     std::vector<int16_t> Render(uint32_t frames);
+    // While set, Play of its buffers fails, as on a device that has lost its output.
+    void RefusePlay(bool refuse);
 };
 
 // Opens the machine's audio output through SDL (16-bit, the rate and channels of the

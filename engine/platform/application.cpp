@@ -10,6 +10,9 @@
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
+#include "engine/sound/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
 #include "host/clock.h"
 #include "host/folders.h"
 
@@ -137,6 +140,8 @@ int VApplication::Run() {
     delete game;
     delete mainWindow;
     mainWindow = nullptr;
+    qorSound::DeleteManager();
+    AcmConverter::DeleteGlobal();
     delete frameBuffer;
     frameBuffer = nullptr;
     delete resourceManager;  // it leaves the list of managers by itself
@@ -148,7 +153,8 @@ int VApplication::Run() {
 }
 
 void VApplication::Doit() {
-    // The sound manager cues the scripts whose sounds have ended, once it exists.
+    // The scripts whose sounds have ended are cued.
+    if (SoundManager* sounds = qorSound::Manager()) sounds->Idle();
 }
 
 void VApplication::Quit() { quitRequested = 1; }
