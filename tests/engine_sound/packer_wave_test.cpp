@@ -68,8 +68,9 @@ TEST(EngineSoundPacker, ImaAdpcmOfOurEncoderDecodesCloseToTheSource) {
         EXPECT_GE(frames, c.frames);
         EXPECT_LT(frames, c.frames + (c.channels == 2 ? 8 : 2));
         const auto* decoded = reinterpret_cast<const int16_t*>(sound.Data());
-        if (c.frames > 100)
+        if (c.frames > 100) {
             EXPECT_GT(Snr(tone.samples, decoded), 25.0) << c.channels << " " << c.rate;
+        }
         // The first frame of every block is stored exactly.
         const size_t perBlock = c.channels == 1 ? (align - 4) * 2 + 1 : (align - 8) + 1;
         for (size_t f = 0; f < c.frames; f += perBlock)

@@ -19,7 +19,7 @@ std::vector<int16_t> Level(uint32_t frames, int16_t level = 20000) {
 
 }  // namespace
 
-TEST_F(SoundTest, SoundsThatCannotPlayStillCueTheirScripts) {
+TEST_F(EngineSound, SoundsThatCannotPlayStillCueTheirScripts) {
     qorSound sound;
     struct Case {
         const char* what;
@@ -48,7 +48,7 @@ TEST_F(SoundTest, SoundsThatCannotPlayStillCueTheirScripts) {
     EXPECT_TRUE(sound.IsPlaying());
 }
 
-TEST_F(SoundTest, VolumesAreClampedAndMinusOneLeavesThem) {
+TEST_F(EngineSound, VolumesAreClampedAndMinusOneLeavesThem) {
     AddStereo(7, Level(3000));
     qorSound sound;
     struct Case {
@@ -81,7 +81,7 @@ TEST_F(SoundTest, VolumesAreClampedAndMinusOneLeavesThem) {
     EXPECT_EQ(idle.Volume(), 1.0f);
 }
 
-TEST_F(SoundTest, AScriptIsCuedWhenItsSoundEnds) {
+TEST_F(EngineSound, AScriptIsCuedWhenItsSoundEnds) {
     AddStereo(7, Level(1000));
     qorSound sound;
     RecordingScript script;
@@ -109,7 +109,7 @@ TEST_F(SoundTest, AScriptIsCuedWhenItsSoundEnds) {
     EXPECT_EQ(Manager().ActiveCount(), 1);
 }
 
-TEST_F(SoundTest, MusicOfTheSameNumberFadesItsOwnChannel) {
+TEST_F(EngineSound, MusicOfTheSameNumberFadesItsOwnChannel) {
     AddStereo(31, Level(4000));
     qorSound music;
     music.PlayMusic(31, 1.0f, 2);
@@ -129,7 +129,7 @@ TEST_F(SoundTest, MusicOfTheSameNumberFadesItsOwnChannel) {
     EXPECT_EQ(music.Volume(), 0.5f);
 }
 
-TEST_F(SoundTest, NewMusicCrossFadesAndTheOldSoundGoes) {
+TEST_F(EngineSound, NewMusicCrossFadesAndTheOldSoundGoes) {
     AddStereo(31, Level(4000, 10000));
     AddStereo(32, Level(4000, 20000));
     qorGame game;
@@ -162,7 +162,7 @@ TEST_F(SoundTest, NewMusicCrossFadesAndTheOldSoundGoes) {
     EXPECT_NEAR(out[0], 2000, 1);  // only the new music, at 0.8
 }
 
-TEST_F(SoundTest, TheGameSpeaksLinesOnItsVoiceAndStopVoiceEndsThem) {
+TEST_F(EngineSound, TheGameSpeaksLinesOnItsVoiceAndStopVoiceEndsThem) {
     // The speech sound of key (27, 36, 1, 2, 1) is named A00r1001.021; from module 46656
     // on the letter is B: (46657, 71, 35, 35, 1) is B0011z0z.0z1.
     AddWave("A00r1001.021", PcmWave(2, 22050, Level(5000)));
@@ -189,7 +189,7 @@ TEST_F(SoundTest, TheGameSpeaksLinesOnItsVoiceAndStopVoiceEndsThem) {
     EXPECT_FALSE(game.SayMessage(1, 2, 3, 4, 5, false));  // a line with no recording
 }
 
-TEST_F(SoundTest, ARoomChangeStopsTheEffectSoundWithItsCue) {
+TEST_F(EngineSound, ARoomChangeStopsTheEffectSoundWithItsCue) {
     AddStereo(7, Level(5000));
     qorGame game;
     RecordingScript script;
@@ -201,7 +201,7 @@ TEST_F(SoundTest, ARoomChangeStopsTheEffectSoundWithItsCue) {
     EXPECT_EQ(script.cues, std::vector<int32_t>{0});
 }
 
-TEST_F(SoundTest, NoManagerIsMadeWhileTheGameQuits) {
+TEST_F(EngineSound, NoManagerIsMadeWhileTheGameQuits) {
     qorGame game;
     game.Quit(true);
     AddStereo(7, Level(100));

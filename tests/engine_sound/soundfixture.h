@@ -34,7 +34,7 @@ public:
 // The number of stereo 16-bit frames in a count of bytes.
 constexpr uint32_t Frames(uint32_t bytes) { return bytes / 4; }
 
-class SoundTest : public ::testing::Test {
+class EngineSound : public ::testing::Test {
 protected:
     void SetUp() override {
         device = std::make_shared<host::ManualAudioDevice>();

@@ -28,7 +28,7 @@ int16_t Peak(const std::vector<int16_t>& samples) {
 
 }  // namespace
 
-TEST_F(SoundTest, TwelveChannelsAreAdmittedByPriority) {
+TEST_F(EngineSound, TwelveChannelsAreAdmittedByPriority) {
     SoundManager& m = Manager();
     auto sound = Stereo(Level(1000));
     RecordingScript first;
@@ -72,7 +72,7 @@ TEST_F(SoundTest, TwelveChannelsAreAdmittedByPriority) {
     EXPECT_FALSE(m.IsPlaying(low));
 }
 
-TEST_F(SoundTest, SoundsUpTo88200BytesAreStaticAndLongerOnesStream) {
+TEST_F(EngineSound, SoundsUpTo88200BytesAreStaticAndLongerOnesStream) {
     SoundManager& m = Manager();
     struct Case {
         uint16_t channels;
@@ -101,7 +101,7 @@ TEST_F(SoundTest, SoundsUpTo88200BytesAreStaticAndLongerOnesStream) {
     EXPECT_EQ(device->BufferCount(), 0);
 }
 
-TEST_F(SoundTest, AStaticSoundPlaysOnceAndCuesItsScriptInTheNextIdleStep) {
+TEST_F(EngineSound, AStaticSoundPlaysOnceAndCuesItsScriptInTheNextIdleStep) {
     SoundManager& m = Manager();
     const std::vector<int16_t> samples = Counting(2 * 3000);
     auto sound = Stereo(samples);
@@ -121,7 +121,7 @@ TEST_F(SoundTest, AStaticSoundPlaysOnceAndCuesItsScriptInTheNextIdleStep) {
     EXPECT_EQ(device->BufferCount(), 0);
 }
 
-TEST_F(SoundTest, ALoopingStreamGoesOnFromItsStartWithoutAGap) {
+TEST_F(EngineSound, ALoopingStreamGoesOnFromItsStartWithoutAGap) {
     // 100,000 bytes stream through the 88,200-byte buffer; three laps must be the source
     // three times, sample for sample across each wrap.
     SoundManager& m = Manager();
@@ -137,7 +137,7 @@ TEST_F(SoundTest, ALoopingStreamGoesOnFromItsStartWithoutAGap) {
     EXPECT_TRUE(m.IsPlaying(id));
 }
 
-TEST_F(SoundTest, AStreamEndsAfterOneSilentHalfBehindItsLastSamples) {
+TEST_F(EngineSound, AStreamEndsAfterOneSilentHalfBehindItsLastSamples) {
     SoundManager& m = Manager();
     const std::vector<int16_t> samples = Counting(50000, 3);  // 100,000 bytes
     auto sound = Stereo(samples);
@@ -162,7 +162,7 @@ TEST_F(SoundTest, AStreamEndsAfterOneSilentHalfBehindItsLastSamples) {
     EXPECT_EQ(m.ActiveCount(), 0);
 }
 
-TEST_F(SoundTest, FadesStepEvery250MsAndSilenceStopsTheChannel) {
+TEST_F(EngineSound, FadesStepEvery250MsAndSilenceStopsTheChannel) {
     SoundManager& m = Manager();
     auto sound = Stereo(Level(4000));
     RecordingScript script;
@@ -185,7 +185,7 @@ TEST_F(SoundTest, FadesStepEvery250MsAndSilenceStopsTheChannel) {
     EXPECT_EQ(script.cues, std::vector<int32_t>{0});
 }
 
-TEST_F(SoundTest, FadeStepsThatComeToNothingSetTheVolumeAtOnce) {
+TEST_F(EngineSound, FadeStepsThatComeToNothingSetTheVolumeAtOnce) {
     SoundManager& m = Manager();
     auto sound = Stereo(Level(4000));
     SoundManager::ChannelInfo info;
@@ -230,7 +230,7 @@ TEST_F(SoundTest, FadeStepsThatComeToNothingSetTheVolumeAtOnce) {
     EXPECT_EQ(info.volume, -5000);
 }
 
-TEST_F(SoundTest, StopsCueOnlyWhenAskedAndOnlyOnce) {
+TEST_F(EngineSound, StopsCueOnlyWhenAskedAndOnlyOnce) {
     SoundManager& m = Manager();
     auto sound = Stereo(Level(500));
     RecordingScript cued, dropped, ended;
@@ -265,7 +265,7 @@ TEST_F(SoundTest, StopsCueOnlyWhenAskedAndOnlyOnce) {
     EXPECT_EQ(cued.cues, std::vector<int32_t>{0});
 }
 
-TEST_F(SoundTest, ChannelsThatCannotPlayLeaveNoTrace) {
+TEST_F(EngineSound, ChannelsThatCannotPlayLeaveNoTrace) {
     SoundManager& m = Manager();
     RecordingScript script;
     EXPECT_EQ(m.Play(nullptr, 1.0f, 1, false, &script), -1);
@@ -294,7 +294,7 @@ TEST_F(SoundTest, ChannelsThatCannotPlayLeaveNoTrace) {
     EXPECT_TRUE(script.cues.empty());
 }
 
-TEST_F(SoundTest, AFailedStartShowsItsBoxOncePerRun) {
+TEST_F(EngineSound, AFailedStartShowsItsBoxOncePerRun) {
     struct Case {
         host::AudioError error;
         const char* box;
@@ -328,7 +328,7 @@ TEST_F(SoundTest, AFailedStartShowsItsBoxOncePerRun) {
     EXPECT_EQ(DirectSoundErrorName(0x12345678), std::string("Unknown HRESULT"));
 }
 
-TEST_F(SoundTest, ShutDownStopsEverythingWithoutCues) {
+TEST_F(EngineSound, ShutDownStopsEverythingWithoutCues) {
     SoundManager& m = Manager();
     auto sound = Stereo(Level(30000));  // streams
     auto shortSound = Stereo(Level(100));
@@ -351,7 +351,7 @@ TEST_F(SoundTest, ShutDownStopsEverythingWithoutCues) {
     EXPECT_TRUE(script.cues.empty());
 }
 
-TEST_F(SoundTest, WorkersRefillAndFadeWhileTheMixerRunsOnItsOwnThread) {
+TEST_F(EngineSound, WorkersRefillAndFadeWhileTheMixerRunsOnItsOwnThread) {
     // The audio callback's thread, the workers and the main thread all at once: what the
     // race detector looks at.
     SoundManager& m = Manager();
@@ -378,7 +378,7 @@ TEST_F(SoundTest, WorkersRefillAndFadeWhileTheMixerRunsOnItsOwnThread) {
     EXPECT_EQ(device->BufferCount(), 0);
 }
 
-TEST_F(SoundTest, TheRealDeviceFadesInRealTime) {
+TEST_F(EngineSound, TheRealDeviceFadesInRealTime) {
     // SDL's dummy driver in the tests: a looping sound faded out over 30 ticks stops
     // after two 250 ms steps.
     host::SetAudioOutputOpener(nullptr);
