@@ -19,14 +19,9 @@ public:
     // Asks for a cue once ticks have passed (0: at the script's next doit). Sounds cue
     // their scripts through here when they end or cannot play. (later: scripts' states,
     // cues and waits)
-    virtual void SetTicks(int32_t ticks) {
-        cueTicks_ = ticks;
-        cueAsked_ = true;
-    }
+    virtual void SetTicks(int32_t) {}
 
     Object* Client() const { return client_; }
-    bool CueAsked() const { return cueAsked_; }
-    int32_t CueTicks() const { return cueTicks_; }
 
     // Whether the script is still alive: a script made at the address of a deleted one
     // has another serial number. Main thread only.
@@ -42,6 +37,4 @@ private:
     }
 
     Object* client_ = nullptr;
-    int32_t cueTicks_ = 0;
-    bool cueAsked_ = false;
 };

@@ -57,18 +57,22 @@ uint8_t EncodeSample(ima::Channel& ch, int32_t sample, int64_t& squaredError) {
 }
 
 // One channel of one block: the header's step index that encodes the block's samples with
-// the least error (tried one by one) and the codes of its samples after the first. The
-// block's first sample is its header's, exactly.
+// the least error and the codes of its samples after the first. The indices are tried
+// from the one the last block ended with outwards, so that a good first try lets the
+// others stop early. The block's first sample is its header's, exactly.
 struct ChannelBlock {
     ima::Channel header;
     std::vector<uint8_t> codes;
+    int32_t endIndex = 0;  // where the next block's search begins
 };
 
-ChannelBlock EncodeChannel(const int16_t* samples, size_t stride, size_t count) {
+ChannelBlock EncodeChannel(const int16_t* samples, size_t stride, size_t count, int32_t hint) {
     ChannelBlock best;
     int64_t bestError = -1;
     std::vector<uint8_t> codes(count > 0 ? count - 1 : 0);
-    for (int32_t index = 0; index <= 88; ++index) {
+    for (int32_t k = 0; k < 2 * 89; ++k) {
+        const int32_t index = hint + (k % 2 ? -(k + 1) / 2 : k / 2);
+        if (index < 0 || index > 88) continue;
         ima::Channel ch{samples[0], index};
         int64_t error = 0;
         for (size_t i = 1; i < count && (bestError < 0 || error < bestError); ++i)
@@ -77,6 +81,7 @@ ChannelBlock EncodeChannel(const int16_t* samples, size_t stride, size_t count) 
             bestError = error;
             best.header = {samples[0], index};
             best.codes = codes;
+            best.endIndex = ch.index;
         }
     }
     return best;
@@ -136,10 +141,12 @@ std::vector<uint8_t> EncodeImaAdpcm(const PcmSound& sound, uint32_t blockAlign) 
     const size_t frames = sound.Frames();
     const size_t perBlock = ima::SamplesPerBlock(sound.channels, blockAlign);
     const int16_t* s = sound.samples.data();
+    int32_t hint[2] = {0, 0};
     for (size_t first = 0; first < frames; first += perBlock) {
         const size_t n = std::min(perBlock, frames - first);
         if (sound.channels == 1) {
-            const ChannelBlock b = EncodeChannel(s + first, 1, n);
+            const ChannelBlock b = EncodeChannel(s + first, 1, n, hint[0]);
+            hint[0] = b.endIndex;
             PutHeader(out, b.header);
             // Two codes a byte, low nibble first; an odd last code is paired with a 0.
             for (size_t i = 0; i < b.codes.size(); i += 2) {
@@ -156,8 +163,10 @@ std::vector<uint8_t> EncodeImaAdpcm(const PcmSound& sound, uint32_t blockAlign) 
             frame[2 * f] = s[2 * at];
             frame[2 * f + 1] = s[2 * at + 1];
         }
-        const ChannelBlock left = EncodeChannel(frame.data(), 2, padded);
-        const ChannelBlock right = EncodeChannel(frame.data() + 1, 2, padded);
+        const ChannelBlock left = EncodeChannel(frame.data(), 2, padded, hint[0]);
+        const ChannelBlock right = EncodeChannel(frame.data() + 1, 2, padded, hint[1]);
+        hint[0] = left.endIndex;
+        hint[1] = right.endIndex;
         PutHeader(out, left.header);
         PutHeader(out, right.header);
         // Groups of 8 frames: 4 bytes of left codes, then 4 of right.
