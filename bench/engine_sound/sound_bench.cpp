@@ -157,7 +157,8 @@ BENCHMARK(BM_PlainCopyOfTheSameSamples)->Unit(benchmark::kMillisecond);
 // The whole road: twelve looping sounds longer than the streaming threshold, played by
 // the sound manager, so the workers refill half buffers while the mixer runs. The mixer
 // is called in real time, a callback every 512 frames' worth of time, as SDL's would be;
-// the time is the process's CPU time, workers included, over 2 s of sound.
+// the time is the process's CPU time, workers included, over 2 s of sound. The argument
+// is the number of sounds playing.
 void BM_SoundManagerTwelveStreams(benchmark::State& state) {
     auto device = std::make_shared<host::ManualAudioDevice>();
     host::SetAudioOutputOpener([&](const host::PcmFormat&, host::AudioError* error) {
@@ -194,7 +195,9 @@ void BM_SoundManagerTwelveStreams(benchmark::State& state) {
         state.SkipWithError("no sound manager");
         return;
     }
-    for (size_t i = 0; i < sounds.size(); ++i)
+    // With 0 sounds the figure is the real-time loop's own cost, to set the others against.
+    const size_t playing = static_cast<size_t>(state.range(0));
+    for (size_t i = 0; i < playing; ++i)
         manager.Play(sounds[i].get(), 1.0f - 0.05f * i, 1, true, nullptr);
     std::vector<int16_t> out(kCallbackFrames * 2);
     double seconds = 0;
@@ -216,6 +219,8 @@ void BM_SoundManagerTwelveStreams(benchmark::State& state) {
     host::SetAudioOutputOpener(nullptr);
 }
 BENCHMARK(BM_SoundManagerTwelveStreams)
+    ->Arg(0)
+    ->Arg(12)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->MeasureProcessCPUTime()
