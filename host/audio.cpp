@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "host/backend.h"
 #include "host/sync.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -336,33 +337,8 @@ std::vector<int16_t> ManualAudioDevice::Render(uint32_t frames) {
     return out;
 }
 
-namespace {
-
-std::mutex& OpenerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-AudioOutputOpener& Opener() {
-    static AudioOutputOpener opener;
-    return opener;
-}
-
-}  // namespace
-
 std::shared_ptr<AudioDevice> OpenAudioOutput(const PcmFormat& output, AudioError* error) {
-    AudioOutputOpener opener;
-    {
-        std::lock_guard<std::mutex> hold(OpenerMutex());
-        opener = Opener();
-    }
-    if (opener) return opener(output, error);
-    return OpenSdlAudioDevice(output, error);
-}
-
-void SetAudioOutputOpener(AudioOutputOpener opener) {
-    std::lock_guard<std::mutex> hold(OpenerMutex());
-    Opener() = std::move(opener);
+    return CurrentBackend().OpenAudio(output, error);
 }
 
 }  // namespace host

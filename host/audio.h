@@ -13,16 +13,17 @@
 // the buffer at once.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "host/api.h"
 
 namespace host {
 
 class Event;
 
 // The PCM format of a buffer or of the output.
-struct PcmFormat {
+struct HOST_API PcmFormat {
     uint16_t channels = 2;              // 1 or 2
     uint32_t samplesPerSecond = 22050;  // 1000 .. 192000
     uint16_t bitsPerSample = 16;        // 8 (unsigned) or 16 (signed, little-endian)
@@ -48,7 +49,7 @@ enum class AudioError {
 constexpr int32_t kVolumeMax = 0;
 constexpr int32_t kVolumeMin = -10000;
 // The gain of a volume: 10^(volume / 2000), and exactly 0 at kVolumeMin.
-double VolumeGain(int32_t volume);
+HOST_API double VolumeGain(int32_t volume);
 
 // Set when the buffer stops: Stop of a playing buffer, or the end of one that does not
 // loop.
@@ -63,7 +64,7 @@ struct AudioNotification {
 class Mixer;
 struct Voice;
 
-class AudioBuffer {
+class HOST_API AudioBuffer {
 public:
     // Stops the buffer (without the stop notification) and takes it off the mixer.
     ~AudioBuffer();
@@ -103,7 +104,7 @@ private:
     std::unique_ptr<Voice> voice_;
 };
 
-class AudioDevice {
+class HOST_API AudioDevice {
 public:
     virtual ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -133,7 +134,7 @@ private:
 };
 
 // The device of the null back end: nothing plays until Render is called.
-class ManualAudioDevice : public AudioDevice {
+class HOST_API ManualAudioDevice : public AudioDevice {
 public:
     explicit ManualAudioDevice(const PcmFormat& output = PcmFormat{});
     bool IsManual() const override { return true; }
@@ -145,15 +146,12 @@ public:
 };
 
 // Opens the machine's audio output through SDL (16-bit, the rate and channels of the
-// format given); null with the reason in error.
-std::shared_ptr<AudioDevice> OpenSdlAudioDevice(const PcmFormat& output, AudioError* error);
+// format given); null with the reason in error. The sdl back end's output.
+HOST_API std::shared_ptr<AudioDevice> OpenSdlAudioDevice(const PcmFormat& output,
+                                                         AudioError* error);
 
-// The program's audio output: what the back end's opener gives (SDL's device unless
-// another opener was put in place, such as one handing out a manual device).
-using AudioOutputOpener =
-    std::function<std::shared_ptr<AudioDevice>(const PcmFormat& output, AudioError* error)>;
-std::shared_ptr<AudioDevice> OpenAudioOutput(const PcmFormat& output, AudioError* error);
-// An empty opener puts SDL's back.
-void SetAudioOutputOpener(AudioOutputOpener opener);
+// The program's audio output, from the back end in use: SDL's device on sdl, the manual
+// device on null (host/nullbackend.h). Null with the reason in error.
+HOST_API std::shared_ptr<AudioDevice> OpenAudioOutput(const PcmFormat& output, AudioError* error);
 
 }  // namespace host

@@ -18,6 +18,7 @@
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
 #include "host/audio.h"
+#include "host/nullbackend.h"
 
 namespace {
 
@@ -160,11 +161,12 @@ BENCHMARK(BM_PlainCopyOfTheSameSamples)->Unit(benchmark::kMillisecond);
 // the time is the process's CPU time, workers included, over 2 s of sound. The argument
 // is the number of sounds playing.
 void BM_SoundManagerTwelveStreams(benchmark::State& state) {
-    auto device = std::make_shared<host::ManualAudioDevice>();
-    host::SetAudioOutputOpener([&](const host::PcmFormat&, host::AudioError* error) {
-        if (error) *error = host::AudioError::None;
-        return std::shared_ptr<host::AudioDevice>(device);
-    });
+    // The null back end's output is the manual device.
+    if (!host::null::Start()) {
+        state.SkipWithError("no null back end");
+        return;
+    }
+    const std::shared_ptr<host::ManualAudioDevice> device = host::null::Audio();
     const std::vector<Channel> channels = MakeChannels();
     std::vector<std::unique_ptr<Sound>> sounds;
     for (const Channel& c : channels) {
@@ -216,7 +218,6 @@ void BM_SoundManagerTwelveStreams(benchmark::State& state) {
     }
     share.Report(state, seconds);
     manager.Shutdown();
-    host::SetAudioOutputOpener(nullptr);
 }
 BENCHMARK(BM_SoundManagerTwelveStreams)
     ->Arg(0)

@@ -1,6 +1,7 @@
 #include "engine/sound/soundmanager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -68,6 +69,22 @@ host::PcmFormat PrimaryFormat() {
 }
 
 // Half a streaming buffer of silence, for each sample size.
+// A bound on waits for the worker threads. They run in real time whatever clock the
+// game runs on (the null back end's is manual), so this one is the machine's.
+class RealTimeBound {
+public:
+    explicit RealTimeBound(uint32_t ms)
+        : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
+    uint32_t LeftMs() const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end_ - std::chrono::steady_clock::now());
+        return left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
 const uint8_t* Silence(uint8_t value) {
     static const std::vector<uint8_t> zero(SoundManager::kStreamBufferBytes / 2, 0);
     static const std::vector<uint8_t> centre(SoundManager::kStreamBufferBytes / 2, 0x80);
@@ -523,20 +540,17 @@ void SoundManager::DeleteFinished() {
 
 void SoundManager::Shutdown() {
     if (state_ != kRunning) return;
+    std::vector<SoundChannel*> channels;
     {
         std::lock_guard<std::mutex> hold(channelLock_);
         for (int32_t i = 0; i < active_.Count(); ++i) StopChannel(active_[i], false);
+        channels.assign(active_.Items(), active_.Items() + active_.Count());
     }
     // The workers report their ends; one that does not within the bound is ended below.
-    const uint32_t start = host::NowMs();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(channelLock_);
-            if (active_.IsEmpty()) break;
-        }
-        if (host::NowMs() - start >= kShutdownWaitMs) break;
-        host::SleepMs(2);
-    }
+    // Only the main thread deletes channels, so these stay valid while it waits.
+    const RealTimeBound bound(kShutdownWaitMs);
+    for (SoundChannel* channel : channels)
+        if (channel->worker) host::WaitAny({&channel->worker->ended}, bound.LeftMs());
     std::vector<SoundChannel*> rest;
     {
         std::lock_guard<std::mutex> hold(channelLock_);
@@ -589,14 +603,12 @@ void SoundManager::WaitForWorkers() {
         channels.assign(active_.Items(), active_.Items() + active_.Count());
     }
     // Only the main thread deletes channels, so these stay valid while it waits here.
-    const uint32_t start = host::NowMs();
+    const RealTimeBound bound(kWorkerSyncMs);
     for (SoundChannel* channel : channels) {
         SoundManagerThread* w = channel->worker.get();
         if (!w) continue;
         w->sync.Set();
-        const uint32_t spent = host::NowMs() - start;
-        if (spent >= kWorkerSyncMs) break;
-        host::WaitAny({&w->synced, &w->ended}, kWorkerSyncMs - spent);
+        host::WaitAny({&w->synced, &w->ended}, bound.LeftMs());
     }
 }
 

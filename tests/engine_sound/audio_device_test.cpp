@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/nullbackend.h"
 #include "host/sync.h"
+#include "host/window.h"
 
 namespace {
 
@@ -310,19 +312,23 @@ TEST(EngineSoundDevice, SdlDevicePlaysABufferToItsEnd) {
     EXPECT_GE(host::NowMs() - t0, 50u);
 }
 
-TEST(EngineSoundDevice, TheProgramsOutputComesFromTheOpenerInPlace) {
-    auto manual = std::make_shared<ManualAudioDevice>();
-    host::SetAudioOutputOpener([&](const PcmFormat&, host::AudioError* error) {
-        if (error) *error = host::AudioError::None;
-        return manual;
-    });
-    EXPECT_EQ(host::OpenAudioOutput(PcmFormat{}, nullptr), manual);
-    host::SetAudioOutputOpener([](const PcmFormat&, host::AudioError* error) {
-        if (error) *error = host::AudioError::DeviceBusy;
-        return std::shared_ptr<host::AudioDevice>();
-    });
-    host::AudioError why = host::AudioError::None;
+TEST(EngineSoundDevice, TheProgramsOutputIsTheBackEndsDevice) {
+    ASSERT_TRUE(host::null::Start());
+    host::AudioError why = host::AudioError::Failed;
+    std::shared_ptr<host::AudioDevice> output = host::OpenAudioOutput(PcmFormat{}, &why);
+    EXPECT_EQ(output, host::null::Audio());
+    EXPECT_EQ(why, host::AudioError::None);
+    EXPECT_TRUE(output->IsManual());
+    host::null::SetAudioError(host::AudioError::DeviceBusy);
     EXPECT_FALSE(host::OpenAudioOutput(PcmFormat{}, &why));
     EXPECT_EQ(why, host::AudioError::DeviceBusy);
-    host::SetAudioOutputOpener(nullptr);
+    EXPECT_EQ(host::null::AudioOpens(), 2u);
+    ASSERT_TRUE(host::null::Start());  // a fresh device, and the output opens again
+    EXPECT_NE(host::OpenAudioOutput(PcmFormat{}, nullptr), output);
+
+    ASSERT_TRUE(host::SelectBackend("sdl"));
+    output = host::OpenAudioOutput(PcmFormat{}, &why);
+    if (output) {
+        EXPECT_FALSE(output->IsManual());
+    }
 }

@@ -209,6 +209,6 @@ TEST_F(EngineSound, NoManagerIsMadeWhileTheGameQuits) {
     RecordingScript script;
     EXPECT_FALSE(sound.Play(7, 1.0f, 1, &script));
     EXPECT_EQ(qorSound::Manager(), nullptr);
-    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(host::null::AudioOpens(), 0u);
     EXPECT_EQ(script.cues, std::vector<int32_t>{0});
 }

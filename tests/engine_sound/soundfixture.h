@@ -1,5 +1,5 @@
-// The sound tests' world: the program's audio output is a manual device, wave resources
-// come from a private patch folder, and scripts record the cues they are asked for.
+// The sound tests' world: the null back end, whose audio output is a manual device; wave
+// resources from a private patch folder; scripts that record the cues they are asked for.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
 #include "host/audio.h"
-#include "host/msgbox.h"
+#include "host/nullbackend.h"
 #include "wavebuilder.h"
 
 namespace soundtest {
@@ -34,24 +34,24 @@ public:
 // The number of stereo 16-bit frames in a count of bytes.
 constexpr uint32_t Frames(uint32_t bytes) { return bytes / 4; }
 
+// A sound held by the test itself.
+inline std::unique_ptr<Sound> MakeSound(const wavetest::Bytes& wave) {
+    auto sound = std::make_unique<Sound>();
+    EXPECT_TRUE(sound->LoadFromMemory(wave.data(), wave.size()));
+    return sound;
+}
+inline std::unique_ptr<Sound> Stereo(const std::vector<int16_t>& samples) {
+    return MakeSound(wavetest::PcmWave(2, 22050, samples));
+}
+
 class EngineSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        device = std::make_shared<host::ManualAudioDevice>();
-        host::SetAudioOutputOpener([this](const host::PcmFormat& format, host::AudioError* error) {
-            ++opens;
-            if (openError != host::AudioError::None) {
-                if (error) *error = openError;
-                return std::shared_ptr<host::AudioDevice>();
-            }
-            EXPECT_EQ(format.samplesPerSecond, 22050u);
-            EXPECT_EQ(format.channels, 2);
-            EXPECT_EQ(format.bitsPerSample, 16);
-            if (error) *error = host::AudioError::None;
-            return std::shared_ptr<host::AudioDevice>(device);
-        });
+        // The null back end: its audio output is a manual device, boxes only write their
+        // lines.
+        ASSERT_TRUE(host::null::Start());
+        device = host::null::Audio();
         SoundManager::ForgetInitFailure();
-        host::SetScriptedAnswers("ok");
         folder = std::filesystem::temp_directory_path() /
                  ("tromble_sound_" + std::to_string(std::rand()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -65,8 +65,6 @@ protected:
         qorSound::DeleteManager();
         ResourceManager::SetPatchFolder("");
         ResourceManager::SetMain(nullptr);
-        host::SetAudioOutputOpener(nullptr);
-        host::ResetScriptedAnswers();
         std::filesystem::remove_all(folder);
     }
 
@@ -78,16 +76,6 @@ protected:
     }
     void AddStereo(int32_t number, const std::vector<int16_t>& samples) {
         AddWave(std::to_string(number) + ".WAV", wavetest::PcmWave(2, 22050, samples));
-    }
-
-    // A sound held by the test itself.
-    static std::unique_ptr<Sound> MakeSound(const wavetest::Bytes& wave) {
-        auto sound = std::make_unique<Sound>();
-        EXPECT_TRUE(sound->LoadFromMemory(wave.data(), wave.size()));
-        return sound;
-    }
-    static std::unique_ptr<Sound> Stereo(const std::vector<int16_t>& samples) {
-        return MakeSound(wavetest::PcmWave(2, 22050, samples));
     }
 
     // The manager the sounds use, started on the manual device.
@@ -111,8 +99,6 @@ protected:
     }
 
     std::shared_ptr<host::ManualAudioDevice> device;
-    host::AudioError openError = host::AudioError::None;
-    int opens = 0;
     std::filesystem::path folder;
     ResourceManager resources;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/clock.h"
+#include "host/window.h"
 #include "soundfixture.h"
 
 using namespace soundtest;
@@ -309,8 +310,8 @@ TEST_F(EngineSound, AFailedStartShowsItsBoxOncePerRun) {
     };
     for (const Case& c : cases) {
         SoundManager::ForgetInitFailure();
-        openError = c.error;
-        opens = 0;
+        host::null::SetAudioError(c.error);
+        const uint32_t before = host::null::AudioOpens();
         testing::internal::CaptureStderr();
         EXPECT_EQ(qorSound::EnsureManager(), nullptr);
         EXPECT_EQ(qorSound::EnsureManager(), nullptr);  // tried again, quietly
@@ -319,10 +320,10 @@ TEST_F(EngineSound, AFailedStartShowsItsBoxOncePerRun) {
         EXPECT_FALSE(sound.PlayLoop(1, 1.0f, 1, &script));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, std::string(c.box) + "\n");
-        EXPECT_EQ(opens, c.opens + 2);
+        EXPECT_EQ(host::null::AudioOpens() - before, static_cast<uint32_t>(c.opens + 2));
         EXPECT_EQ(script.cues, std::vector<int32_t>{qorSound::kFailedCueTicks});
     }
-    openError = host::AudioError::None;
+    host::null::SetAudioError(host::AudioError::None);
     EXPECT_NE(qorSound::EnsureManager(), nullptr);  // the device is back
     EXPECT_EQ(DirectSoundErrorName(0x88780096), std::string("DSERR_BUFFERLOST"));
     EXPECT_EQ(DirectSoundErrorName(0x12345678), std::string("Unknown HRESULT"));
@@ -378,12 +379,14 @@ TEST_F(EngineSound, WorkersRefillAndFadeWhileTheMixerRunsOnItsOwnThread) {
     EXPECT_EQ(device->BufferCount(), 0);
 }
 
-TEST_F(EngineSound, TheRealDeviceFadesInRealTime) {
-    // SDL's dummy driver in the tests: a looping sound faded out over 30 ticks stops
-    // after two 250 ms steps.
-    host::SetAudioOutputOpener(nullptr);
+TEST(EngineSoundRealDevice, FadesInRealTime) {
+    // The sdl back end with SDL's dummy driver in the tests: a looping sound faded out
+    // over 30 ticks stops after two 250 ms steps.
+    ASSERT_TRUE(host::SelectBackend("sdl"));
+    SoundManager::ForgetInitFailure();
     SoundManager m;
     if (!m.Init()) GTEST_SKIP() << "no SDL audio output here";
+    EXPECT_FALSE(m.Device()->IsManual());
     auto sound = Stereo(Level(20000));
     RecordingScript script;
     const int32_t id = m.Play(sound.get(), 1.0f, 1, true, &script);
