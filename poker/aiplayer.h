@@ -40,8 +40,12 @@ public:
 
     void ResetOpponent(PokerFamily family, int seat) { stats_.Reset(family, seat); }
     void ResetOpponent(int seat) { stats_.ResetAll(seat); }
-    void CountDeal(PokerFamily f, int seat, int seatsDealt) { stats_.CountDeal(f, seat, seatsDealt); }
-    void CountFlop(PokerFamily f, int seat, int seatsDealt) { stats_.CountFlop(f, seat, seatsDealt); }
+    void CountDeal(PokerFamily f, int seat, int seatsDealt) {
+        stats_.CountDeal(f, seat, seatsDealt);
+    }
+    void CountFlop(PokerFamily f, int seat, int seatsDealt) {
+        stats_.CountFlop(f, seat, seatsDealt);
+    }
     void CountUncontested(PokerFamily f, int seat, int seatsDealt) {
         stats_.CountUncontested(f, seat, seatsDealt);
     }
@@ -72,10 +76,10 @@ struct PokerSeatKind {
     static constexpr int kRemote = 4;
 };
 struct PokerAnteAnswer {
-    bool result = false;       // the seat takes part or is still to answer
-    bool statusOut = false;    // the seat's status becomes out for the hand
-    bool cueScript = false;    // the table script is cued now
-    bool showDialog = false;   // the human's ante dialog is shown (it answers later)
+    bool result = false;          // the seat takes part or is still to answer
+    bool statusOut = false;       // the seat's status becomes out for the hand
+    bool cueScript = false;       // the table script is cued now
+    bool showDialog = false;      // the human's ante dialog is shown (it answers later)
     bool becomesCurrent = false;  // the seat becomes the game's current seat
 };
 // affords: the seat's bankroll reaches the table minimum; answered: a remote seat's

@@ -11,7 +11,9 @@ double Share(int64_t part, int64_t total) {
     return total > 0 ? static_cast<double>(part) / total : 0.0;
 }
 // 1 - part / total; 0 when there is nothing to share (a board without completions).
-double OneMinusShare(int64_t part, int64_t total) { return total > 0 ? 1 - Share(part, total) : 0.0; }
+double OneMinusShare(int64_t part, int64_t total) {
+    return total > 0 ? 1 - Share(part, total) : 0.0;
+}
 
 // The points of a paired or suited value: ace, king, queen, then the rest.
 int TopPairPoints(int v) {
@@ -203,13 +205,13 @@ void PokerHoldemDecisions::NewHand(int seat) {
     if (seat >= 0 && seat < kPokerSeats) states_[seat] = PokerHoldemState{};
 }
 
-int PokerHoldemDecisions::DecideTexas(const PokerTableView& view, PokerRandom& rng,
-                                      int boardCards, int seatsDealt, int seatsIn) {
+int PokerHoldemDecisions::DecideTexas(const PokerTableView& view, PokerRandom& rng, int boardCards,
+                                      int seatsDealt, int seatsIn) {
     return Decide(PokerFamily::kTexas, view, rng, boardCards, seatsDealt, seatsIn);
 }
 
-int PokerHoldemDecisions::DecideOmaha(const PokerTableView& view, PokerRandom& rng,
-                                      int boardCards, int seatsDealt, int seatsIn) {
+int PokerHoldemDecisions::DecideOmaha(const PokerTableView& view, PokerRandom& rng, int boardCards,
+                                      int seatsDealt, int seatsIn) {
     return Decide(PokerFamily::kOmaha, view, rng, boardCards, seatsDealt, seatsIn);
 }
 
@@ -218,8 +220,8 @@ int PokerHoldemDecisions::DecideOmahaHiLo(const PokerTableView& view, PokerRando
     return Decide(PokerFamily::kOmahaHiLo, view, rng, boardCards, seatsDealt, seatsIn);
 }
 
-int PokerHoldemDecisions::Decide(PokerFamily family, const PokerTableView& view,
-                                 PokerRandom& rng, int boardCards, int seatsDealt, int seatsIn) {
+int PokerHoldemDecisions::Decide(PokerFamily family, const PokerTableView& view, PokerRandom& rng,
+                                 int boardCards, int seatsDealt, int seatsIn) {
     if (!HasComputerTurn(view)) return NoDecision(view);
     PokerHoldemState& st = states_[view.seatToAct];
     const PokerParams params = view.seats[view.seatToAct].ai->Params(family, rng);
@@ -232,11 +234,7 @@ int PokerHoldemDecisions::Decide(PokerFamily family, const PokerTableView& view,
             Analyse(family, view, rng, boardCards, seatsDealt, seatsIn);
         } else {
             st.strength = Strength(family, view, rng, boardCards, seatsDealt);
-            if (seatsIn != st.seatsInAtAnalysis && st.level != PokerLevel::kBest &&
-                st.level != PokerLevel::kCallDown) {
-                st.seatsInAtAnalysis = seatsIn;
-                st.level = PokerLevel::kPotOdds;
-            }
+            ResetLevelWhenSeatsLeft(seatsIn, st.seatsInAtAnalysis, st.level);
         }
         HoldemLevelRules rules(*this, family, view, params, rng, seatsIn);
         action = ActAfterFlop(st.level, *view.betting, params, rng, rules);
@@ -290,9 +288,8 @@ void PokerHoldemDecisions::PreflopLevel(PokerFamily family, const PokerTableView
     st.level = OmahaPreflopLevel(p, rng);
 }
 
-void PokerHoldemDecisions::Analyse(PokerFamily family, const PokerTableView& view,
-                                   PokerRandom& rng, int boardCards, int seatsDealt,
-                                   int seatsIn) {
+void PokerHoldemDecisions::Analyse(PokerFamily family, const PokerTableView& view, PokerRandom& rng,
+                                   int boardCards, int seatsDealt, int seatsIn) {
     const int seat = view.seatToAct;
     const PokerCardSet& hole = view.seats[seat].cards;
     const PokerCardSet& board = view.board;
@@ -344,7 +341,8 @@ void PokerHoldemDecisions::Analyse(PokerFamily family, const PokerTableView& vie
     if (boardCards < 5) return;
     bool best;
     if (family == PokerFamily::kTexas) {
-        best = std::all_of(std::begin(st.beats), std::end(st.beats), [](int32_t b) { return b == 0; });
+        best =
+            std::all_of(std::begin(st.beats), std::end(st.beats), [](int32_t b) { return b == 0; });
     } else if (family == PokerFamily::kOmaha) {
         best = st.beats[0] == 0;
     } else {
@@ -438,16 +436,15 @@ OmahaProducts OmahaProductsOf(const PokerTableView& view, const PokerHoldemState
         if (!model) ++r.betting;
         const int32_t L = st.beats[0], T = st.ties[0], N = L + T + st.loses[0];
         if (N > 0) {
-            const double factor =
-                model ? 1 - static_cast<double>(L) / N - 0.25 * T / N
-                      : 1 - static_cast<double>(L) / N * w - 0.25 * T / N * w;
+            const double factor = model ? 1 - static_cast<double>(L) / N - 0.25 * T / N
+                                        : 1 - static_cast<double>(L) / N * w - 0.25 * T / N * w;
             ApplySixTimes(r.c, factor);
         }
         if (family != PokerFamily::kOmahaHiLo) continue;
         const int32_t L1 = st.beats[1], N1 = L1 + st.ties[1] + st.loses[1];
         if (N1 > 0) {
-            const double factor = model ? 1 - static_cast<double>(L1) / N1
-                                        : 1 - static_cast<double>(L1) / N1 * w;
+            const double factor =
+                model ? 1 - static_cast<double>(L1) / N1 : 1 - static_cast<double>(L1) / N1 * w;
             ApplySixTimes(r.cLow, factor);
         }
     }
@@ -473,8 +470,7 @@ double PokerHoldemDecisions::OmahaHiLoStrength(const PokerTableView& view, Poker
                                                int boardCards, int seatsDealt) const {
     if (!HasComputerTurn(view)) return 0;
     const PokerHoldemState& st = states_[view.seatToAct];
-    const PokerParams params =
-        view.seats[view.seatToAct].ai->Params(PokerFamily::kOmahaHiLo, rng);
+    const PokerParams params = view.seats[view.seatToAct].ai->Params(PokerFamily::kOmahaHiLo, rng);
     OmahaProducts p =
         OmahaProductsOf(view, st, params, PokerFamily::kOmahaHiLo, std::max(seatsDealt, 1));
     const OmahaHiLoCompletionWeights& w = st.completions;

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "poker/airandom.h"
 #include "poker/aiplayer.h"
+#include "poker/airandom.h"
 #include "poker/strength.h"
 #include "poker/tableview.h"
 
@@ -67,8 +67,7 @@ public:
     double OmahaHiLoStrength(const PokerTableView& view, PokerRandom& rng, int boardCards,
                              int seatsDealt) const;
     // Sets the level of the seat to act from its strength; false when none is set.
-    bool ChooseLevel(const PokerTableView& view, PokerRandom& rng, PokerFamily family,
-                     int seatsIn);
+    bool ChooseLevel(const PokerTableView& view, PokerRandom& rng, PokerFamily family, int seatsIn);
 
     PokerHoldemState& State(int seat) { return states_[Clamp(seat)]; }
     const PokerHoldemState& State(int seat) const { return states_[Clamp(seat)]; }
@@ -79,8 +78,8 @@ private:
                int seatsDealt, int seatsIn);
     void PreflopLevel(PokerFamily family, const PokerTableView& view, PokerRandom& rng,
                       int seatsDealt, int seatsIn);
-    void Analyse(PokerFamily family, const PokerTableView& view, PokerRandom& rng,
-                 int boardCards, int seatsDealt, int seatsIn);
+    void Analyse(PokerFamily family, const PokerTableView& view, PokerRandom& rng, int boardCards,
+                 int seatsDealt, int seatsIn);
     double Strength(PokerFamily family, const PokerTableView& view, PokerRandom& rng,
                     int boardCards, int seatsDealt) const;
 

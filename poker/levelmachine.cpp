@@ -36,6 +36,14 @@ int NoDecision(const PokerTableView& view) {
     return (view.betting && view.betting->CanCheck()) ? PokerAction::kCheck : PokerAction::kFold;
 }
 
+void ResetLevelWhenSeatsLeft(int seatsIn, int& seatsInAtAnalysis, int& level) {
+    if (seatsIn == seatsInAtAnalysis || level == PokerLevel::kBest ||
+        level == PokerLevel::kCallDown)
+        return;
+    seatsInAtAnalysis = seatsIn;
+    level = PokerLevel::kPotOdds;
+}
+
 int BetPercent(const PokerParams& params, int level) {
     switch (level) {
     case PokerLevel::kStrong:

@@ -39,7 +39,9 @@ struct PokerLevel {
     static constexpr int kBluffMedium = 8;
     static constexpr int kBluffStrong = 9;
 
-    static constexpr bool IsBluff(int level) { return level >= kBluffWeak && level <= kBluffStrong; }
+    static constexpr bool IsBluff(int level) {
+        return level >= kBluffWeak && level <= kBluffStrong;
+    }
     static constexpr bool IsValue(int level) {
         return (level >= kWeak && level <= kStrong) || IsBluff(level);
     }
@@ -62,6 +64,10 @@ public:
 bool HasComputerTurn(const PokerTableView& view);
 // The answer when there is nothing to decide: check, else fold.
 int NoDecision(const PokerTableView& view);
+
+// A later turn in the same round: when seats have left since the analysis, the level
+// falls back to 1 (the best hand and call-down levels stay).
+void ResetLevelWhenSeatsLeft(int seatsIn, int& seatsInAtAnalysis, int& level);
 
 // The bet chance of a value level: StrongBetPercent for 5 and 9, MediumBetPercent for
 // 4 and 8, WeakBetPercent for 3 and 7.

@@ -102,8 +102,8 @@ int16_t TablePlayPercent(int personality, int group, int seatsDealt) {
 
 void PokerPersonality::SetUp(int personality, PokerRandom& rng) {
     for (int f = 0; f < kPokerFamilyCount; ++f) {
-        const int p = personality == 0 ? 1 + rng.Draw(kPokerPersonalityCount)
-                                       : ValidPersonality(personality);
+        const int p =
+            personality == 0 ? 1 + rng.Draw(kPokerPersonalityCount) : ValidPersonality(personality);
         personality_[f] = p;
         PokerParamGroup& group = groups_[f];
         group = PokerParamGroup{};

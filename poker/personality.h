@@ -205,9 +205,9 @@ double PlayChanceOf(int16_t stored, int mode, PokerRandom& rng);
 // Where a seat stands in a tournament, for ChoosePlayMode.
 struct PokerTournamentStanding {
     bool tournament = false;
-    int place = 1;         // 1 is the leader
-    double gap = 0;        // the largest other bankroll minus this seat's
-    int32_t bigBet = 0;    // in money
+    int place = 1;       // 1 is the leader
+    double gap = 0;      // the largest other bankroll minus this seat's
+    int32_t bigBet = 0;  // in money
     int handsToPlay = 0;
     int handsPlayed = 0;
 };

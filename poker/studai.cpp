@@ -246,8 +246,8 @@ int PokerStudDecisions::DecideStudHiLo(const PokerTableView& view, PokerRandom& 
     return Decide(true, view, rng, street, seatsDealt, seatsIn, halfBet);
 }
 
-int PokerStudDecisions::Decide(bool hiLo, const PokerTableView& view, PokerRandom& rng,
-                               int street, int seatsDealt, int seatsIn, int32_t halfBet) {
+int PokerStudDecisions::Decide(bool hiLo, const PokerTableView& view, PokerRandom& rng, int street,
+                               int seatsDealt, int seatsIn, int32_t halfBet) {
     if (!HasComputerTurn(view)) return NoDecision(view);
     PokerStudState& st = states_[view.seatToAct];
     const PokerFamily family = hiLo ? PokerFamily::kStudHiLo : PokerFamily::kStud;
@@ -257,11 +257,7 @@ int PokerStudDecisions::Decide(bool hiLo, const PokerTableView& view, PokerRando
     } else {
         st.strength = hiLo ? StudHiLoStrength(view, rng, street, seatsDealt)
                            : StudStrength(view, rng, street, seatsDealt);
-        if (seatsIn != st.seatsInAtAnalysis && st.level != PokerLevel::kBest &&
-            st.level != PokerLevel::kCallDown) {
-            st.seatsInAtAnalysis = seatsIn;
-            st.level = PokerLevel::kPotOdds;
-        }
+        ResetLevelWhenSeatsLeft(seatsIn, st.seatsInAtAnalysis, st.level);
     }
     StudLevelRules rules(*this, hiLo, view, params, rng, street, seatsIn, halfBet);
     const int action = ActAfterFlop(st.level, *view.betting, params, rng, rules);
@@ -335,9 +331,8 @@ void PokerStudDecisions::Analyse(bool hiLo, const PokerTableView& view, PokerRan
     for (int j = 0; j < kPokerSeats; ++j) {
         if (j == seat || view.seats[j].status != PokerSeatStatus::kIn) continue;
         const int32_t* c = st.holdings[j];
-        const bool beaten = hiLo ? (c[kBB] > 0 || c[kBT] > 0 || c[kBW] > 0 || c[kTB] > 0 ||
-                                    c[kWB] > 0)
-                                 : c[0] > 0;
+        const bool beaten =
+            hiLo ? (c[kBB] > 0 || c[kBT] > 0 || c[kBW] > 0 || c[kTB] > 0 || c[kWB] > 0) : c[0] > 0;
         if (beaten) return;
     }
     st.level = PokerLevel::kBest;

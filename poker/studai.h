@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "poker/airandom.h"
 #include "poker/aiplayer.h"
+#include "poker/airandom.h"
 #include "poker/strength.h"
 #include "poker/tableview.h"
 
@@ -58,16 +58,15 @@ public:
     double StudHiLoStrength(const PokerTableView& view, PokerRandom& rng, int street,
                             int seatsDealt);
     bool ChooseStudLevel(const PokerTableView& view, PokerRandom& rng, int street, int seatsIn);
-    bool ChooseStudHiLoLevel(const PokerTableView& view, PokerRandom& rng, int street,
-                             int seatsIn);
+    bool ChooseStudHiLoLevel(const PokerTableView& view, PokerRandom& rng, int street, int seatsIn);
 
     PokerStudState& State(int seat) { return states_[Clamp(seat)]; }
     const PokerStudState& State(int seat) const { return states_[Clamp(seat)]; }
 
 private:
     static int Clamp(int seat) { return (seat >= 0 && seat < kPokerSeats) ? seat : 0; }
-    int Decide(bool hiLo, const PokerTableView& view, PokerRandom& rng, int street,
-               int seatsDealt, int seatsIn, int32_t halfBet);
+    int Decide(bool hiLo, const PokerTableView& view, PokerRandom& rng, int street, int seatsDealt,
+               int seatsIn, int32_t halfBet);
     void Analyse(bool hiLo, const PokerTableView& view, PokerRandom& rng, int street,
                  int seatsDealt, int seatsIn);
     bool ChooseLevel(bool hiLo, const PokerTableView& view, PokerRandom& rng, int street,

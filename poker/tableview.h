@@ -39,8 +39,8 @@ struct PokerSeatView {
 
 struct PokerTableView {
     PokerSeatView seats[kPokerSeats];
-    PokerCardSet board;                   // hold'em: the board cards dealt
+    PokerCardSet board;  // hold'em: the board cards dealt
     const PokerBetting* betting = nullptr;
-    int seatToAct = -1;                   // the table seat (0 to 4) whose turn it is
+    int seatToAct = -1;  // the table seat (0 to 4) whose turn it is
     bool tournament = false;
 };

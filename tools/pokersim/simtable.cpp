@@ -165,8 +165,8 @@ void PokerSimTable::StartHand(HandState& h) {
     betting_.Setup(stacks);
 
     h.deck.clear();
-    for (uint8_t suit : {PokerCard::kSuit16, PokerCard::kSuit32, PokerCard::kSuit48,
-                         PokerCard::kSuit64})
+    for (uint8_t suit :
+         {PokerCard::kSuit16, PokerCard::kSuit32, PokerCard::kSuit48, PokerCard::kSuit64})
         for (uint8_t rank = PokerCard::kRankTwo; rank <= PokerCard::kRankAce; ++rank)
             h.deck.push_back(PokerCard::Make(rank, suit));
     for (size_t i = h.deck.size() - 1; i > 0; --i)
@@ -333,9 +333,9 @@ void PokerSimTable::Showdown(HandState& h) {
                 betting_.RecordHand(i, OmahaValue(cards, view_.board, PokerEvalFlags::High()));
                 break;
             case PokerSimVariant::kOmahaHiLo:
-                betting_.RecordHands(
-                    i, OmahaValue(cards, view_.board, PokerEvalFlags::High()),
-                    OmahaValue(cards, view_.board, PokerEvalFlags::AceToFiveLow()), 0);
+                betting_.RecordHands(i, OmahaValue(cards, view_.board, PokerEvalFlags::High()),
+                                     OmahaValue(cards, view_.board, PokerEvalFlags::AceToFiveLow()),
+                                     0);
                 break;
             case PokerSimVariant::kStud: betting_.RecordHand(i, EvaluateHigh(cards)); break;
             default:
@@ -554,7 +554,8 @@ void PokerSimTable::FinishHand(HandState& h, PokerSimHandResult& result) {
     // when its hands are played or one seat holds every unit.
     if (options_.tournamentHands <= 0) {
         for (int s = 0; s < kPokerSeats; ++s)
-            if (players_[s] && bankroll_[s] < options_.smallBet) bankroll_[s] = options_.startingStack;
+            if (players_[s] && bankroll_[s] < options_.smallBet)
+                bankroll_[s] = options_.startingStack;
         return;
     }
     int withUnits = 0;

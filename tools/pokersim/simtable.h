@@ -42,18 +42,18 @@ struct PokerSimOptions {
 // What one seat did in one hand.
 struct PokerSimSeatRecord {
     bool dealt = false;
-    bool voluntary = false;     // called, bet or raised in the first round
+    bool voluntary = false;  // called, bet or raised in the first round
     bool firstRoundRaise = false;
-    bool showdown = false;      // showed its hand at the showdown
-    int64_t net = 0;            // units won (positive) or lost in the hand
+    bool showdown = false;  // showed its hand at the showdown
+    int64_t net = 0;        // units won (positive) or lost in the hand
 };
 
 struct PokerSimHandResult {
     bool played = false;  // at least two seats took part
     PokerSimSeatRecord seats[kPokerSeats];
     int decisions = 0;
-    int refused = 0;          // actions the betting engine refused
-    bool conserved = true;    // the units at the table did not change
+    int refused = 0;            // actions the betting engine refused
+    bool conserved = true;      // the units at the table did not change
     bool negativeSeat = false;  // a seat ended below zero
     int64_t unitsBefore = 0;
     int64_t unitsAfter = 0;
