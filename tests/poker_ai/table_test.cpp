@@ -20,7 +20,7 @@ namespace {
 using poker_ai_test::SeededRandom;
 
 constexpr int kHandsPerVariant = 20000;
-constexpr int kChunks = 10;
+constexpr int kChunks = 20;
 constexpr int kHandsPerChunk = kHandsPerVariant / kChunks;
 
 enum class Kind { kCash, kShortStacks, kTournament };
@@ -75,8 +75,10 @@ std::string ChunkName(const testing::TestParamInfo<std::tuple<int, int>>& info) 
            std::to_string(std::get<1>(info.param));
 }
 
+// The costliest variants first, so that a parallel run does not end waiting for them.
 INSTANTIATE_TEST_SUITE_P(Hands, PokerAiTableSoak,
-                         testing::Combine(testing::Range(1, 6), testing::Range(0, kChunks)),
+                         testing::Combine(testing::Values(5, 2, 3, 4, 1),
+                                          testing::Range(0, kChunks)),
                          ChunkName);
 
 }  // namespace
