@@ -132,6 +132,47 @@ def make_tone(args, out_path):
 
 
 # ---------------------------------------------------------------------------------------
+# Texts and fonts.
+
+def make_lines(args, number, out_path, source, work, trompack, converted):
+    """The module's message file from a list of all lines, converted once per list."""
+    if len(args) != 1:
+        fail("lines needs PATH")
+    if not number.isdigit():
+        fail("a message file is named by its module number")
+    listing = os.path.join(source, args[0])
+    folder = converted.get(listing)
+    if folder is None:
+        folder = os.path.join(work, "messages-%d" % len(converted))
+        os.makedirs(folder)
+        subprocess.run([trompack, "messages", "--folder", folder, listing], check=True)
+        converted[listing] = folder
+    made = os.path.join(folder, "%d.me" % int(number))
+    if not os.path.isfile(made):
+        fail("%s has no lines of module %s" % (args[0], number))
+    shutil.copyfile(made, out_path)
+
+
+def font_sheet_number(number, args):
+    """The view number of a font's glyph sheet: --glyph-view N, else the font's own."""
+    if "--glyph-view" in args:
+        i = args.index("--glyph-view")
+        if i + 1 < len(args) and args[i + 1].isdigit() and int(args[i + 1]) != 0:
+            return args[i + 1]
+    return number
+
+
+def make_font(args, number, out_path, stage, trompack):
+    """A font and its glyph sheet; returns the sheet's resource name."""
+    if len(args) < 2:
+        fail("render needs FONTFILE PIXELS")
+    sheet = resource_name("view", font_sheet_number(number, args[2:]))
+    subprocess.run([trompack, "font", args[0], args[1], out_path, os.path.join(stage, sheet)] +
+                   args[2:], check=True)
+    return sheet
+
+
+# ---------------------------------------------------------------------------------------
 
 def read_manifest(path):
     entries = []
@@ -167,11 +208,16 @@ def main():
     os.makedirs(opts.out, exist_ok=True)
 
     names = {a: set() for a in ARCHIVES}
-    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
-        name = resource_name(kind, number)
+    converted = {}
+
+    def add_name(archive, name, lineno):
         if name.lower() in names[archive]:
             fail("line %d: %s is in %s twice" % (lineno, name, archive))
         names[archive].add(name.lower())
+
+    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
+        name = resource_name(kind, number)
+        add_name(archive, name, lineno)
         out_path = os.path.join(stages[archive], name)
         if not how:
             fail("line %d: no way to make %s" % (lineno, name))
@@ -181,6 +227,11 @@ def main():
             make_picture(how[1:], out_path, opts.work, opts.trompack)
         elif how[0] == "tone":
             make_tone(how[1:], out_path)
+        elif how[0] == "lines" and kind == "message":
+            make_lines(how[1:], number, out_path, source, opts.work, opts.trompack, converted)
+        elif how[0] == "render" and kind == "font":
+            add_name(archive, make_font(how[1:], number, out_path, stages[archive],
+                                        opts.trompack), lineno)
         else:
             fail("line %d: unknown way %s" % (lineno, " ".join(how)))
 

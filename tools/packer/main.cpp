@@ -6,6 +6,8 @@
 //   trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]
 //                                        a picture as a view: a grid of M loops of N cels,
 //                                        each cel with that origin point
+//   trompack messages ..., trompack font ...
+//                                        message files and fonts (textcommands.h)
 //
 // The output depends only on the input: names are sorted the way the game searches them.
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "host/atomicfile.h"
 #include "host/folders.h"
 #include "tools/packer/pngview.h"
+#include "tools/packer/textcommands.h"
 #include "tools/packer/volwriter.h"
 
 namespace {
@@ -31,7 +34,9 @@ int Usage() {
                  "usage: trompack pack <folder> <out.vol>\n"
                  "       trompack list <vol>\n"
                  "       trompack extract <vol> <folder>\n"
-                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n");
+                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n"
+                 "       %s",
+                 packer::TextCommandsUsage());
     return 2;
 }
 
@@ -181,5 +186,7 @@ int main(int argc, char** argv) {
     if (cmd == "list" && argc == 3) return List(argv[2]);
     if (cmd == "extract" && argc == 4) return Extract(argv[2], argv[3]);
     if (cmd == "view" && argc >= 4) return View(argc, argv);
+    if (cmd == "messages") return packer::MessagesCommand(argc, argv);
+    if (cmd == "font") return packer::FontCommand(argc, argv);
     return Usage();
 }
