@@ -32,11 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MessageList plain;
     plain.module = list.module;
     for (const MessageEntry& e : list.entries) {
-        if (e.text.empty() || IsSpace(e.text.front()) || IsSpace(e.text.back())) std::abort();
+        // A text may be empty (a line of notes only), never padded.
+        if (!e.text.empty() && (IsSpace(e.text.front()) || IsSpace(e.text.back()))) std::abort();
         if (e.text.size() >= kMessageLineBuffer) std::abort();
         if (e.key.module != list.module) std::abort();
         if (CountSequence(list, e.key) < 0 || !FindMessageText(list, e.key)) std::abort();
-        if (Plain(e.text) && e.text.find('\0') == std::string::npos) plain.entries.push_back(e);
+        if (!e.text.empty() && Plain(e.text) && e.text.find('\0') == std::string::npos)
+            plain.entries.push_back(e);
     }
     const std::string written = FormatMessageFile(plain);
     MessageList back;
