@@ -92,6 +92,10 @@ int64_t ResourceManager::AllocatedBytes() {
 
 void ResourceManager::SetMessageSource(MessageSource source) { G().messages = std::move(source); }
 
+std::string ResourceManager::MessageText(int module, int noun, int verb, int cond, int seq) {
+    return G().messages ? G().messages(module, noun, verb, cond, seq) : std::string();
+}
+
 Resource* ResourceManager::Create(int32_t type) {
     const auto& factories = G().factories;
     auto it = factories.find(type);
@@ -189,9 +193,8 @@ void ResourceManager::AddVolume(Volume* volume) {
 
 bool ResourceManager::AskForAudioArchive(const std::string& path) {
     for (;;) {
-        const MessageSource& messages = G().messages;
-        const std::string caption = messages ? messages(0, 27, 36, 437, 1) : std::string();
-        const std::string text = messages ? messages(0, 27, 36, 438, 1) : std::string();
+        const std::string caption = MessageText(0, 27, 36, 437, 1);
+        const std::string text = MessageText(0, 27, 36, 438, 1);
         if (host::MessageBox(caption, text, host::Buttons::OkCancel, host::Icon::Error) ==
             host::Answer::Cancel)
             return false;

@@ -9,6 +9,8 @@
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/event.h"
+#include "engine/scene/feature.h"
+#include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/clock.h"
@@ -27,6 +29,7 @@ void DebugLine(const char* format, int value) {
 }  // namespace
 
 qorGame* qorGame::Instance() { return g_game; }
+uint32_t GameTime() { return g_game ? g_game->gameTime : 0; }
 uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
@@ -40,8 +43,8 @@ qorGame::qorGame() {
 qorGame::~qorGame() {
     // The current room and the unplaced features go, and the cache is trimmed.
     qorGame::NewRoom(-1);
-    delete script_;
-    script_ = nullptr;
+    DisposeOwned(script_);
+    DeleteDisposedObjects();
     // The session binding is closed and deleted with the on-line session services.
     delete cash;
     cash = nullptr;
@@ -62,8 +65,8 @@ void qorGame::NewRoom(int32_t) {
         qorRoom* old = room_;
         room_ = nullptr;
         delete old;
-        // Then every feature still in the unplaced list (with the features).
     }
+    DeleteUnplacedFeatures();
     StopEffectSound();
     if (VApplication* app = VApplication::Instance()) app->PurgeResources(0);
 }
@@ -105,6 +108,7 @@ void qorGame::Doit() {
     VApplication* app = VApplication::Instance();
     if (app) app->Doit();
     RefreshCursor();
+    DeleteDisposedObjects();
     if (app) app->PaceFrame(passStartMs);
 }
 
@@ -116,12 +120,7 @@ void qorGame::GoToRoom(int32_t roomNumber) {
     NewRoom(roomNumber);
 }
 
-void qorGame::SetScript(qorScript* script) {
-    if (script_ == script) return;
-    delete script_;
-    script_ = script;
-    if (script_) script_->Init(this);
-}
+void qorGame::SetScript(qorScript* script) { ReplaceOwned(script_, script, this); }
 
 void qorGame::Quit(bool forced) {
     if (quitFlag || forced || currentRoomNumber == kRoomIntro) {
