@@ -332,6 +332,7 @@ std::string GameWindow::Title() const {
 void GameWindow::Show() { SDL_ShowWindow(static_cast<SDL_Window*>(window_)); }
 void GameWindow::Hide() { SDL_HideWindow(static_cast<SDL_Window*>(window_)); }
 void GameWindow::Raise() { SDL_RaiseWindow(static_cast<SDL_Window*>(window_)); }
+void GameWindow::Restore() { SDL_RestoreWindow(static_cast<SDL_Window*>(window_)); }
 void GameWindow::Minimize() { SDL_MinimizeWindow(static_cast<SDL_Window*>(window_)); }
 
 void GameWindow::CaptureMouse(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }

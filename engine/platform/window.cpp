@@ -158,6 +158,10 @@ Window* Window::Main() { return g_main; }
 
 void Window::SetHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
+void Window::OpenHelp(uint32_t context) {
+    if (g_helpOpener) g_helpOpener(context);
+}
+
 void Window::SetWorkAreaForTest(const host::Rect* area) {
     g_haveTestWorkArea = area != nullptr;
     if (area) g_testWorkArea = *area;

@@ -5,18 +5,9 @@
 #include "engine/platform/application.h"
 #include "engine/resources/messagefile.h"
 #include "engine/resources/resourcemanager.h"
+#include "engine/scene/script.h"
 
 namespace {
-
-constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-
-// Writes value in base 36 with exactly width digits, zeros on the left.
-void PutBase36(char* out, uint32_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = kDigits[value % 36];
-        value /= 36;
-    }
-}
 
 // The 12-character name: prefix letter, module (3 digits), noun, verb (2 each), ".",
 // cond (2), seq (1).
@@ -32,13 +23,13 @@ const char* MakeName(char (&buffer)[13], char letter, const MessageKey& key) {
         ++letter;
     }
     buffer[0] = letter;
-    PutBase36(buffer + 1, module, 3);
-    PutBase36(buffer + 4, key.noun, 2);
-    PutBase36(buffer + 6, key.verb, 2);
+    // Each field is written with its terminating zero, which the next field overwrites.
+    FormatBase36(module, 3, buffer + 1);
+    FormatBase36(key.noun, 2, buffer + 4);
+    FormatBase36(key.verb, 2, buffer + 6);
+    FormatBase36(key.cond, 2, buffer + 9);
     buffer[8] = '.';
-    PutBase36(buffer + 9, key.cond, 2);
-    PutBase36(buffer + 11, key.seq, 1);
-    buffer[12] = '\0';
+    FormatBase36(key.seq, 1, buffer + 11);
     return buffer;
 }
 
