@@ -92,6 +92,32 @@ TEST_F(EngineWidgetsText, RendersOnlyWhenChangedAndClearsWithNoText) {
     EXPECT_FALSE(text->HasText());
 }
 
+TEST_F(EngineWidgetsText, TooltipsAreTextViewsInTheTooltipColours) {
+    qorFeature* spot = nullptr;
+    StartRoom([&](scenetest::TestRoom&) {
+        spot = new qorFeature(100, 200, 200, 260);
+        spot->Init();
+        spot->Show();
+        spot->SetTooltip("The cashier's window");
+    });
+    Move(150, 230);
+    EXPECT_EQ(TooltipView(), nullptr);
+    Pass(kTooltipDelay + 1);
+    Move(151, 230);
+    auto* tip = dynamic_cast<qorText*>(TooltipView());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Text(), "The cashier's window");
+    EXPECT_FALSE(tip->IsHidden());
+    EXPECT_EQ(tip->style.backgroundIndex, 1);
+    EXPECT_TRUE(std::equal(tip->style.foreground, tip->style.foreground + 3, kTooltipTextColor));
+    // Sized to its text and standing above the pointer.
+    EXPECT_EQ(tip->Width(), tip->Measure("The cashier's window", 0, 20).width);
+    EXPECT_LT(tip->bottom, 230);
+    // Moving off the feature removes it.
+    Move(400, 50);
+    EXPECT_EQ(TooltipView(), nullptr);
+}
+
 TEST_F(EngineWidgetsText, EditBoxTypesToItsMaximumAndPastesOneShort) {
     EditBox* box = nullptr;
     StartRoom([&](scenetest::TestRoom&) {
