@@ -120,10 +120,6 @@ public:
     static void SetHelpOpener(HelpOpener opener);
     static void OpenHelp(uint32_t context);
 
-    // The work area Create lays the window out in (tests set their own); unset: the
-    // desktop's.
-    static void SetWorkAreaForTest(const host::Rect* area);
-
 private:
     void PostQuit(int32_t code);
     std::unique_ptr<host::GameWindow> handle_;

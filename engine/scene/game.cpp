@@ -15,6 +15,7 @@
 #include "engine/scene/script.h"
 #include "engine/widgets/dialog.h"
 #include "host/clock.h"
+#include "host/signals.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void qorGame::Init() {
 void qorGame::Play() {
     Init();
     while (!quitFlag) {
-        if (TakeQuitSignal()) {
+        if (host::TakeQuitSignal()) {
             Quit(true);
             break;
         }

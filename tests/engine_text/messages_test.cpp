@@ -10,7 +10,7 @@
 #include "engine/resources/messagekey.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine_resources/testutil.h"
-#include "host/msgbox.h"
+#include "host/nullbackend.h"
 
 namespace {
 
@@ -290,9 +290,10 @@ TEST_F(MessageLookup, TheAudioPromptTakesItsTextsFromModuleZero) {
                MakeVolume({{"0.ME", File(0,
                                          "27 36 437 1 0 Sound Missing\n"
                                          "27 36 438 1 0 Put it back\\nthen click OK\n")}}));
+    ASSERT_TRUE(host::null::Start());
     ResourceManager zero;
     ResourceManager::SetMain(&zero);
-    host::SetScriptedAnswers("cancel");
+    host::null::SetAnswers("cancel");
     testing::internal::CaptureStderr();
     const int rc = zero.OpenArchives([&](const std::string& key, const std::string& def) {
         if (key == "ResourcePath") return dir / "zero.vol";
@@ -301,7 +302,6 @@ TEST_F(MessageLookup, TheAudioPromptTakesItsTextsFromModuleZero) {
     });
     const std::string err = testing::internal::GetCapturedStderr();
     ResourceManager::SetMain(manager);
-    host::SetScriptedAnswers("ok");
     EXPECT_EQ(rc, 1);
     EXPECT_NE(err.find("box: Sound Missing: Put it back \\nthen click OK"), std::string::npos)
         << err;

@@ -7,6 +7,7 @@
 #include "engine/platform/window.h"
 #include "engine/widgets/dragclick.h"
 #include "host/clock.h"
+#include "host/nullbackend.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ TEST_F(DragClick, ThreePixelsIsAClickFourADragThenDrop) {
     EXPECT_FALSE(chip.tracking);
     EXPECT_FALSE(chip.dragging);
     // Clicks record no time, so none is double; one recorded just now makes it double.
-    chip.lastClickTime = host::NowMs() ? host::NowMs() : 1;
+    ASSERT_TRUE(host::null::Start());
+    host::null::AdvanceMs(1000);
+    chip.lastClickTime = host::NowMs() - 5;
     EXPECT_EQ(Gesture({{15, 15}}), "click double ");
 }
 

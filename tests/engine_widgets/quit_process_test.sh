@@ -32,6 +32,9 @@ for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$tmp/display")
 unset SDL_VIDEODRIVER
+# The software renderer of Xvfb's OpenGL runs on one thread and keeps no shader cache: no
+# threads of its own at the exit, where the leak check stops every thread.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 
 (cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
 gpid=$!
@@ -77,6 +80,6 @@ for _ in $(seq 1 100); do alive || break; sleep 0.1; done
 alive && fail "the game did not end on Yes"
 wait "$gpid" || rc=$?
 gpid=""
-[ "$rc" -eq 0 ] || { cat "$tmp/stderr"; fail "exit code $rc"; }
+[ "$rc" -eq 0 ] || { grep -v "intercept\|root region" "$tmp/stderr" | tail -40; fail "exit code $rc"; }
 [ -f "$XDG_CONFIG_HOME/tromble/tromble.ini" ] || fail "settings not saved at the end"
 echo "ok: $5"

@@ -1,8 +1,6 @@
 // The game program as the quit process test runs it: the same start-up as tromble, with
 // a game object whose first room is an empty black room outside the intro (the casino's
 // rooms come with the casino), so that closing the window asks the quit question.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "engine/scene/plane.h"
 #include "engine/scene/room.h"
 #include "host/folders.h"
+#include "host/signals.h"
 #include "host/thread.h"
 
 namespace {
@@ -38,9 +37,9 @@ qorGame* MakeGame() { return new EmptyRoomGame(); }
 
 int main(int argc, char** argv) {
     host::MarkMainThread();
-    InstallQuitSignalHandlers();
+    host::InstallQuitSignalHandlers();
     const std::string data = host::DataFolder();
-    if (!data.empty() && chdir(data.c_str()) != 0)
+    if (!data.empty() && !host::EnterFolder(data))
         std::fprintf(stderr, "quit_test_game: cannot enter the data folder %s\n", data.c_str());
     VApplication::SetGameFactory(&MakeGame);
     EntryOptions options;
