@@ -78,8 +78,9 @@ bool PolygonRegion::Contains(const qorPoint& point) const {
 // qorFeature
 
 qorList& UnplacedFeatures() {
-    static qorList list;
-    return list;
+    // Never destroyed: features deleted during the program's exit still leave it.
+    static auto* list = new qorList;
+    return *list;
 }
 
 void DeleteUnplacedFeatures() {

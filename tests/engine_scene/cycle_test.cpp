@@ -13,25 +13,12 @@
 namespace scenetest {
 namespace {
 
-// A script that waits for ever and counts the cues it gets.
-class Waiter : public qorScript {
-public:
-    void ChangeState(int32_t state) override {
-        qorScript::ChangeState(state);
-        cues = state;  // state 0 comes from Init
-    }
-    int32_t cues = 0;
-};
-
 class EngineSceneCycle : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         StartRoom();
-        lamp = new qorProp();
-        lamp->SetView(kLamp);
-        lamp->Init();
-        lamp->Show();
+        lamp = ShownProp(kLamp, 0, 0);
         waiter = new Waiter();
         game->Room()->SetScript(waiter);
         Pass();  // the waiter reaches state 0
@@ -112,14 +99,7 @@ TEST_F(EngineSceneCycle, OscillateHoldsEachEndForOneStep) {
 
 class EngineSceneMotion : public EngineSceneCycle {
 protected:
-    qorActor* MakeActor(int32_t x, int32_t y) {
-        auto* actor = new qorActor();
-        actor->SetView(kFigure);
-        actor->Init();
-        actor->MoveTo(x, y);
-        actor->Show();
-        return actor;
-    }
+    qorActor* MakeActor(int32_t x, int32_t y) { return ShownActor(kFigure, x, y); }
 };
 
 TEST_F(EngineSceneMotion, AMoveInStepsOfFiftyPixelsEndsOnTheTarget) {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/scene/cycle.h"
+#include "engine/scene/decor.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/plane.h"
 #include "engine/scene/view.h"
 #include "tests/engine_scene/scene_fixture.h"
@@ -14,16 +17,6 @@ namespace scenetest {
 namespace {
 
 using EngineSceneGolden = SceneTest;
-
-qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane = nullptr) {
-    auto* prop = new qorProp();
-    prop->SetView(view);
-    if (plane) prop->SetPlane(plane);
-    prop->Init();
-    prop->MoveTo(x, y);
-    prop->Show();
-    return prop;
-}
 
 TEST_F(EngineSceneGolden, AModalPlaneOverTheRoom) {
     StartRoom([](TestRoom& room) {
@@ -38,7 +31,40 @@ TEST_F(EngineSceneGolden, AModalPlaneOverTheRoom) {
     });
     Pass(5);
     Paint();
-    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "scene/modal_plane"));
+    EXPECT_TRUE(ShownFrameMatches("scene/modal_plane"));
+}
+
+}  // namespace
+
+void BuildAnimatedRoom(TestRoom&) {
+    qorActor* walker = ShownActor(kFigure, 40, 400);
+    walker->moveSpeed = 2;
+    walker->cycleSpeed = 4;
+    walker->SetCycle(new qorForward());
+    walker->SetMotion(new qorMoveTo(nullptr, 600, 400));
+    qorProp* lamp = ShownProp(kLamp, 100, 60);
+    lamp->SetCycle(new qorForward());
+    qorProp* eyes = ShownProp(kEyes, 300, 300);
+    eyes->cycleSpeed = 3;
+    eyes->SetCycle(new BlinkCycle(10, 30));
+    qorActor* warper = ShownActor(kFigure, 100, 450);
+    warper->moveSpeed = 2;
+    warper->SetPriority(5);
+    warper->SetMotion(new WarpToIn(nullptr, 500, 450, 20, 4, 40, 1));
+}
+
+namespace {
+
+TEST_F(EngineSceneGolden, AnimationsAtFixedTicks) {
+    SceneRandom().Seed(7);
+    StartRoom(BuildAnimatedRoom);
+    int passes = 1;  // the pass that made the room
+    for (int at : {1, 20, 45}) {
+        Pass(at - passes);
+        passes = at;
+        Paint();
+        EXPECT_TRUE(ShownFrameMatches("scene/animations_" + std::to_string(at)));
+    }
 }
 
 TEST(EngineSceneGoldenFiles, PngsKeepEveryPixelAndMismatchesAreReported) {

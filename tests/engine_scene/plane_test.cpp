@@ -242,9 +242,33 @@ TEST_F(EngineScenePlane, OnlyWhatWasInvalidatedIsDrawn) {
     Paint();
     EXPECT_EQ(PixelAt(105, 105), Rgb565(96, 160, 224));
     EXPECT_EQ(PixelAt(135, 105), Rgb565(255, 160, 0));
+    // Two changes far apart are drawn apart: what lies between them is not drawn.
+    qorProp* far = ShownProp(kLamp, 500, 100);
+    Paint();
+    *frame->Pixel16(300, 105) = 0x1234;
+    lamp->SetCel(2);
+    far->SetCel(2);
+    EXPECT_EQ(window->dirtyRects.size(), 2u);
+    Paint();
+    EXPECT_EQ(PixelAt(300, 105), 0x1234);
+    EXPECT_EQ(PixelAt(505, 105), Rgb565(255, 224, 64));
     // Nothing changed: nothing to draw.
     Paint();
     EXPECT_FALSE(window->redrawPending);
+}
+
+TEST(EngineSceneDirtyRects, TouchingOnesMergeAndTooManyMergeWhereItCostsLeast) {
+    std::vector<host::Rect> rects;
+    AddDirtyRect(rects, {0, 0, 10, 10}, 3);
+    AddDirtyRect(rects, {10, 0, 20, 10}, 3);  // touches: one
+    EXPECT_EQ(rects, (std::vector<host::Rect>{{0, 0, 20, 10}}));
+    AddDirtyRect(rects, {100, 0, 110, 10}, 3);
+    AddDirtyRect(rects, {300, 300, 310, 310}, 3);
+    AddDirtyRect(rects, {125, 0, 135, 10}, 3);  // a fourth: it joins its near neighbour
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_NE(std::find(rects.begin(), rects.end(), host::Rect{100, 0, 135, 10}), rects.end());
+    AddDirtyRect(rects, {5, 5, 5, 50}, 3);  // empty: nothing
+    EXPECT_EQ(rects.size(), 3u);
 }
 
 // A button whose click closes its dialog plane, as an OK button does.

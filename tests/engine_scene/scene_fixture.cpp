@@ -8,6 +8,9 @@
 #include "engine/scene/event.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/plane.h"
+#include "host/nullbackend.h"
+#include "host/video.h"
+#include "tests/support/golden.h"
 #include "tools/packer/volwriter.h"
 
 namespace scenetest {
@@ -193,14 +196,35 @@ void TestRoom::Init() {
     if (qorGame* game = qorGame::Instance()) game->EndBusy();
 }
 
+qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane) {
+    auto* prop = new qorProp();
+    prop->SetView(view);
+    if (plane) prop->SetPlane(plane);
+    prop->Init();
+    prop->MoveTo(x, y);
+    prop->Show();
+    return prop;
+}
+
+qorActor* ShownActor(int32_t view, int32_t x, int32_t y) {
+    auto* actor = new qorActor();
+    actor->SetView(view);
+    actor->Init();
+    actor->MoveTo(x, y);
+    actor->Show();
+    return actor;
+}
+
 uint16_t SceneTest::Rgb565(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
 }
 
 void SceneTest::SetUp() {
+    ASSERT_TRUE(host::null::Start());
     window = std::make_unique<Window>();
-    window->drawingArea = {0, 0, 640, 480};
-    frame = std::make_unique<FrameBuffer>(640, 480, ChannelMasks{0xF800, 0x07E0, 0x001F});
+    frame = std::make_unique<FrameBuffer>(640, 480, 16);  // makes the window and its screen
+    ASSERT_NE(window->Handle(), nullptr) << host::LastVideoError();
+    ASSERT_NE(frame->Screen(), nullptr);
     manager = std::make_unique<ResourceManager>();
     auto* volume = new Volume();
     ASSERT_TRUE(volume->OpenBytes(TestViewVolume()));
@@ -239,6 +263,14 @@ void SceneTest::Pass(int count) {
 }
 
 void SceneTest::Paint() { window->Paint(window->drawingArea); }
+
+::testing::AssertionResult SceneTest::ShownFrameMatches(const std::string& golden) {
+    const host::null::Frame shown = host::null::PresentedFrame();
+    if (shown.width != 640 || shown.height != 480)
+        return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
+    return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
+                                      shown.width * 2, golden, testsupport::kWholeFrame);
+}
 
 bool SceneTest::Route(int32_t type, int32_t x, int32_t y, uint32_t modifiers) {
     qorEvent event;

@@ -1,6 +1,6 @@
-// What the scene tests share: a window and an in-memory frame buffer, a resource
-// manager holding the test views below, and a game object on a fake clock whose room
-// factory is the test's own.
+// What the scene tests share: the game window and its frame buffer on the null back end
+// (the presented frame is kept in memory), a resource manager holding the test views
+// below, and a game object on a fake clock whose room factory is the test's own.
 //
 // Test views (numbers, size of each cel, origin point):
 //   9000  the room picture, 640 x 480: sky, floor, a wall with a window
@@ -18,12 +18,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
+#include "engine/scene/script.h"
+#include "engine/scene/view.h"
 
 namespace scenetest {
 
@@ -58,6 +61,24 @@ private:
     std::function<void(TestRoom&)> setUp_;
 };
 
+// A script that waits for ever and counts the cues it gets (state 0 comes from Init).
+class Waiter : public qorScript {
+public:
+    void ChangeState(int32_t state) override {
+        qorScript::ChangeState(state);
+        cues = state;
+    }
+    int32_t cues = 0;
+};
+
+// A prop or an actor showing a view at (x, y), placed in the plane (null: the room's).
+qorProp* ShownProp(int32_t view, int32_t x, int32_t y, qorPlane* plane = nullptr);
+qorActor* ShownActor(int32_t view, int32_t x, int32_t y);
+
+// The room of the animation frames (golden_test.cpp): a figure walking across the
+// floor, a lamp cycling its cels, blinking eyes, a figure warping with a fading trail.
+void BuildAnimatedRoom(TestRoom& room);
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -68,8 +89,11 @@ protected:
     TestRoom& StartRoom(std::function<void(TestRoom&)> setUp = nullptr, int32_t picture = kPicture);
     // Passes of the main loop, one tick apart.
     void Pass(int count = 1);
-    // The window's paint: what was invalidated is drawn into the frame buffer.
+    // The window's paint: what was invalidated is drawn into the frame buffer and
+    // presented.
     void Paint();
+    // Whether the frame presented last equals the golden picture of that name.
+    static ::testing::AssertionResult ShownFrameMatches(const std::string& golden);
     // Sends an event through the window's routing; returns its claimed flag.
     bool Route(int32_t type, int32_t x, int32_t y, uint32_t modifiers = 0);
     uint16_t PixelAt(int32_t x, int32_t y) { return *frame->Pixel16(x, y); }
