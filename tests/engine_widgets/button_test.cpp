@@ -3,11 +3,12 @@
 // highlighted button at a time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
+#include "host/clock.h"
+#include "host/nullbackend.h"
 #include "tests/engine_widgets/widget_fixture.h"
 
 namespace widgettest {
@@ -121,10 +122,11 @@ TEST_F(EngineWidgetsButton, HotKeyFromTheLabelClicksAfterAPressedFlash) {
     EXPECT_EQ(a->Label()->Text(), "Deal");
     EXPECT_EQ(a->hotKeys[0], 'd');
     for (int32_t key : {'d', 'D'}) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint32_t start = host::NowMs();  // the null back end's clock
+        const uint64_t presented = host::null::PresentCount();
         EXPECT_TRUE(Type(key));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(100)) << key;
+        EXPECT_GE(host::NowMs() - start, qorButton::kHotKeyFlashMs) << key;
+        EXPECT_GT(host::null::PresentCount(), presented) << "the pressed button is shown";
         EXPECT_EQ(a->GetState(), qorButton::kNormal);
     }
     EXPECT_EQ(a->lefts.size(), 2u);

@@ -46,9 +46,7 @@ TEST_F(EngineWidgetsDialog, EveryLayoutAsTheGameShowsIt) {
         EXPECT_EQ(box->LayoutType(), type);
         EXPECT_EQ(box->PlanePriority(), kDialogPriority);
         Settle();
-        EXPECT_TRUE(
-            testsupport::MatchesGolden(*frame, "widgets/dialog_layout" + std::to_string(type)))
-            << type;
+        EXPECT_TRUE(ShownFrameMatches("widgets/dialog_layout" + std::to_string(type))) << type;
     }
 }
 
@@ -264,7 +262,7 @@ TEST_F(EngineWidgetsDialog, QuitDialogAsksWithTheDataSetsWordsAndAnswers) {
     EXPECT_EQ(quit->Title()->Text(), "Leaving Velko Casino");
     EXPECT_EQ(quit->Message()->Text().substr(0, 27), "Do you really want to quit?");
     Settle();
-    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "widgets/quit_dialog"));
+    EXPECT_TRUE(ShownFrameMatches("widgets/quit_dialog"));
     // A second request while it is open makes no second box.
     game->Quit(false);
     EXPECT_EQ(game->quitDialog, quit);

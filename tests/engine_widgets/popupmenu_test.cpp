@@ -91,8 +91,7 @@ TEST_F(EngineWidgetsMenu, WithASubMenuAtEachEdgeOfTheScreen) {
         OpenSub();
         ASSERT_FALSE(m.sub->IsHidden()) << p.name;
         Settle();
-        EXPECT_TRUE(testsupport::MatchesGolden(*frame, std::string("widgets/menu_") + p.name))
-            << p.name;
+        EXPECT_TRUE(ShownFrameMatches(std::string("widgets/menu_") + p.name)) << p.name;
         // Every part stays on the screen.
         for (const qorFeature* part :
              {static_cast<const qorFeature*>(m.top), static_cast<const qorFeature*>(m.sub)}) {

@@ -32,9 +32,12 @@ for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$tmp/display")
 unset SDL_VIDEODRIVER
-# The software renderer of Xvfb's OpenGL runs on one thread and keeps no shader cache: no
-# threads of its own at the exit, where the leak check stops every thread.
+# The software renderer of Xvfb's OpenGL runs on one thread and keeps no shader cache. The
+# leak check at the exit stops every thread with ptrace, and under the X server's GL stack
+# its tracer crashes now and then: this run checks memory errors only (the game's leaks are
+# checked by the runs on the dummy video driver and by the unit tests).
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 (cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
 gpid=$!

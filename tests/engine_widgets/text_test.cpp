@@ -48,7 +48,7 @@ TEST_F(EngineWidgetsText, WrappedAndAlignedTextInDejaVu) {
         MakeText("Bottom right", 330, 240, 280, 40, kAlignRight | kAlignBottom, false);
     });
     Settle();
-    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "widgets/text_wrapped_aligned"));
+    EXPECT_TRUE(ShownFrameMatches("widgets/text_wrapped_aligned"));
 }
 
 TEST_F(EngineWidgetsText, FontsFallBackToFontTwoAndFindTheirGlyphSheets) {
