@@ -33,6 +33,9 @@ struct NullState {
     uint64_t clears = 0;
     null::CursorState cursor;
     std::string clipboard;
+    std::shared_ptr<ManualAudioDevice> audio = std::make_shared<ManualAudioDevice>();
+    AudioError audioError = AudioError::None;  // None: the output opens
+    uint32_t audioOpens = 0;
 };
 
 NullState& State() {
@@ -259,6 +262,17 @@ public:
         return kEpoch + g_clockMs.load() / 1000;
     }
     void SleepMs(uint32_t ms) override { g_clockMs.fetch_add(ms); }
+
+    // The manual device: one for the back end's run, whatever the output format (its own
+    // is the sound manager's 22050 Hz, 2 channels).
+    std::shared_ptr<AudioDevice> OpenAudio(const PcmFormat&, AudioError* error) override {
+        NullState& s = State();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.audioOpens;
+        if (error) *error = s.audioError;
+        if (s.audioError != AudioError::None) return nullptr;
+        return s.audio;
+    }
 };
 
 }  // namespace
@@ -286,6 +300,9 @@ bool Start() {
         s.presents = s.clears = 0;
         s.cursor = CursorState{};
         s.clipboard.clear();
+        s.audio = std::make_shared<ManualAudioDevice>();
+        s.audioError = AudioError::None;
+        s.audioOpens = 0;
     }
     g_clockMs.store(0);
     ReplaceScriptedAnswers("", true);
@@ -321,6 +338,18 @@ void SetDisplay(int32_t width, int32_t height, const Rect& workArea) {
         s.displayHeight = height;
         s.workArea = workArea;
     });
+}
+
+std::shared_ptr<ManualAudioDevice> Audio() {
+    return Locked([](NullState& s) { return s.audio; });
+}
+
+void SetAudioError(AudioError error) {
+    Locked([&](NullState& s) { s.audioError = error; });
+}
+
+uint32_t AudioOpens() {
+    return Locked([](NullState& s) { return s.audioOpens; });
 }
 
 void SetVideoAvailable(bool video, bool screen) {

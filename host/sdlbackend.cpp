@@ -524,6 +524,10 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 
+    std::shared_ptr<AudioDevice> OpenAudio(const PcmFormat& output, AudioError* error) override {
+        return OpenSdlAudioDevice(output, error);
+    }
+
 private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::atomic<bool> sdlWaits_{false};

@@ -7,6 +7,9 @@
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
+#include "engine/sound/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
 #include "host/clock.h"
 #include "host/folders.h"
 #include "host/signals.h"
@@ -131,6 +134,8 @@ int VApplication::Run() {
     delete game;
     delete mainWindow;
     mainWindow = nullptr;
+    qorSound::DeleteManager();
+    AcmConverter::DeleteGlobal();
     delete frameBuffer;
     frameBuffer = nullptr;
     delete resourceManager;  // it leaves the list of managers by itself
@@ -142,7 +147,8 @@ int VApplication::Run() {
 }
 
 void VApplication::Doit() {
-    // The sound manager cues the scripts whose sounds have ended, once it exists.
+    // The scripts whose sounds have ended are cued.
+    if (SoundManager* sounds = qorSound::Manager()) sounds->Idle();
 }
 
 void VApplication::Quit() { quitRequested = 1; }
