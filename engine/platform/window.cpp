@@ -157,6 +157,10 @@ Window* Window::Main() { return g_main; }
 
 void Window::SetHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
+void Window::OpenHelp(uint32_t context) {
+    if (g_helpOpener) g_helpOpener(context);
+}
+
 host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen) {
     const bool hadWindow = handle_ != nullptr;
     if (hadWindow)

@@ -121,6 +121,7 @@ public:
     // Opens the help file at a context number (the host's help opener; none: nothing).
     using HelpOpener = std::function<void(uint32_t context)>;
     static void SetHelpOpener(HelpOpener opener);
+    static void OpenHelp(uint32_t context);
 
 private:
     void PostQuit(int32_t code);

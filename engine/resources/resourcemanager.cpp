@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/platform/memory.h"
+#include "engine/resources/messagefile.h"
 #include "host/ini.h"
 #include "host/msgbox.h"
 
@@ -226,6 +227,8 @@ int ResourceManager::OpenArchives(const SettingReader& settings) {
 }
 
 int CreateMainResourceManager(VApplication& app) {
+    // Message files are read as such, and the prompts below take their texts from them.
+    RegisterMessageResources();
     auto* manager = new ResourceManager;
     app.resourceManager = manager;
     return manager->OpenArchives();

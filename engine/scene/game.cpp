@@ -13,6 +13,7 @@
 #include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
+#include "engine/widgets/dialog.h"
 #include "host/clock.h"
 #include "host/signals.h"
 
@@ -135,9 +136,11 @@ void qorGame::Quit(bool forced) {
     }
     if (quitDialog) return;
     quitDialog = CreateQuitDialog();
-    // With no dialog to ask in (none can be made yet), the player's request stands.
+    // With no dialog to ask in, the player's request stands.
     if (!quitDialog) quitFlag = 1;
 }
+
+QuitDialog* qorGame::CreateQuitDialog() { return MakeQuitDialog(); }
 
 void qorGame::BeginBusy() {
     busy = true;

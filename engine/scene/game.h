@@ -147,9 +147,9 @@ public:
 protected:
     // Stores the new room made by the room factory.
     void SetRoom(qorRoom* room) { room_ = room; }
-    // Makes and shows the quit dialog; null while the game has none. Its answer calls
-    // Quit(true).
-    virtual QuitDialog* CreateQuitDialog() { return nullptr; }
+    // Makes and shows the quit dialog (its title and question from message module 0);
+    // its Yes calls Quit(true).
+    virtual QuitDialog* CreateQuitDialog();
 
 private:
     void HandleQueuedMessage(NetMsg& message, int32_t receiverCount);
