@@ -1,18 +1,21 @@
 // The table of what a back end does for the host's services: the game window and its
-// input, the screen upload, cursors, the clipboard, message boxes and the clock. One
+// input, the screen upload, cursors, the clipboard, message boxes, the clock and the
+// audio output. One
 // back end is in use, chosen at start (SelectBackend in host/window.h): "sdl", the real
 // window system, or "null" (host/nullbackend.h), which takes injected messages, keeps
 // the uploaded frame in memory, answers boxes from the scripted answers and runs on a
 // manual clock.
 //
 // The host's own header: the rest of the program reaches these operations through the
-// service headers (window.h, video.h, cursor.h, msgbox.h, clock.h), never directly.
+// service headers (window.h, video.h, cursor.h, msgbox.h, clock.h, audio.h), never
+// directly.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/audio.h"
 #include "host/msgbox.h"
 #include "host/window.h"
 
@@ -29,6 +32,8 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void Raise() = 0;
+    // Back to its normal size when minimised.
+    virtual void Restore() = 0;
     virtual void Minimize() = 0;
     virtual bool IsPopup() const = 0;
     // The client area's top left on the screen, and its size.
@@ -124,8 +129,10 @@ public:
     virtual int64_t NowSeconds() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
 
-    // later: audio output device (the sound manager's device: mixed in the audio
-    // callback on sdl, driven by render(frames) on null)
+    // The audio output (16-bit, the rate and channels of the format): on sdl the
+    // machine's device, mixed in SDL's audio callback; on null the manual device, mixed
+    // when Render is called. Null with the reason in error.
+    virtual std::shared_ptr<AudioDevice> OpenAudio(const PcmFormat& output, AudioError* error) = 0;
 };
 
 // A button's label ("OK", "Cancel", ...).

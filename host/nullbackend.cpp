@@ -33,6 +33,9 @@ struct NullState {
     uint64_t clears = 0;
     null::CursorState cursor;
     std::string clipboard;
+    std::shared_ptr<ManualAudioDevice> audio = std::make_shared<ManualAudioDevice>();
+    AudioError audioError = AudioError::None;  // None: the output opens
+    uint32_t audioOpens = 0;
 };
 
 NullState& State() {
@@ -53,13 +56,14 @@ std::atomic<uint32_t> g_clockMs{0};
 class NullWindow : public NativeWindow {
 public:
     NullWindow(uint32_t id, std::string title, const GameWindow::Placement& p)
-        : id_(id), title_(std::move(title)), placement_(p) {}
+        : id_(id), title_(std::move(title)), placement_(p), shown_(!p.hidden) {}
     uint32_t Id() const override { return id_; }
     void SetTitle(const std::string& utf8) override { title_ = utf8; }
     std::string Title() const override { return title_; }
     void Show() override { shown_ = true; }
     void Hide() override { shown_ = false; }
     void Raise() override {}
+    void Restore() override {}
     void Minimize() override {}
     bool IsPopup() const override { return placement_.popup; }
     void GetPosition(int32_t& x, int32_t& y) const override {
@@ -76,7 +80,7 @@ private:
     uint32_t id_;
     std::string title_;
     GameWindow::Placement placement_;
-    bool shown_ = true;
+    bool shown_;
 };
 
 // The texture in memory; Present copies it to the back end's presented frame.
@@ -258,6 +262,17 @@ public:
         return kEpoch + g_clockMs.load() / 1000;
     }
     void SleepMs(uint32_t ms) override { g_clockMs.fetch_add(ms); }
+
+    // The manual device: one for the back end's run, whatever the output format (its own
+    // is the sound manager's 22050 Hz, 2 channels).
+    std::shared_ptr<AudioDevice> OpenAudio(const PcmFormat&, AudioError* error) override {
+        NullState& s = State();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.audioOpens;
+        if (error) *error = s.audioError;
+        if (s.audioError != AudioError::None) return nullptr;
+        return s.audio;
+    }
 };
 
 }  // namespace
@@ -285,6 +300,9 @@ bool Start() {
         s.presents = s.clears = 0;
         s.cursor = CursorState{};
         s.clipboard.clear();
+        s.audio = std::make_shared<ManualAudioDevice>();
+        s.audioError = AudioError::None;
+        s.audioOpens = 0;
     }
     g_clockMs.store(0);
     ReplaceScriptedAnswers("", true);
@@ -320,6 +338,18 @@ void SetDisplay(int32_t width, int32_t height, const Rect& workArea) {
         s.displayHeight = height;
         s.workArea = workArea;
     });
+}
+
+std::shared_ptr<ManualAudioDevice> Audio() {
+    return Locked([](NullState& s) { return s.audio; });
+}
+
+void SetAudioError(AudioError error) {
+    Locked([&](NullState& s) { s.audioError = error; });
+}
+
+uint32_t AudioOpens() {
+    return Locked([](NullState& s) { return s.audioOpens; });
 }
 
 void SetVideoAvailable(bool video, bool screen) {

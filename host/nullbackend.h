@@ -1,8 +1,8 @@
 // The null back end: the host's services with no window system at all. It takes
 // injected messages as its input, keeps the uploaded frame in memory (for golden
 // comparisons), answers message boxes from the scripted answers, and runs on a manual
-// clock. The game's logic (rooms, scripts, table games) runs on it in tests with the
-// real engine.
+// clock, and its audio output is a manual device. The game's logic (rooms, scripts,
+// table games) runs on it in tests with the real engine.
 //
 // The clock moves only when told: AdvanceMs, a sleep (which returns at once with the
 // clock moved on), or a wait for input that finds none (the clock moves to the end of
@@ -12,10 +12,12 @@
 // Windows get the native ids 1, 2, ...; a window opens its screen in memory.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/api.h"
+#include "host/audio.h"
 #include "host/window.h"
 
 namespace host::null {
@@ -44,6 +46,13 @@ HOST_API void SetDisplay(int32_t width, int32_t height, const Rect& workArea);
 // From now on no window (video == false) or no screen (screen == false) can be made;
 // Start puts both back.
 HOST_API void SetVideoAvailable(bool video, bool screen = true);
+
+// The audio output: the manual device that the back end hands out (fresh at each Start);
+// nothing plays until its Render is called. With an error other than None the output
+// cannot be opened, for that reason. AudioOpens counts the tries.
+HOST_API std::shared_ptr<ManualAudioDevice> Audio();
+HOST_API void SetAudioError(AudioError error);
+HOST_API uint32_t AudioOpens();
 
 // The last picture presented on a window's screen: RGB565 or RGB555 pixels, rows top
 // first. Stays after the window has gone.

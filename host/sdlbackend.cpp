@@ -214,6 +214,7 @@ public:
     void Show() override { SDL_ShowWindow(window_); }
     void Hide() override { SDL_HideWindow(window_); }
     void Raise() override { SDL_RaiseWindow(window_); }
+    void Restore() override { SDL_RestoreWindow(window_); }
     void Minimize() override { SDL_MinimizeWindow(window_); }
     bool IsPopup() const override {
         return (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) != 0;
@@ -386,7 +387,7 @@ public:
                                                const GameWindow::Placement& placement,
                                                std::string& error) override {
         if (!StartVideo(error)) return nullptr;
-        Uint32 flags = SDL_WINDOW_SHOWN;
+        Uint32 flags = placement.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         if (placement.popup) flags |= SDL_WINDOW_BORDERLESS;
         const int x = placement.centred ? SDL_WINDOWPOS_CENTERED : placement.x;
         const int y = placement.centred ? SDL_WINDOWPOS_CENTERED : placement.y;
@@ -549,6 +550,10 @@ public:
             std::this_thread::yield();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+
+    std::shared_ptr<AudioDevice> OpenAudio(const PcmFormat& output, AudioError* error) override {
+        return OpenSdlAudioDevice(output, error);
     }
 
 private:

@@ -111,9 +111,11 @@ public:
         int32_t height = 480;
         bool popup = false;    // no frame and caption (the full-screen case)
         bool centred = false;  // let the window system centre it on the first display
+        bool hidden = false;   // made hidden: Show puts it on the screen
     };
 
-    // Creates and shows the window (main thread; the calling thread becomes its owner).
+    // Creates and shows the window (unless the placement says hidden; main thread; the
+    // calling thread becomes its owner).
     // The title is Windows-1252. Null when the window cannot be made.
     static std::unique_ptr<GameWindow> Create(std::string_view title, const Placement& placement);
     ~GameWindow();
@@ -128,6 +130,8 @@ public:
     void Show();
     void Hide();
     void Raise();
+    // Back to its normal size when minimised.
+    void Restore();
     void Minimize();
     // Mouse capture while a button is held: moves outside the window still arrive.
     void CaptureMouse(bool capture);

@@ -7,6 +7,9 @@
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
+#include "engine/sound/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
 #include "host/clock.h"
 #include "host/folders.h"
 #include "host/signals.h"
@@ -96,6 +99,8 @@ int VApplication::Run() {
     //    manager; the clock.
     delete game;
     mainWindow.reset();
+    qorSound::DeleteManager();
+    AcmConverter::DeleteGlobal();
     frameBuffer.reset();
     resourceManager.reset();  // it leaves the list of managers by itself
     clock.reset();
@@ -104,7 +109,8 @@ int VApplication::Run() {
 }
 
 void VApplication::Doit() {
-    // The sound manager cues the scripts whose sounds have ended, once it exists.
+    // The scripts whose sounds have ended are cued.
+    if (SoundManager* sounds = qorSound::Manager()) sounds->Idle();
 }
 
 void VApplication::Quit() { quitRequested = 1; }

@@ -78,6 +78,8 @@ public:
 
 private:
     void MakePixels();
+    // Shows the main window and presents the whole picture on its screen.
+    void ShowWithFrame();
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t bitsPerPixel_ = 0;
@@ -89,6 +91,11 @@ private:
     std::vector<host::Rect> dirty_;
     bool screenFailed_ = false;
 };
+
+// Adds an area to a list of dirty rectangles: it is merged with every rectangle it
+// touches, so that no two overlap; beyond maxRects, the two whose union adds the least
+// area are merged until the list fits.
+void AddDirtyRect(std::vector<host::Rect>& rects, host::Rect area, size_t maxRects);
 
 // The fatal texts and the exit code of a screen that is not 16-bit.
 inline constexpr const char* kNot16BitText = "Velko Casino must be run in 16-bit color mode.";

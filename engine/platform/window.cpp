@@ -53,22 +53,22 @@ VWindow::VWindow() = default;
 
 VWindow::~VWindow() { planes.DeleteAll(); }
 
-bool VWindow::PlaneOffset(const qorPlane* plane, int32_t& left, int32_t& top) const {
-    if (!plane) return false;
+void VWindow::UnlocalizeEvent(qorEvent& event) {
+    if (!event.plane) return;
     for (int32_t i = 0; i < planes.Count(); ++i) {
         WindowPlane* p = planes.At(i);
-        if (p && p->AsQorPlane() == plane) {
+        if (p && p->AsQorPlane() == event.plane) {
             const host::Rect r = p->PlaneRect();
-            left = r.left;
-            top = r.top;
-            return true;
+            event.x += r.left;
+            event.y += r.top;
+            break;
         }
     }
-    return false;
+    event.plane = nullptr;
 }
 
 bool VWindow::HandleEvent(qorEvent& event) {
-    event.Unlocalize();
+    UnlocalizeEvent(event);
     if (Offer(handlersA, event)) return event.IsClaimed();
     if (Offer(handlersB, event)) return event.IsClaimed();
     qorGame* game = qorGame::Instance();
@@ -80,7 +80,7 @@ bool VWindow::HandleEvent(qorEvent& event) {
         if (i >= planes.Count()) continue;  // a receiver took planes away
         WindowPlane* plane = planes.At(i);
         if (!plane || !plane->PlaneEnabled()) continue;
-        event.Unlocalize();
+        UnlocalizeEvent(event);
         const host::Rect r = plane->PlaneRect();
         event.x -= r.left;
         event.y -= r.top;
@@ -111,6 +111,7 @@ void VWindow::DoitPlanes() {
 void VWindow::DirtyUnion(const host::Rect& area) {
     if (area.IsEmpty()) return;
     dirty = dirty.IsEmpty() ? area : Union(dirty, area);
+    AddDirtyRect(dirtyRects, area, FrameBuffer::kMaxDirtyRects);
 }
 
 void VWindow::Invalidate(const host::Rect& area) {
@@ -154,7 +155,11 @@ Window* Window::Main() { return g_main; }
 
 void Window::SetHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
-host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen) {
+void Window::OpenHelp(uint32_t context) {
+    if (g_helpOpener) g_helpOpener(context);
+}
+
+host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen, bool showLater) {
     const bool hadWindow = handle_ != nullptr;
     if (hadWindow)
         if (FrameBuffer* fb = FrameBuffer::Current()) fb->ReleaseScreen();
@@ -167,6 +172,9 @@ host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen)
     host::GameWindow::Placement placement;
     placement.width = width;
     placement.height = height;
+    // Hidden until its first frame is there, so that it never shows an empty window
+    // while the screen is being made.
+    placement.hidden = true;
     if (fullScreen) {
         windowRect = {0, 0, width, height};
         placement.popup = true;
@@ -186,8 +194,11 @@ host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen)
     if (!handle_) return nullptr;
     handle_->SetMaximumSize(640, 480);
     handle_->SetProcedure([this](const host::Message& m) { Procedure(m); });
-    if (hadWindow && g_main == this)
-        if (FrameBuffer* fb = FrameBuffer::Current()) fb->OpenScreen();
+    FrameBuffer* fb = FrameBuffer::Current();
+    if (hadWindow && g_main == this && fb)
+        fb->OpenScreen();  // shows the window with the frame
+    else if (!showLater)
+        handle_->Show();
     return handle_.get();
 }
 
@@ -217,13 +228,16 @@ void Window::Clear(const host::Rect&) {
 void Window::Paint(const host::Rect&) {
     FrameBuffer* fb = FrameBuffer::Current();
     if (redrawPending) {
-        const host::Rect area = dirty;
-        for (int32_t i = 0; i < planes.Count(); ++i)
-            if (WindowPlane* plane = planes.At(i)) plane->DrawPlane(area);
+        // Scattered changes are drawn rectangle by rectangle, never their whole union.
+        for (const host::Rect& area : dirtyRects) {
+            for (int32_t i = 0; i < planes.Count(); ++i)
+                if (WindowPlane* plane = planes.At(i)) plane->DrawPlane(area);
+            // What was repainted goes to the screen even when a plane drew it by hand.
+            if (fb) fb->AddDirty(area);
+        }
         redrawPending = 0;
-        // What was repainted goes to the screen even when a plane drew it by hand.
-        if (fb) fb->AddDirty(area);
         dirty = {};
+        dirtyRects.clear();
     }
     if (fb) fb->Present();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/event.h"
 #include "engine/scene/list.h"
@@ -65,16 +66,15 @@ public:
     int32_t positionY = 0;
     int32_t redrawPending = 0;
     host::Rect dirty;  // empty when nothing is dirty
+    // The same area as separate rectangles: a paint draws only these.
+    std::vector<host::Rect> dirtyRects;
     RefList<Object> handlersB;
     RefList<Object> handlersA;
     RefList<Object> keyHandlers;
 
-    // The offset of a plane in this window (its rectangle's left and top), found by the
-    // plane the events know it as; false when the window has no such plane.
-    bool PlaneOffset(const qorPlane* plane, int32_t& left, int32_t& top) const;
-
 protected:
     void DirtyUnion(const host::Rect& area);
+    void UnlocalizeEvent(qorEvent& event);
 };
 
 class Window : public VWindow {
@@ -87,8 +87,12 @@ public:
     static Window* Main();
 
     // Creates the window for a drawing area of width x height; returns the host window
-    // (null when it cannot be made).
-    virtual host::GameWindow* Create(int32_t width, int32_t height, bool fullScreen);
+    // (null when it cannot be made). The window is shown with its first frame: made
+    // anew for the frame buffer, the frame buffer's screen moves to it and presents
+    // before it shows; with showLater (the frame buffer making its first screen) the
+    // frame buffer shows it once it has presented; without a frame buffer at once.
+    virtual host::GameWindow* Create(int32_t width, int32_t height, bool fullScreen,
+                                     bool showLater = false);
     virtual void Paint(const host::Rect& area);
     void PaintNow();
     void Show() override;
@@ -112,6 +116,7 @@ public:
     // Opens the help file at a context number (the host's help opener; none: nothing).
     using HelpOpener = std::function<void(uint32_t context)>;
     static void SetHelpOpener(HelpOpener opener);
+    static void OpenHelp(uint32_t context);
 
 private:
     void PostQuit(int32_t code);

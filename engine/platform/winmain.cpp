@@ -6,6 +6,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/memory.h"
+#include "engine/sound/wave.h"
 #include "host/atomicfile.h"
 #include "host/instance.h"
 #include "host/machine.h"
@@ -123,10 +124,10 @@ int RunAudioConverterTest(const std::string& commandLine) {
     if (!in.read(reinterpret_cast<char*>(format.data()), n)) return 0;
     in.close();
 
-    // The audio converter is made and asked to open the format here.
+    // A converter of its own is made, asked to open the format, and deleted.
     const AudioConverterProbe& probe = Probe();
-    if (probe && probe(format) && output[0] != '\0')
-        host::WriteFileAtomic(output, "ADPCM CODEX Found.");
+    const bool found = probe ? probe(format) : AcmConverter().Open(format.data(), format.size());
+    if (found && output[0] != '\0') host::WriteFileAtomic(output, "ADPCM CODEX Found.");
     return 0;
 }
 

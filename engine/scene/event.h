@@ -37,9 +37,8 @@ struct qorEvent : public qorObject {
     bool IsClaimed() const { return claimed != 0; }
     void Claim() { claimed = 1; }
 
-    // Makes x and y relative to the plane (first undoing another plane's offset; nothing
-    // when already relative to it), and undoes it again. A plane's offset is its
-    // rectangle's left and top in the main window.
+    // Makes x and y relative to the plane (first undoing another plane's offset),
+    // and undoes it again. Defined with the planes.
     void Localize(qorPlane* toPlane);
     void Unlocalize();
 };

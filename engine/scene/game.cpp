@@ -10,8 +10,11 @@
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/event.h"
+#include "engine/scene/feature.h"
+#include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
+#include "engine/widgets/dialog.h"
 #include "host/signals.h"
 #include "host/window.h"
 
@@ -29,11 +32,13 @@ void DebugLine(const char* format, int value) {
 }  // namespace
 
 qorGame* qorGame::Instance() { return g_game; }
+uint32_t GameTime() { return g_game ? g_game->gameTime : 0; }
 uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
-    // The music and effect sounds and the right-click handler are made here once
-    // the sounds and the casino's menus exist.
+    // The right-click handler is made here once the casino's menus exist.
+    musicSound = new qorSound;
+    effectSound = new qorSound;
     cash = new double(0.0);
     g_game = this;
     gameTime = GetClockTicks();
@@ -45,16 +50,20 @@ qorGame::qorGame() {
 qorGame::~qorGame() {
     // The current room and the unplaced features go, and the cache is trimmed.
     qorGame::NewRoom(-1);
-    delete script_;
-    script_ = nullptr;
+    DisposeOwned(script_);
+    DeleteDisposedObjects();
     // The session binding is closed and deleted with the on-line session services.
+    delete musicSound;
+    musicSound = nullptr;
+    delete effectSound;
+    effectSound = nullptr;
     delete cash;
     cash = nullptr;
     delete possessions;
     possessions = nullptr;
     if (g_game == this) g_game = nullptr;
     // The receiver list (receivers are not deleted) and the net message queue
-    // (queued messages are) go with the members.
+    // (queued messages are) and the voice sound go with the members.
 }
 
 bool qorGame::HandleEvent(qorEvent& event) {
@@ -67,8 +76,8 @@ void qorGame::NewRoom(int32_t) {
         qorRoom* old = room_;
         room_ = nullptr;
         delete old;
-        // Then every feature still in the unplaced list (with the features).
     }
+    DeleteUnplacedFeatures();
     StopEffectSound();
     if (VApplication* app = VApplication::Instance()) app->PurgeResources(0);
 }
@@ -114,6 +123,7 @@ void qorGame::Doit() {
     if (room_) room_->Doit();
     if (app) app->Doit();
     RefreshCursor();
+    DeleteDisposedObjects();
     if (app) app->PaceFrame(passStartMs);
 }
 
@@ -125,12 +135,7 @@ void qorGame::GoToRoom(int32_t roomNumber) {
     NewRoom(roomNumber);
 }
 
-void qorGame::SetScript(qorScript* script) {
-    if (script_ == script) return;
-    delete script_;
-    script_ = script;
-    if (script_) script_->Init(this);
-}
+void qorGame::SetScript(qorScript* script) { ReplaceOwned(script_, script, this); }
 
 void qorGame::Quit(bool forced) {
     if (quitFlag || forced || currentRoomNumber == kRoomIntro) {
@@ -139,9 +144,11 @@ void qorGame::Quit(bool forced) {
     }
     if (quitDialog) return;
     quitDialog = CreateQuitDialog();
-    // With no dialog to ask in (none can be made yet), the player's request stands.
+    // With no dialog to ask in, the player's request stands.
     if (!quitDialog) quitFlag = 1;
 }
+
+QuitDialog* qorGame::CreateQuitDialog() { return MakeQuitDialog(); }
 
 void qorGame::BeginBusy() {
     busy = true;
@@ -301,7 +308,20 @@ void qorGame::EndOnline() {
 }
 
 void qorGame::StopEffectSound() {
-    // Stops the effect sound, cueing its script, once the sounds exist.
+    if (effectSound) effectSound->Stop(true);
+}
+
+bool qorGame::SayMessage(uint16_t module, uint16_t noun, uint16_t verb, uint16_t cond, uint8_t seq,
+                         bool interrupt) {
+    if (voiceSound.IsPlaying()) {
+        if (!interrupt) return false;
+        voiceSound.Stop(false);
+    }
+    return voiceSound.PlayMessage(module, noun, verb, cond, seq, 1.0f, 1, nullptr);
+}
+
+void qorGame::StopVoice() {
+    if (voiceSound.IsPlaying()) voiceSound.FadeTo(0, 0.0f);
 }
 
 void qorGame::RefreshCursor() {

@@ -15,12 +15,12 @@
 #include "engine/scene/growablearray.h"
 #include "engine/scene/list.h"
 #include "engine/scene/object.h"
+#include "engine/sound/qorsound.h"
 #include "host/sync.h"
 #include "online/netmsg.h"
 
 class qorRoom;
 class qorScript;
-class qorSound;
 class ViewGroup;
 class MinMax;
 class QuitDialog;
@@ -30,6 +30,9 @@ class ZolkLink;
 constexpr int32_t kRoomIntro = 100;
 constexpr int32_t kRoomMap = 150;
 constexpr int32_t kRoomZolkCrashed = 10000;
+
+// The game time: the tick at the start of the current pass (0 without a game object).
+uint32_t GameTime();
 
 class qorGame : public qorObject {
 public:
@@ -43,9 +46,10 @@ public:
 
     // Offers an input event to the current room; returns the event's claimed flag.
     bool HandleEvent(qorEvent& event) override;
-    // Makes the room of a number. The base deletes the current room, stops the effect
-    // sound and trims the resource cache to 0 bytes; a derived game object calls it
-    // first, then creates, initialises and stores the new room (SetRoom).
+    // Makes the room of a number. The base deletes the current room and every feature
+    // still unplaced, stops the effect sound and trims the resource cache to 0 bytes; a
+    // derived game object calls it first, then creates, initialises and stores the new
+    // room (SetRoom).
     virtual void NewRoom(int32_t roomNumber);
 
     // The main loop: Init, passes until the quit flag is set, then the session is
@@ -55,7 +59,8 @@ public:
     virtual void Init();
     // One pass of the main loop. When the clock has not advanced since the last pass
     // (or the last pass's pace has not run out), it waits instead, until the next pass
-    // is due or a message arrives, and returns.
+    // is due or a message arrives, and returns. Scene objects disposed of while they ran
+    // are deleted at the end of a pass.
     void Doit();
 
     void GoToRoom(int32_t roomNumber);
@@ -77,6 +82,14 @@ public:
 
     // The clock's current tick (60 per second).
     uint32_t GetClockTicks() const;
+
+    // Speaks a message line on the voice sound, once, at full volume and priority 1.
+    // While a line is spoken, interrupt stops it (without its cue); without interrupt
+    // nothing is said and the answer is false. Otherwise the answer is whether it plays.
+    bool SayMessage(uint16_t module, uint16_t noun, uint16_t verb, uint16_t cond, uint8_t seq,
+                    bool interrupt);
+    // Silences and ends the line being spoken.
+    void StopVoice();
 
     // Net messages.
     void DispatchNetMessages();
@@ -122,6 +135,7 @@ public:
     int32_t currentRoomNumber = -1;
     bool busy = false;
     ZolkLink* link = nullptr;  // the session binding; null off line
+    qorSound voiceSound;       // speaks message lines
 
     // Guards the net message queue and the session player list.
     host::CriticalSection& Lock() { return lock_; }
@@ -130,9 +144,9 @@ public:
 protected:
     // Stores the new room made by the room factory.
     void SetRoom(qorRoom* room) { room_ = room; }
-    // Makes and shows the quit dialog; null while the game has none. Its answer calls
-    // Quit(true).
-    virtual QuitDialog* CreateQuitDialog() { return nullptr; }
+    // Makes and shows the quit dialog (its title and question from message module 0);
+    // its Yes calls Quit(true).
+    virtual QuitDialog* CreateQuitDialog();
 
 private:
     void HandleQueuedMessage(NetMsg& message, int32_t receiverCount);

@@ -1,6 +1,8 @@
 # Reads a window's pixels from the X server (libX11 through ctypes) and checks them:
-# "black" succeeds when every sampled pixel of the 640 x 480 client area is black.
-# Usage: xgrab.py WINDOW-ID black
+# "presented" succeeds when the 640 x 480 client area is not all white (under a server
+# whose root is white, a window that never presented a frame shows white; the game's
+# first frame is black, later ones show its rooms).
+# Usage: xgrab.py WINDOW-ID presented
 import ctypes
 import sys
 
@@ -20,4 +22,4 @@ image = x11.XGetImage(display, int(sys.argv[1], 0), 0, 0, 640, 480, 0xFFFFFFFF, 
 if not image:
     sys.exit(2)
 pixels = {x11.XGetPixel(image, x, y) for y in range(0, 480, 8) for x in range(0, 640, 8)}
-sys.exit(0 if sys.argv[2] == "black" and pixels == {0} else 1)
+sys.exit(0 if sys.argv[2] == "presented" and pixels != {0xFFFFFF} else 1)

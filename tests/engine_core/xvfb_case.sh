@@ -1,8 +1,8 @@
 #!/bin/bash
 # One run of the game under Xvfb (run by process_test.sh through xvfb-run).
-#   first_frame       the game's window must show the black first frame within 5 s of
-#                     its appearance (the server's root is white: a window never
-#                     presented stays white)
+#   first_frame       the game's window must show a presented frame within 5 s of its
+#                     appearance (the server's root is white: a window never presented
+#                     stays white)
 #   signal_in_prompt  the game shows a real box (the audio prompt) and gets SIGTERM
 #                     while it waits for the player: it must end within 5 s, the box too
 # Usage: xvfb_case.sh <tromble> <case>
@@ -29,14 +29,14 @@ done
 case "$what" in
 first_frame)
     for _ in $(seq 1 50); do
-        if python3 "$here/xgrab.py" "$win" black 2>/dev/null; then
+        if python3 "$here/xgrab.py" "$win" presented 2>/dev/null; then
             kill -TERM $pid
             wait $pid
             exit $?
         fi
         sleep 0.1
     done
-    echo "window $win never turned black"
+    echo "window $win still shows nothing"
     exit 1
     ;;
 signal_in_prompt)

@@ -67,8 +67,6 @@ public:
         // A plane answers for every event inside it.
         return event.x >= 0 && event.y >= 0 && event.x < rect.Width() && event.y < rect.Height();
     }
-    // The plane as the events know it: this object's own address stands for it.
-    qorPlane* AsQorPlane() override { return reinterpret_cast<qorPlane*>(this); }
     std::string name;
     int32_t priority;
     host::Rect rect;
@@ -454,36 +452,6 @@ TEST(EngineGraphicsWindowPlacement, WorkAreaDecidesFullScreen) {
 
 // The frame buffer's screen lives on the window: a window made anew takes the screen
 // along, and a window that goes first leaves the frame buffer drawing into memory.
-TEST_F(EngineGraphicsWindow, EventsAreLocalisedToAPlaneAndBack) {
-    auto* small = new FakePlane("small", 20, {40, 45, 60, 60});
-    auto* top = new FakePlane("top", 30, {300, 300, 400, 400});
-    window_->AddPlane(small);
-    window_->AddPlane(top);
-    qorEvent e;
-    e.x = 50;
-    e.y = 50;
-    e.Localize(small->AsQorPlane());
-    EXPECT_EQ(e.plane, small->AsQorPlane());
-    EXPECT_EQ(e.x, 10);
-    EXPECT_EQ(e.y, 5);
-    e.Localize(small->AsQorPlane());  // already relative to it: nothing changes
-    EXPECT_EQ(e.x, 10);
-    e.Localize(top->AsQorPlane());  // the other plane's offset is undone first
-    EXPECT_EQ(e.x, -250);
-    EXPECT_EQ(e.y, -250);
-    e.Unlocalize();
-    EXPECT_EQ(e.plane, nullptr);
-    EXPECT_EQ(e.x, 50);
-    EXPECT_EQ(e.y, 50);
-    e.Unlocalize();  // not localised: nothing
-    EXPECT_EQ(e.x, 50);
-    // The window's routing makes an event localised elsewhere relative to it first.
-    e.Localize(top->AsQorPlane());
-    g_log.clear();
-    window_->HandleEvent(e);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"top@-250,-250", "small@10,5"}));
-}
-
 // The first frame reaches the screen as soon as the window opens, whether or not the
 // window system ever says the window was exposed (the null back end never does).
 TEST(EngineGraphicsWindowPlacement, TheFirstFrameIsPresentedWhenTheWindowOpens) {

@@ -6,6 +6,11 @@
 //   trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]
 //                                        a picture as a view: a grid of M loops of N cels,
 //                                        each cel with that origin point
+//   trompack wave <in.wav> <out.WAV> [--ima] [--block N]
+//                                        a PCM wave as 16-bit PCM, or as IMA ADPCM in blocks
+//                                        of N bytes
+//   trompack messages ..., trompack font ...
+//                                        message files and fonts (textcommands.h)
 //
 // The output depends only on the input: names are sorted the way the game searches them.
 #include <sys/stat.h>
@@ -22,7 +27,9 @@
 #include "host/atomicfile.h"
 #include "host/folders.h"
 #include "tools/packer/pngview.h"
+#include "tools/packer/textcommands.h"
 #include "tools/packer/volwriter.h"
+#include "tools/packer/wavewriter.h"
 
 namespace {
 
@@ -31,7 +38,10 @@ int Usage() {
                  "usage: trompack pack <folder> <out.vol>\n"
                  "       trompack list <vol>\n"
                  "       trompack extract <vol> <folder>\n"
-                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n");
+                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n"
+                 "       trompack wave <in.wav> <out.WAV> [--ima] [--block N]\n"
+                 "       %s",
+                 packer::TextCommandsUsage());
     return 2;
 }
 
@@ -181,5 +191,11 @@ int main(int argc, char** argv) {
     if (cmd == "list" && argc == 3) return List(argv[2]);
     if (cmd == "extract" && argc == 4) return Extract(argv[2], argv[3]);
     if (cmd == "view" && argc >= 4) return View(argc, argv);
+    if (cmd == "wave" && argc >= 4) {
+        const int rc = packer::WaveCommand(argc - 1, argv + 1);
+        return rc == 2 ? Usage() : rc;
+    }
+    if (cmd == "messages") return packer::MessagesCommand(argc, argv);
+    if (cmd == "font") return packer::FontCommand(argc, argv);
     return Usage();
 }
