@@ -9,8 +9,8 @@ holds, for each stretch of one mouth shape, the clock tick (60 a second) at whic
 stretch ends and its cel.
 
 Used by generate.py; run alone it turns a list of phoneme events into a lip-sync list
-(the tests' fixture):  speech.py lipsync EVENTS TOTAL_MS OUT
-and prints a line's phoneme events:  speech.py events VOICE TEXT
+(the tests' fixture):  speech.py lipsync EVENTS OUT
+and prints a line's phoneme events in that form:  speech.py events VOICE TEXT
 """
 import ctypes
 import struct
@@ -171,16 +171,20 @@ def parse_voice(spec):
 
 
 def main(argv):
-    if len(argv) == 5 and argv[1] == "lipsync":
-        events = []
+    if len(argv) == 4 and argv[1] == "lipsync":
+        events, total_ms = [], None
         with open(argv[2], encoding="utf-8") as f:
             for line in f:
                 line = line.strip()
-                if line and not line.startswith("#"):
+                if line.startswith("# total_ms "):
+                    total_ms = int(line.split()[2])
+                elif line and not line.startswith("#"):
                     ms, name = line.split(None, 1)
                     events.append((int(ms), name))
-        with open(argv[4], "wb") as f:
-            f.write(lipsync_bytes(lipsync_records(events, int(argv[3]))))
+        if total_ms is None:
+            sys.exit("speech.py: %s has no total_ms line" % argv[2])
+        with open(argv[3], "wb") as f:
+            f.write(lipsync_bytes(lipsync_records(events, total_ms)))
         return 0
     if len(argv) >= 4 and argv[1] == "events":
         options = parse_voice(argv[2])
