@@ -3,6 +3,6 @@
 ** DO NOT MODIFY
 */
 
-#define N_CLERK 1
-#define N_INTERFACE 27
-#define N_BLACKJACK_TABLE 35
+#define N_CLERK                            1
+#define N_INTERFACE                        27
+#define N_BLACKJACK_TABLE                  35

@@ -3,5 +3,5 @@
 ** DO NOT MODIFY
 */
 
-#define ROOM_FRONT_DESK 310
-#define ROOM_ENGINE 0
+#define ROOM_FRONT_DESK                       310
+#define ROOM_ENGINE                           0

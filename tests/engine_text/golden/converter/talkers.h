@@ -3,5 +3,5 @@
 ** DO NOT MODIFY
 */
 
-#define TALKER_DESK_CLERK 7
-#define TALKER_NOBODY 0
+#define TALKER_DESK_CLERK                       7
+#define TALKER_NOBODY                           0

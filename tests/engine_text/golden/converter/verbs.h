@@ -3,6 +3,6 @@
 ** DO NOT MODIFY
 */
 
-#define V_GREET 2
-#define V_BUTTON 1
-#define V_QUIT 8
+#define V_GREET                            2
+#define V_BUTTON                           1
+#define V_QUIT                             8
