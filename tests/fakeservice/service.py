@@ -59,6 +59,8 @@ SCENARIOS = {
     "stray": [["send_hex", "000000"], ["sleep", 0.2], ["close"]],
     # A frame announcing 65536 bytes.
     "oversize": [["send_hex", "00010000"], ["sleep", 1.0], ["close"]],
+    # A peer that accepts and then never reads (its buffers fill up).
+    "stall": [["sleep", 120]],
     # A reply after a delay.
     "delay": [["expect", 207], ["sleep", 0.5], ["send", 107, []], ["echo", -1]],
     # Every golden vector, framed ones only, in turn.
