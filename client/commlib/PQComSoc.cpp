@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/seal.h"
+
 using namespace host::ws;
 
 PQComSoc::PQComSoc(const PQSocketLibrary& library, int32_t kind) : library_(library), kind_(kind) {
@@ -73,6 +75,17 @@ bool PQComSoc::GrowSendBuffer(int32_t size) {
     sendBuffer_ = p;
     sendCapacity_ = size;
     return true;
+}
+
+void PQComSoc::WipeSendBuffer() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (sendPending_ == 0 && sendBuffer_)
+        host::WipeMemory(sendBuffer_, static_cast<size_t>(sendCapacity_));
+}
+
+void PQComSoc::WipeReceiveBuffer() {
+    if (recvBuffer_ && readState_ == 0)
+        host::WipeMemory(recvBuffer_, static_cast<size_t>(recvCapacity_));
 }
 
 bool PQComSoc::PeerGone() {

@@ -133,6 +133,10 @@ public:
     uint16_t GetRemotePort() const { return remotePort_; }
     uint32_t GetResolvedAddress() const { return resolved_; }
     void SetLastError(int32_t code) { lastError_.store(code); }
+    // Overwrites what the send buffer holds of frames that have gone, and what the
+    // receive buffer holds of the current frame (after a message with a password).
+    void WipeSendBuffer();
+    void WipeReceiveBuffer();
 
 protected:
     // Copies the entry points; no system socket yet.
