@@ -104,11 +104,16 @@ int32_t ServerConnection::SendMessage(int32_t id, const std::function<bool(PQMes
     PQSocketRef s = GetSocket();
     int32_t result = -1;
     if (built && s) {
-        std::unique_lock<std::timed_mutex> lock(sendLock_, std::defer_lock);
-        if (options.lockWaitMs < 0)
+        std::unique_lock<std::mutex> lock(sendLock_, std::defer_lock);
+        if (options.lockWaitMs < 0) {
             lock.lock();
-        else
-            (void)lock.try_lock_for(std::chrono::milliseconds(options.lockWaitMs));
+        } else {
+            // A bounded wait: a sender that another one blocks gives up.
+            const uint32_t start = host::NowMs();
+            while (!lock.try_lock() &&
+                   host::NowMs() - start < static_cast<uint32_t>(options.lockWaitMs))
+                host::SleepMs(1);
+        }
         if (lock.owns_lock() && (!options.onlyIfWritable || s->Wait(true, 0) == 0)) {
             result = s->Send(bytes, static_cast<int32_t>(length));
             if (result == -2 && options.retry)

@@ -123,7 +123,7 @@ private:
     int32_t port_ = 0;
     PQSocketRef socket_;
 
-    std::timed_mutex sendLock_;
+    std::mutex sendLock_;
     host::Thread thread_;
     std::atomic<std::thread::id> threadId_{};
     std::atomic<bool> inThread_{false};

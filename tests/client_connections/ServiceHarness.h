@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -44,7 +45,8 @@ inline std::string Unescape(const std::string& t) {
 class Service {
 public:
     // roles: role name -> JSON list of steps.
-    explicit Service(const std::map<std::string, std::string>& roles, double lifetime = 90) {
+    explicit Service(std::initializer_list<std::pair<const std::string, std::string>> roles,
+                     double lifetime = 90) {
         char tmpl[] = "/tmp/client_conn_svcXXXXXX";
         const char* d = mkdtemp(tmpl);
         if (!d) return;
