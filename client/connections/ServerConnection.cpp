@@ -57,6 +57,7 @@ PQSocketRef ServerConnection::GetSocket() const {
 bool ServerConnection::OpenSocket(const char* caption) {
     const std::string host = GetHost();
     const int32_t port = GetPort();
+    CloseSocket();  // a connection opened again gives up its old socket first
     PQSocketRef s = session_.Comms().CreateSocket(kPQSocketTcp);
     if (!s) {
         session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());

@@ -494,3 +494,38 @@ TEST_F(RoomTest, TheGameServersAnswers) {
     EXPECT_TRUE(host().Has("game-chat-closed"));
     ASSERT_TRUE(service_.WaitFor("game", 106));
 }
+
+TEST_F(RoomTest, ChatOutsideARoomIsRefusedAndAGameServerNeverConnectedHasNothingToLeave) {
+    EXPECT_EQ(room_->SendChat("hello?"), 0);  // the member has not entered the room yet
+    EXPECT_TRUE(host().Has(
+        "box|You must enter a room to chat.\n\nClick on a room name and use the Join button to "
+        "join a room.||none"));
+    Enter();
+    EXPECT_EQ(room_->SendChat("hello"), 1);
+    EXPECT_EQ(room_->SendPrivateChat("carl,dora", "psst"), 1);
+    ASSERT_TRUE(service_.WaitFor("room", 702));
+    const auto got = service_.Received("room");
+    EXPECT_EQ(got[got.size() - 2].fields, (std::vector<std::string>{"bob", "hello"}));
+    EXPECT_EQ(got.back().fields, (std::vector<std::string>{"carl,dora", "bob", "psst"}));
+
+    GameServerConnection never(session());
+    EXPECT_EQ(never.Disconnect(), 1);
+    EXPECT_EQ(host().Count("game-link-closed"), 0u);
+}
+
+// Joining another room replaces the room server connection: the old one leaves its
+// server first, and only one room connection exists at a time.
+TEST_F(RoomTest, JoiningAnotherRoomReplacesTheRoomConnection) {
+    Enter();
+    session().Tree().AddRoom("Hall", 3, "poker", "", "", "127.0.0.1", 0, service_.Port("room"));
+    ASSERT_EQ(lobby_->JoinRoom(3), 1);
+    ASSERT_TRUE(service_.WaitFor("room", 106));
+    EXPECT_EQ(service_.Received("room").back().fields, std::vector<std::string>{"bob"});
+    EXPECT_EQ(session().roomConnected.load(), 0);
+    std::shared_ptr<RoomServerConnection> next = session().Room();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, room_);
+    EXPECT_EQ(next->GetPort(), service_.Port("room"));
+    EXPECT_EQ(lobby_->CurrentRoomId(), 3);
+    ASSERT_TRUE(service_.WaitFor("lobby", 602));
+}

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "ClientFixture.h"
 #include "ServiceHarness.h"
@@ -271,4 +273,41 @@ TEST(SendPattern, APartlySentRequestGetsTwoFlushes) {
         c.Disconnect();
     }
     host::ws::SetSocketProvider(nullptr);
+}
+
+// A receive thread held up inside a handler (a dialog the member has not answered)
+// outlives its stop wait: it is let go, and its connection is kept until it has left,
+// then deleted.
+TEST(ReceiveThreads, AConnectionIsDeletedOnlyAfterItsThreadHasLeft) {
+    svc::Service service({{"room", R"([["expect", 111], ["send", 409, ["g1", 0, 0, "carl"]]])"}});
+    ASSERT_TRUE(service.Ok());
+    ClientFixture client;
+    ClientSession& session = client.Session();
+    std::mutex m;
+    std::condition_variable cv;
+    bool answer = false;
+    client.Host().onGameRequest = [&] {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return answer; });
+    };
+    {
+        auto room = std::make_shared<RoomServerConnection>(session);
+        room->SetServerAddress("127.0.0.1", service.Port("room"));
+        ASSERT_EQ(room->Connect(), 1);
+        session.roomConnected = 1;
+        session.ReplaceRoom(room);
+        ASSERT_TRUE(room->StartReceiveThread());
+    }
+    ASSERT_TRUE(client.Host().WaitFor("game-request|"));
+    session.ReplaceRoom(nullptr);  // the member moves on while the dialog is open
+    EXPECT_EQ(client.Host().Count("log|receive thread did not end within the stop wait"), 1u);
+    EXPECT_EQ(session.RetiredCount(), 1u);
+    {
+        std::lock_guard<std::mutex> g(m);
+        answer = true;
+    }
+    cv.notify_all();
+    session.DrainRetired(5000);
+    EXPECT_EQ(session.RetiredCount(), 0u);
+    EXPECT_EQ(client.Host().Count("connerror|"), 0u);
 }

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include "client/commlib/FrmtCtrl.h"
+#include "client/commlib/MsgHdr.h"
 #include "client/connections/Formats.h"
 #include "client/connections/RoomServerHandler.h"
 #include "client/connections/ServerConnection.h"
@@ -81,4 +82,23 @@ TEST(FormatTable, MadeOnceAndKeptWithEveryFormat) {
     EXPECT_EQ(GetMessageFormatList(), first);
     EXPECT_EQ(first->GetCount(), 133);
     EXPECT_NE(first->Find(318), nullptr);
+}
+
+// A message that carried a password is wiped: nothing of it is left in its storage.
+TEST(MessageWipe, NothingOfAPasswordIsLeft) {
+    PQMessage m(CreateMessageFormatList());
+    ASSERT_TRUE(m.BeginEncode(601));
+    m.SetString(0, "bob");
+    m.SetString(1, "hunter2");
+    const uint8_t machine[16] = {};
+    m.SetBlob(0, machine, sizeof machine);
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(m.Encode(&bytes, &length));
+    ASSERT_NE(std::string(reinterpret_cast<const char*>(bytes), length).find("hunter2"),
+              std::string::npos);
+    m.Wipe();
+    EXPECT_EQ(m.GetState(), PQMessage::kEmpty);
+    const uint8_t* raw = m.GetBuffer();
+    for (uint32_t i = 0; i < length; ++i) EXPECT_EQ(raw[i], 0) << i;
 }
