@@ -7,12 +7,6 @@ if(TROMBLE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-option(TROMBLE_TSAN "Build with ThreadSanitizer" OFF)
-if(TROMBLE_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
-endif()
-
 # The fuzz build instruments every library for coverage, not only the fuzz targets.
 if(TROMBLE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -52,8 +46,7 @@ set(TROMBLE_TEST_ENV
   "TROMBLE_BINARY_DIR=${PROJECT_BINARY_DIR}"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # tromble_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 # One GoogleTest program; each of its tests is registered with CTest.

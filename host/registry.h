@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/api.h"
+
 namespace host {
 
 using RegistryPath = std::vector<std::string>;
@@ -30,7 +32,7 @@ using RegistryPath = std::vector<std::string>;
 // A path from constant text with backslashes between its components, such as
 // "Software\\Valdor On-Line". Names that come from outside are appended as components
 // of their own, never spliced into such a text.
-RegistryPath RegistryKeyPath(std::string_view constantPath);
+HOST_API RegistryPath RegistryKeyPath(std::string_view constantPath);
 
 constexpr size_t kRegistryMaxName = 255;
 constexpr size_t kRegistryMaxValue = 65535;
@@ -38,7 +40,7 @@ constexpr size_t kRegistryMaxDepth = 32;
 
 enum class RegistryType { None, String, Dword, Binary };
 
-class Registry {
+class HOST_API Registry {
 public:
     // A store in the given file (made when first written).
     explicit Registry(std::string filePath);

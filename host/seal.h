@@ -15,20 +15,22 @@
 #include <string>
 #include <string_view>
 
+#include "host/api.h"
+
 namespace host {
 
 // False when no key could be had (the output is then empty).
-bool SealForUser(std::string_view plain, std::string_view context, std::string* sealed);
+HOST_API bool SealForUser(std::string_view plain, std::string_view context, std::string* sealed);
 // False when the text was not sealed under this user's key with this context, or was
 // changed since (the output is then empty).
-bool OpenForUser(std::string_view sealed, std::string_view context, std::string* plain);
+HOST_API bool OpenForUser(std::string_view sealed, std::string_view context, std::string* plain);
 
 // The key file in use.
-std::string UserSealKeyPath();
+HOST_API std::string UserSealKeyPath();
 
 // Overwrites memory that held a secret, in a way the compiler does not remove.
-void WipeMemory(void* data, size_t size);
+HOST_API void WipeMemory(void* data, size_t size);
 // Wipes the string's bytes and empties it.
-void WipeString(std::string& text);
+HOST_API void WipeString(std::string& text);
 
 }  // namespace host

@@ -205,7 +205,7 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
     if (lows) {
         lows->noLow = lows->myLow = lows->boardLow = lows->othersLow = 0;
     }
-    if (hole.Count() != 4 || board.Count() < 3 || board.Count() > 4) return;
+    if (hole.Count() != 4 || board.Count() < 3 || board.Count() > 5) return;
     const int need = 5 - board.Count();
 
     int seen[13] = {};
@@ -234,6 +234,8 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
         }
     };
     auto left = [&](int r) { return seen[r] < 4 ? 4 - seen[r] : 0; };
+    // A complete board is its own one completion.
+    if (need == 0) addRanks(nullptr, 0, 1);
     Combination ranks(13, need);
     while (ranks.Next()) {
         int chosen[2] = {ranks.Index(0), need > 1 ? ranks.Index(1) : 0};
@@ -251,21 +253,7 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
     }
 
     // Flush outcomes, card by card.
-    PokerCardSet completed = board;
-    Combination cards(52, need);
-    while (cards.Next()) {
-        bool repeats = false;
-        for (int i = 0; i < need && !repeats; ++i) {
-            const int idx = cards.Index(i);
-            const PokerCard c =
-                PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]);
-            if (hole.Contains(c) || board.Contains(c)) repeats = true;
-        }
-        if (repeats) continue;
-        for (int i = 0; i < need; ++i) {
-            const int idx = cards.Index(i);
-            completed.Append(PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]));
-        }
+    auto flushOutcome = [&](const PokerCardSet& completed) {
         int outcome = OmahaCompletionWeights::kNoFlush;
         for (uint8_t suit : kSuitOrder) {
             int onBoard = 0;
@@ -291,7 +279,25 @@ void OmahaCompletionsImpl(const PokerCardSet& hole, const PokerCardSet& board,
                                           : OmahaCompletionWeights::kLesserFlush;
             break;
         }
-        ++out.flush[outcome];
+        return outcome;
+    };
+    if (need == 0) ++out.flush[flushOutcome(board)];
+    PokerCardSet completed = board;
+    Combination cards(52, need);
+    while (cards.Next()) {
+        bool repeats = false;
+        for (int i = 0; i < need && !repeats; ++i) {
+            const int idx = cards.Index(i);
+            const PokerCard c =
+                PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]);
+            if (hole.Contains(c) || board.Contains(c)) repeats = true;
+        }
+        if (repeats) continue;
+        for (int i = 0; i < need; ++i) {
+            const int idx = cards.Index(i);
+            completed.Append(PokerCard::Make(static_cast<uint8_t>(idx % 13), kSuitOrder[idx / 13]));
+        }
+        ++out.flush[flushOutcome(completed)];
         completed = board;
     }
 }

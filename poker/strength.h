@@ -75,7 +75,7 @@ void AnalyseOmahaHiLoHole(const PokerCardSet& hole, OmahaHiLoHoleFeatures& out);
 
 // Outcome weights of every way a board of three or four cards can be completed to
 // five, for four hole cards (each of my hands uses exactly two hole cards and three
-// board cards).
+// board cards). A complete board of five cards is its own one completion, of weight 1.
 struct OmahaCompletionWeights {
     enum Quads { kMakeQuads = 0, kBoardTrips = 1, kNoQuads = 2 };
     enum FullHouse {

@@ -1,8 +1,5 @@
 #include "engine/platform/application.h"
 
-#include <atomic>
-#include <csignal>
-
 #include "engine/platform/cursors.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/memory.h"
@@ -10,21 +7,21 @@
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
+#include "engine/sound/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
 #include "host/clock.h"
 #include "host/folders.h"
+#include "host/signals.h"
 
 namespace {
 
 VApplication* g_application = nullptr;
 VApplication::GameFactory g_gameFactory = nullptr;
-std::atomic<int> g_quitSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 void TrimThunk(int64_t target) {
     if (g_application) g_application->PurgeResources(target);
 }
-
-extern "C" void OnQuitSignal(int) { RequestQuitFromSignal(); }
 
 // "./patches" and other relative folders are taken from the per-user data folder.
 std::string ResolvePatchPath(const std::string& value) {
@@ -137,6 +134,8 @@ int VApplication::Run() {
     delete game;
     delete mainWindow;
     mainWindow = nullptr;
+    qorSound::DeleteManager();
+    AcmConverter::DeleteGlobal();
     delete frameBuffer;
     frameBuffer = nullptr;
     delete resourceManager;  // it leaves the list of managers by itself
@@ -148,7 +147,8 @@ int VApplication::Run() {
 }
 
 void VApplication::Doit() {
-    // The sound manager cues the scripts whose sounds have ended, once it exists.
+    // The scripts whose sounds have ended are cued.
+    if (SoundManager* sounds = qorSound::Manager()) sounds->Idle();
 }
 
 void VApplication::Quit() { quitRequested = 1; }
@@ -239,17 +239,4 @@ void Application::Doit() {
         move.lParam = WindowMessage::PackPoint(x, y);
         pump_->SendToMainWindow(move);
     }
-}
-
-void RequestQuitFromSignal() noexcept { g_quitSignal.store(1, std::memory_order_relaxed); }
-
-bool TakeQuitSignal() { return g_quitSignal.exchange(0, std::memory_order_relaxed) != 0; }
-
-void InstallQuitSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }

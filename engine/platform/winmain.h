@@ -44,8 +44,8 @@ bool RunStartupChecks(const StartupFacts& facts, const std::string& commandLine,
                       CheckReport* reportOut = nullptr);
 
 // The converter test hook: given the source wave format read from the input file,
-// true when the audio converter can open it. Unset until the sound converter exists
-// (the test then finds no converter and writes nothing).
+// true when the audio converter can open it. Unset: the audio converter (AcmConverter)
+// is asked.
 using AudioConverterProbe = std::function<bool(const std::vector<uint8_t>& format)>;
 void SetAudioConverterProbe(AudioConverterProbe probe);
 

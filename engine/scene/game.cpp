@@ -12,6 +12,7 @@
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/clock.h"
+#include "host/signals.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ qorGame* qorGame::Instance() { return g_game; }
 uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
-    // The music and effect sounds and the right-click handler are made here once
-    // the sounds and the casino's menus exist.
+    // The right-click handler is made here once the casino's menus exist.
+    musicSound = new qorSound;
+    effectSound = new qorSound;
     cash = new double(0.0);
     g_game = this;
     gameTime = GetClockTicks();
@@ -43,13 +45,17 @@ qorGame::~qorGame() {
     delete script_;
     script_ = nullptr;
     // The session binding is closed and deleted with the on-line session services.
+    delete musicSound;
+    musicSound = nullptr;
+    delete effectSound;
+    effectSound = nullptr;
     delete cash;
     cash = nullptr;
     delete possessions;
     possessions = nullptr;
     if (g_game == this) g_game = nullptr;
     // The receiver list (receivers are not deleted) and the net message queue
-    // (queued messages are) go with the members.
+    // (queued messages are) and the voice sound go with the members.
 }
 
 bool qorGame::HandleEvent(qorEvent& event) {
@@ -76,7 +82,7 @@ void qorGame::Init() {
 void qorGame::Play() {
     Init();
     while (!quitFlag) {
-        if (TakeQuitSignal()) {
+        if (host::TakeQuitSignal()) {
             Quit(true);
             break;
         }
@@ -293,7 +299,20 @@ void qorGame::EndOnline() {
 }
 
 void qorGame::StopEffectSound() {
-    // Stops the effect sound, cueing its script, once the sounds exist.
+    if (effectSound) effectSound->Stop(true);
+}
+
+bool qorGame::SayMessage(uint16_t module, uint16_t noun, uint16_t verb, uint16_t cond, uint8_t seq,
+                         bool interrupt) {
+    if (voiceSound.IsPlaying()) {
+        if (!interrupt) return false;
+        voiceSound.Stop(false);
+    }
+    return voiceSound.PlayMessage(module, noun, verb, cond, seq, 1.0f, 1, nullptr);
+}
+
+void qorGame::StopVoice() {
+    if (voiceSound.IsPlaying()) voiceSound.FadeTo(0, 0.0f);
 }
 
 void qorGame::RefreshCursor() {

@@ -15,12 +15,12 @@
 #include "engine/scene/growablearray.h"
 #include "engine/scene/list.h"
 #include "engine/scene/object.h"
+#include "engine/sound/qorsound.h"
 #include "host/sync.h"
 #include "online/netmsg.h"
 
 class qorRoom;
 class qorScript;
-class qorSound;
 class ViewGroup;
 class MinMax;
 class QuitDialog;
@@ -76,6 +76,14 @@ public:
     // The clock's current tick (60 per second).
     uint32_t GetClockTicks() const;
 
+    // Speaks a message line on the voice sound, once, at full volume and priority 1.
+    // While a line is spoken, interrupt stops it (without its cue); without interrupt
+    // nothing is said and the answer is false. Otherwise the answer is whether it plays.
+    bool SayMessage(uint16_t module, uint16_t noun, uint16_t verb, uint16_t cond, uint8_t seq,
+                    bool interrupt);
+    // Silences and ends the line being spoken.
+    void StopVoice();
+
     // Net messages.
     void DispatchNetMessages();
     void OnConnectionState(bool failed);
@@ -125,6 +133,7 @@ public:
     int32_t currentRoomNumber = -1;
     bool busy = false;
     ZolkLink* link = nullptr;  // the session binding; null off line
+    qorSound voiceSound;       // speaks message lines
 
     // Guards the net message queue and the session player list.
     host::CriticalSection& Lock() { return lock_; }

@@ -6,6 +6,9 @@
 //   trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]
 //                                        a picture as a view: a grid of M loops of N cels,
 //                                        each cel with that origin point
+//   trompack wave <in.wav> <out.WAV> [--ima] [--block N]
+//                                        a PCM wave as 16-bit PCM, or as IMA ADPCM in blocks
+//                                        of N bytes
 //
 // The output depends only on the input: names are sorted the way the game searches them.
 #include <sys/stat.h>
@@ -23,6 +26,7 @@
 #include "host/folders.h"
 #include "tools/packer/pngview.h"
 #include "tools/packer/volwriter.h"
+#include "tools/packer/wavewriter.h"
 
 namespace {
 
@@ -31,7 +35,8 @@ int Usage() {
                  "usage: trompack pack <folder> <out.vol>\n"
                  "       trompack list <vol>\n"
                  "       trompack extract <vol> <folder>\n"
-                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n");
+                 "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n"
+                 "       trompack wave <in.wav> <out.WAV> [--ima] [--block N]\n");
     return 2;
 }
 
@@ -181,5 +186,9 @@ int main(int argc, char** argv) {
     if (cmd == "list" && argc == 3) return List(argv[2]);
     if (cmd == "extract" && argc == 4) return Extract(argv[2], argv[3]);
     if (cmd == "view" && argc >= 4) return View(argc, argv);
+    if (cmd == "wave" && argc >= 4) {
+        const int rc = packer::WaveCommand(argc - 1, argv + 1);
+        return rc == 2 ? Usage() : rc;
+    }
     return Usage();
 }
