@@ -96,7 +96,157 @@ def pattern_buttons(width, height):
     return rows
 
 
-PATTERNS = {"testcard": pattern_testcard, "buttons": pattern_buttons}
+# Colours of the game's own boxes, buttons and menus.
+NAVY = (24, 40, 96)
+GOLD = (200, 160, 64)
+DARK_GOLD = (120, 88, 24)
+LIGHT_GOLD = (240, 208, 120)
+CREAM = (244, 236, 212)
+GREY = (176, 176, 176)
+BLACK = (0, 0, 0)
+# Ink of edges and symbols that the pointer must hit: a pixel of the colour of index 0
+# (black) counts as transparent in hit tests.
+INK = (24, 20, 16)
+
+
+def framed(width, height, inside, border, bevel=None):
+    """A rectangle with a border of one colour and, with bevel, a lighter top-left
+    and darker bottom-right edge inside the border (a raised face)."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x == 0 or y == 0 or x == width - 1 or y == height - 1:
+                px = border
+            elif bevel and (x == 1 or y == 1):
+                px = bevel[0]
+            elif bevel and (x == width - 2 or y == height - 2):
+                px = bevel[1]
+            else:
+                px = inside
+            row.append(px)
+        rows.append(row)
+    return rows
+
+
+def side_by_side(cels):
+    """Cels of equal size as one picture, left to right."""
+    return [sum((cel[y] for cel in cels), []) for y in range(len(cels[0]))]
+
+
+def rgba(rows):
+    return [[c for px in row for c in (px + (255,) if len(px) == 3 else px)] for row in rows]
+
+
+def pattern_panel(width, height):
+    """A box without a title bar (the table limits, whose Exit button sits at its top):
+    a gold border round a cream body."""
+    rows = framed(width, height, CREAM, DARK_GOLD)
+    for y in range(1, height - 1):
+        for x in range(1, width - 1):
+            if x in (1, 2) or y in (1, 2) or x in (width - 2, width - 3) or y in (height - 2, height - 3):
+                rows[y][x] = GOLD
+    return rows
+
+
+def pattern_dialog(width, height):
+    """A dialog box: the panel with a navy title bar for the white title."""
+    rows = pattern_panel(width, height)
+    for y in range(3, 23):
+        for x in range(3, width - 3):
+            rows[y][x] = GOLD if y == 22 else NAVY
+    return rgba(rows)
+
+
+def pattern_button(width, height, cels=2):
+    """A push button's cels: normal (raised gold), pressed (sunken, darker)."""
+    w = width // cels
+    normal = framed(w, height, GOLD, INK, (LIGHT_GOLD, DARK_GOLD))
+    pressed = framed(w, height, (176, 136, 48), INK, (DARK_GOLD, LIGHT_GOLD))
+    return rgba(side_by_side([normal, pressed][:cels]))
+
+
+def pattern_closebutton(width, height):
+    """The limits box's Exit button: a button face with a cross."""
+    w = width // 2
+    cels = []
+    for face in ((GOLD, (LIGHT_GOLD, DARK_GOLD)), ((176, 136, 48), (DARK_GOLD, LIGHT_GOLD))):
+        cel = framed(w, height, face[0], INK, face[1])
+        for i in range(-6, 7):
+            for dx in (0, 1):
+                cx, cy = w // 2 + i + dx, height // 2 + i * (height - 8) // (2 * 6 + 2)
+                cel[cy][cx] = INK
+                cel[height - 1 - cy][cx] = INK
+        cels.append(cel)
+    return rgba(side_by_side(cels))
+
+
+def menu_row(width, height, inside, edge=NAVY):
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            row.append(edge if x < 2 or x >= width - 2 else inside)
+        rows.append(row)
+    return rows
+
+
+MENU_FACES = (CREAM, (255, 248, 224), (216, 212, 200), NAVY)  # normal, pressed, disabled, lit
+
+
+def pattern_menuentry(width, height, arrow=False):
+    """A menu entry's four cels (normal, pressed, disabled, highlighted); an entry that
+    opens a sub-menu has an arrow at its right end."""
+    w = width // 4
+    cels = []
+    for face in MENU_FACES:
+        cel = menu_row(w, height, face)
+        if arrow:
+            ink = GOLD if face == NAVY else NAVY
+            for i in range(5):
+                for y in range(height // 2 - 4 + i, height // 2 + 5 - i):
+                    cel[y][w - 12 + i] = ink
+        cels.append(cel)
+    return rgba(side_by_side(cels))
+
+
+def pattern_menuexpand(width, height):
+    return pattern_menuentry(width, height, arrow=True)
+
+
+def pattern_menutop(width, height):
+    """The menu's top row: a navy bar with a gold line at its foot."""
+    rows = menu_row(width, height, NAVY)
+    for x in range(2, width - 2):
+        rows[height - 2][x] = GOLD
+    return rgba(rows)
+
+
+def pattern_menuend(width, height):
+    """The closing piece under the last entry."""
+    rows = menu_row(width, height, CREAM)
+    for y in range(height - 2, height):
+        rows[y] = [NAVY] * width
+    return rgba(rows)
+
+
+def pattern_menuseparator(width, height):
+    rows = menu_row(width, height, CREAM)
+    for x in range(6, width - 6):
+        rows[height // 2][x] = GREY
+    return rgba(rows)
+
+
+def pattern_caret(width, height):
+    return rgba([[BLACK] * width for _ in range(height)])
+
+
+PATTERNS = {"testcard": pattern_testcard, "buttons": pattern_buttons, "dialog": pattern_dialog,
+            "panel": lambda w, h: rgba(pattern_panel(w, h)),
+            "button": pattern_button, "closebutton": pattern_closebutton,
+            "menutop": pattern_menutop, "menuentry": pattern_menuentry,
+            "menuexpand": pattern_menuexpand, "menuseparator": pattern_menuseparator,
+            "menuend": pattern_menuend, "caret": pattern_caret}
 
 
 def make_picture(args, out_path, work, trompack):
@@ -129,6 +279,47 @@ def make_tone(args, out_path):
             b"data" + struct.pack("<I", len(samples)) + bytes(samples))
     with open(out_path, "wb") as f:
         f.write(b"RIFF" + struct.pack("<I", len(riff)) + riff)
+
+
+# ---------------------------------------------------------------------------------------
+# Texts and fonts.
+
+def make_lines(args, number, out_path, source, work, trompack, converted):
+    """The module's message file from a list of all lines, converted once per list."""
+    if len(args) != 1:
+        fail("lines needs PATH")
+    if not number.isdigit():
+        fail("a message file is named by its module number")
+    listing = os.path.join(source, args[0])
+    folder = converted.get(listing)
+    if folder is None:
+        folder = os.path.join(work, "messages-%d" % len(converted))
+        os.makedirs(folder)
+        subprocess.run([trompack, "messages", "--folder", folder, listing], check=True)
+        converted[listing] = folder
+    made = os.path.join(folder, "%d.me" % int(number))
+    if not os.path.isfile(made):
+        fail("%s has no lines of module %s" % (args[0], number))
+    shutil.copyfile(made, out_path)
+
+
+def font_sheet_number(number, args):
+    """The view number of a font's glyph sheet: --glyph-view N, else the font's own."""
+    if "--glyph-view" in args:
+        i = args.index("--glyph-view")
+        if i + 1 < len(args) and args[i + 1].isdigit() and int(args[i + 1]) != 0:
+            return args[i + 1]
+    return number
+
+
+def make_font(args, number, out_path, stage, trompack):
+    """A font and its glyph sheet; returns the sheet's resource name."""
+    if len(args) < 2:
+        fail("render needs FONTFILE PIXELS")
+    sheet = resource_name("view", font_sheet_number(number, args[2:]))
+    subprocess.run([trompack, "font", args[0], args[1], out_path, os.path.join(stage, sheet)] +
+                   args[2:], check=True)
+    return sheet
 
 
 # ---------------------------------------------------------------------------------------
@@ -167,11 +358,16 @@ def main():
     os.makedirs(opts.out, exist_ok=True)
 
     names = {a: set() for a in ARCHIVES}
-    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
-        name = resource_name(kind, number)
+    converted = {}
+
+    def add_name(archive, name, lineno):
         if name.lower() in names[archive]:
             fail("line %d: %s is in %s twice" % (lineno, name, archive))
         names[archive].add(name.lower())
+
+    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
+        name = resource_name(kind, number)
+        add_name(archive, name, lineno)
         out_path = os.path.join(stages[archive], name)
         if not how:
             fail("line %d: no way to make %s" % (lineno, name))
@@ -181,6 +377,11 @@ def main():
             make_picture(how[1:], out_path, opts.work, opts.trompack)
         elif how[0] == "tone":
             make_tone(how[1:], out_path)
+        elif how[0] == "lines" and kind == "message":
+            make_lines(how[1:], number, out_path, source, opts.work, opts.trompack, converted)
+        elif how[0] == "render" and kind == "font":
+            add_name(archive, make_font(how[1:], number, out_path, stages[archive],
+                                        opts.trompack), lineno)
         else:
             fail("line %d: unknown way %s" % (lineno, " ".join(how)))
 

@@ -32,6 +32,8 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void Raise() = 0;
+    // Back to its normal size when minimised.
+    virtual void Restore() = 0;
     virtual void Minimize() = 0;
     virtual bool IsPopup() const = 0;
     // The client area's top left on the screen, and its size.

@@ -63,6 +63,7 @@ public:
     void Show() override { shown_ = true; }
     void Hide() override { shown_ = false; }
     void Raise() override {}
+    void Restore() override {}
     void Minimize() override {}
     bool IsPopup() const override { return placement_.popup; }
     void GetPosition(int32_t& x, int32_t& y) const override {

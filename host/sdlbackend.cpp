@@ -211,6 +211,7 @@ public:
     void Show() override { SDL_ShowWindow(window_); }
     void Hide() override { SDL_HideWindow(window_); }
     void Raise() override { SDL_RaiseWindow(window_); }
+    void Restore() override { SDL_RestoreWindow(window_); }
     void Minimize() override { SDL_MinimizeWindow(window_); }
     bool IsPopup() const override {
         return (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) != 0;

@@ -231,6 +231,7 @@ std::string GameWindow::Title() const { return Utf8ToCp1252(native_->Title()); }
 void GameWindow::Show() { native_->Show(); }
 void GameWindow::Hide() { native_->Hide(); }
 void GameWindow::Raise() { native_->Raise(); }
+void GameWindow::Restore() { native_->Restore(); }
 void GameWindow::Minimize() { native_->Minimize(); }
 bool GameWindow::IsPopup() const { return native_->IsPopup(); }
 

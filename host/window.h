@@ -128,6 +128,8 @@ public:
     void Show();
     void Hide();
     void Raise();
+    // Back to its normal size when minimised.
+    void Restore();
     void Minimize();
     // Mouse capture while a button is held: moves outside the window still arrive.
     void CaptureMouse(bool capture);

@@ -8,30 +8,13 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/support/room_picture.h"
 #include "engine/platform/bitmap.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/viewcodec.h"
 #include "engine/platform/window.h"
 
 namespace {
-
-viewcodec::ViewSource Picture() {
-    viewcodec::ViewSource v;
-    for (int i = 0; i < 256; ++i)
-        v.colors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
-                       static_cast<uint8_t>(255 - i)};
-    viewcodec::CelSource c;
-    c.width = 640;
-    c.height = 480;
-    c.zeroIsTransparent = false;
-    c.pixels.resize(640 * 480);
-    std::mt19937 rng(1);
-    // Painted art: stretches of one colour and stretches of noise.
-    for (size_t i = 0; i < c.pixels.size(); ++i)
-        c.pixels[i] = (i % 64 < 24) ? static_cast<uint8_t>(i / 6400) : static_cast<uint8_t>(rng());
-    v.loops = {{c}};
-    return v;
-}
 
 viewcodec::ViewSource Sprite() {
     viewcodec::ViewSource v;
@@ -60,7 +43,7 @@ struct Scene {
         window = std::make_unique<Window>();
         frameBuffer = std::make_unique<FrameBuffer>(640, 480, 16);
         std::vector<uint8_t> bytes;
-        viewcodec::EncodeView(Picture(), bytes);
+        viewcodec::EncodeView(benchsupport::RoomPicture(), bytes);
         picture.LoadFromBytes(bytes.data(), bytes.size());
         viewcodec::EncodeView(Sprite(), bytes);
         sprite.LoadFromBytes(bytes.data(), bytes.size());

@@ -95,27 +95,54 @@ void FrameBuffer::MakePixels() {
 void FrameBuffer::SetColorMap(ColorMap* map) { colorMap_.reset(map); }
 
 void FrameBuffer::AddDirty(const host::Rect& area) {
-    host::Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width_),
-                 std::min(area.bottom, height_)};
-    if (r.IsEmpty()) return;
-    // Merge with every rectangle it touches (repeat: the union may touch others).
-    bool merged = true;
-    while (merged) {
+    AddDirtyRect(dirty_,
+                 {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width_),
+                  std::min(area.bottom, height_)},
+                 kMaxDirtyRects);
+}
+
+namespace {
+
+int64_t Area(const host::Rect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); }
+
+void MergeTouching(std::vector<host::Rect>& rects, host::Rect r) {
+    // The union may touch others in turn: repeat until none does.
+    for (bool merged = true; merged;) {
         merged = false;
-        for (size_t i = 0; i < dirty_.size(); ++i) {
-            if (Touches(dirty_[i], r)) {
-                r = Union(dirty_[i], r);
-                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (Touches(rects[i], r)) {
+                r = Union(rects[i], r);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
                 break;
             }
         }
     }
-    dirty_.push_back(r);
-    if (dirty_.size() > kMaxDirtyRects) {
-        host::Rect all = dirty_.front();
-        for (const host::Rect& d : dirty_) all = Union(all, d);
-        dirty_.assign(1, all);
+    rects.push_back(r);
+}
+
+}  // namespace
+
+void AddDirtyRect(std::vector<host::Rect>& rects, host::Rect area, size_t maxRects) {
+    if (area.IsEmpty()) return;
+    MergeTouching(rects, area);
+    while (rects.size() > std::max<size_t>(maxRects, 1)) {
+        size_t a = 0, b = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t added =
+                    Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (added < best) {
+                    best = added;
+                    a = i;
+                    b = j;
+                }
+            }
+        const host::Rect r = Union(rects[a], rects[b]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(a));
+        MergeTouching(rects, r);
     }
 }
 

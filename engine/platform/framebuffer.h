@@ -86,6 +86,11 @@ private:
     std::vector<host::Rect> dirty_;
 };
 
+// Adds an area to a list of dirty rectangles: it is merged with every rectangle it
+// touches, so that no two overlap; beyond maxRects, the two whose union adds the least
+// area are merged until the list fits.
+void AddDirtyRect(std::vector<host::Rect>& rects, host::Rect area, size_t maxRects);
+
 // The fatal texts and the exit code of a screen that is not 16-bit.
 inline constexpr const char* kNot16BitText = "Velko Casino must be run in 16-bit color mode.";
 inline constexpr int kNot16BitExitCode = 3;

@@ -113,6 +113,7 @@ void VWindow::DoitPlanes() {
 void VWindow::DirtyUnion(const host::Rect& area) {
     if (area.IsEmpty()) return;
     dirty = dirty.IsEmpty() ? area : Union(dirty, area);
+    AddDirtyRect(dirtyRects, area, FrameBuffer::kMaxDirtyRects);
 }
 
 void VWindow::Invalidate(const host::Rect& area) {
@@ -155,6 +156,10 @@ Window::~Window() {
 Window* Window::Main() { return g_main; }
 
 void Window::SetHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
+
+void Window::OpenHelp(uint32_t context) {
+    if (g_helpOpener) g_helpOpener(context);
+}
 
 host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen) {
     const bool hadWindow = handle_ != nullptr;
@@ -220,13 +225,16 @@ void Window::Clear(const host::Rect&) {
 void Window::Paint(const host::Rect&) {
     FrameBuffer* fb = FrameBuffer::Current();
     if (redrawPending) {
-        const host::Rect area = dirty;
-        for (int32_t i = 0; i < planes.Count(); ++i)
-            if (WindowPlane* plane = planes.At(i)) plane->DrawPlane(area);
+        // Scattered changes are drawn rectangle by rectangle, never their whole union.
+        for (const host::Rect& area : dirtyRects) {
+            for (int32_t i = 0; i < planes.Count(); ++i)
+                if (WindowPlane* plane = planes.At(i)) plane->DrawPlane(area);
+            // What was repainted goes to the screen even when a plane drew it by hand.
+            if (fb) fb->AddDirty(area);
+        }
         redrawPending = 0;
-        // What was repainted goes to the screen even when a plane drew it by hand.
-        if (fb) fb->AddDirty(area);
         dirty = {};
+        dirtyRects.clear();
     }
     if (fb) fb->Present();
 }

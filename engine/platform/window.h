@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/application.h"
 #include "engine/scene/event.h"
@@ -74,6 +75,8 @@ public:
     int32_t positionY = 0;
     int32_t redrawPending = 0;
     host::Rect dirty;  // empty when nothing is dirty
+    // The same area as separate rectangles: a paint draws only these.
+    std::vector<host::Rect> dirtyRects;
     RefList<Object> handlersB;
     RefList<Object> handlersA;
     RefList<Object> keyHandlers;
@@ -118,6 +121,7 @@ public:
     // Opens the help file at a context number (the host's help opener; none: nothing).
     using HelpOpener = std::function<void(uint32_t context)>;
     static void SetHelpOpener(HelpOpener opener);
+    static void OpenHelp(uint32_t context);
 
 private:
     void PostQuit(int32_t code);

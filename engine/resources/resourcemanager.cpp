@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/platform/memory.h"
+#include "engine/resources/messagefile.h"
 #include "host/ini.h"
 #include "host/msgbox.h"
 
@@ -90,6 +91,10 @@ int64_t ResourceManager::AllocatedBytes() {
 }
 
 void ResourceManager::SetMessageSource(MessageSource source) { G().messages = std::move(source); }
+
+std::string ResourceManager::MessageText(int module, int noun, int verb, int cond, int seq) {
+    return G().messages ? G().messages(module, noun, verb, cond, seq) : std::string();
+}
 
 Resource* ResourceManager::Create(int32_t type) {
     const auto& factories = G().factories;
@@ -188,9 +193,8 @@ void ResourceManager::AddVolume(Volume* volume) {
 
 bool ResourceManager::AskForAudioArchive(const std::string& path) {
     for (;;) {
-        const MessageSource& messages = G().messages;
-        const std::string caption = messages ? messages(0, 27, 36, 437, 1) : std::string();
-        const std::string text = messages ? messages(0, 27, 36, 438, 1) : std::string();
+        const std::string caption = MessageText(0, 27, 36, 437, 1);
+        const std::string text = MessageText(0, 27, 36, 438, 1);
         if (host::MessageBox(caption, text, host::Buttons::OkCancel, host::Icon::Error) ==
             host::Answer::Cancel)
             return false;
@@ -223,6 +227,8 @@ int ResourceManager::OpenArchives(const SettingReader& settings) {
 }
 
 int CreateMainResourceManager(VApplication& app) {
+    // Message files are read as such, and the prompts below take their texts from them.
+    RegisterMessageResources();
     auto* manager = new ResourceManager;
     app.resourceManager = manager;
     return manager->OpenArchives();

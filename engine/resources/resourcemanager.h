@@ -96,6 +96,8 @@ public:
 
     // The texts of the prompt for the audio archive come from message module 0.
     static void SetMessageSource(MessageSource source);
+    // A text of the message source; "" without one.
+    static std::string MessageText(int module, int noun, int verb, int cond, int seq);
 
 private:
     Resource* Create(int32_t type);

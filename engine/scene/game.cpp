@@ -9,8 +9,11 @@
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/event.h"
+#include "engine/scene/feature.h"
+#include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
+#include "engine/widgets/dialog.h"
 #include "host/clock.h"
 #include "host/signals.h"
 
@@ -28,6 +31,7 @@ void DebugLine(const char* format, int value) {
 }  // namespace
 
 qorGame* qorGame::Instance() { return g_game; }
+uint32_t GameTime() { return g_game ? g_game->gameTime : 0; }
 uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
@@ -42,8 +46,8 @@ qorGame::qorGame() {
 qorGame::~qorGame() {
     // The current room and the unplaced features go, and the cache is trimmed.
     qorGame::NewRoom(-1);
-    delete script_;
-    script_ = nullptr;
+    DisposeOwned(script_);
+    DeleteDisposedObjects();
     // The session binding is closed and deleted with the on-line session services.
     delete musicSound;
     musicSound = nullptr;
@@ -68,8 +72,8 @@ void qorGame::NewRoom(int32_t) {
         qorRoom* old = room_;
         room_ = nullptr;
         delete old;
-        // Then every feature still in the unplaced list (with the features).
     }
+    DeleteUnplacedFeatures();
     StopEffectSound();
     if (VApplication* app = VApplication::Instance()) app->PurgeResources(0);
 }
@@ -111,6 +115,7 @@ void qorGame::Doit() {
     VApplication* app = VApplication::Instance();
     if (app) app->Doit();
     RefreshCursor();
+    DeleteDisposedObjects();
     if (app) app->PaceFrame(passStartMs);
 }
 
@@ -122,12 +127,7 @@ void qorGame::GoToRoom(int32_t roomNumber) {
     NewRoom(roomNumber);
 }
 
-void qorGame::SetScript(qorScript* script) {
-    if (script_ == script) return;
-    delete script_;
-    script_ = script;
-    if (script_) script_->Init(this);
-}
+void qorGame::SetScript(qorScript* script) { ReplaceOwned(script_, script, this); }
 
 void qorGame::Quit(bool forced) {
     if (quitFlag || forced || currentRoomNumber == kRoomIntro) {
@@ -136,9 +136,11 @@ void qorGame::Quit(bool forced) {
     }
     if (quitDialog) return;
     quitDialog = CreateQuitDialog();
-    // With no dialog to ask in (none can be made yet), the player's request stands.
+    // With no dialog to ask in, the player's request stands.
     if (!quitDialog) quitFlag = 1;
 }
+
+QuitDialog* qorGame::CreateQuitDialog() { return MakeQuitDialog(); }
 
 void qorGame::BeginBusy() {
     busy = true;

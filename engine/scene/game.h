@@ -31,6 +31,9 @@ constexpr int32_t kRoomIntro = 100;
 constexpr int32_t kRoomMap = 150;
 constexpr int32_t kRoomZolkCrashed = 10000;
 
+// The game time: the tick at the start of the current pass (0 without a game object).
+uint32_t GameTime();
+
 class qorGame : public qorObject {
 public:
     qorGame();
@@ -43,9 +46,10 @@ public:
 
     // Offers an input event to the current room; returns the event's claimed flag.
     bool HandleEvent(qorEvent& event) override;
-    // Makes the room of a number. The base deletes the current room, stops the effect
-    // sound and trims the resource cache to 0 bytes; a derived game object calls it
-    // first, then creates, initialises and stores the new room (SetRoom).
+    // Makes the room of a number. The base deletes the current room and every feature
+    // still unplaced, stops the effect sound and trims the resource cache to 0 bytes; a
+    // derived game object calls it first, then creates, initialises and stores the new
+    // room (SetRoom).
     virtual void NewRoom(int32_t roomNumber);
 
     // The main loop: Init, passes until the quit flag is set, then the session is
@@ -53,7 +57,8 @@ public:
     void Play();
     // Loads the player's cash and possessions.
     virtual void Init();
-    // One pass of the main loop.
+    // One pass of the main loop. Scene objects disposed of while they ran are deleted
+    // at its end.
     void Doit();
 
     void GoToRoom(int32_t roomNumber);
@@ -142,9 +147,9 @@ public:
 protected:
     // Stores the new room made by the room factory.
     void SetRoom(qorRoom* room) { room_ = room; }
-    // Makes and shows the quit dialog; null while the game has none. Its answer calls
-    // Quit(true).
-    virtual QuitDialog* CreateQuitDialog() { return nullptr; }
+    // Makes and shows the quit dialog (its title and question from message module 0);
+    // its Yes calls Quit(true).
+    virtual QuitDialog* CreateQuitDialog();
 
 private:
     void HandleQueuedMessage(NetMsg& message, int32_t receiverCount);

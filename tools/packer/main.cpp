@@ -9,6 +9,8 @@
 //   trompack wave <in.wav> <out.WAV> [--ima] [--block N]
 //                                        a PCM wave as 16-bit PCM, or as IMA ADPCM in blocks
 //                                        of N bytes
+//   trompack messages ..., trompack font ...
+//                                        message files and fonts (textcommands.h)
 //
 // The output depends only on the input: names are sorted the way the game searches them.
 #include <sys/stat.h>
@@ -25,6 +27,7 @@
 #include "host/atomicfile.h"
 #include "host/folders.h"
 #include "tools/packer/pngview.h"
+#include "tools/packer/textcommands.h"
 #include "tools/packer/volwriter.h"
 #include "tools/packer/wavewriter.h"
 
@@ -36,7 +39,9 @@ int Usage() {
                  "       trompack list <vol>\n"
                  "       trompack extract <vol> <folder>\n"
                  "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n"
-                 "       trompack wave <in.wav> <out.WAV> [--ima] [--block N]\n");
+                 "       trompack wave <in.wav> <out.WAV> [--ima] [--block N]\n"
+                 "       %s",
+                 packer::TextCommandsUsage());
     return 2;
 }
 
@@ -190,5 +195,7 @@ int main(int argc, char** argv) {
         const int rc = packer::WaveCommand(argc - 1, argv + 1);
         return rc == 2 ? Usage() : rc;
     }
+    if (cmd == "messages") return packer::MessagesCommand(argc, argv);
+    if (cmd == "font") return packer::FontCommand(argc, argv);
     return Usage();
 }
