@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <initializer_list>
@@ -21,10 +22,12 @@
 namespace svc {
 
 // One line of the trace: a connection opened or closed, or a message received.
+// Messages of one connection are in order; across connections, order them by time.
 struct Event {
     std::string role;
     int connection = 0;
     std::string kind;  // open, close, msg, error
+    int64_t time = 0;  // nanoseconds; for a message, when the system received it
     int id = 0;
     std::vector<std::string> fields;  // texts as sent, numbers in decimal, blobs "hex:.."
 };
@@ -82,24 +85,27 @@ public:
             std::istringstream ls(line);
             while (std::getline(ls, col, '\t')) cols.push_back(col);
             if (line.back() == '\t') cols.push_back("");
-            if (cols.size() < 3) continue;
+            if (cols.size() < 4) continue;
             Event e;
             e.role = cols[0];
             e.connection = std::atoi(cols[1].c_str());
             e.kind = cols[2];
-            if (e.kind == "msg" && cols.size() >= 4) {
-                e.id = std::atoi(cols[3].c_str());
-                for (size_t i = 4; i < cols.size(); ++i) e.fields.push_back(Unescape(cols[i]));
+            e.time = std::atoll(cols[3].c_str());
+            if (e.kind == "msg" && cols.size() >= 5) {
+                e.id = std::atoi(cols[4].c_str());
+                for (size_t i = 5; i < cols.size(); ++i) e.fields.push_back(Unescape(cols[i]));
             }
             out.push_back(e);
         }
         return out;
     }
-    // The messages a role received, in order ("" for every role).
+    // The messages a role received ("" for every role), in the order they came.
     std::vector<Event> Received(const std::string& role = "") const {
         std::vector<Event> out;
         for (const auto& e : Trace())
             if (e.kind == "msg" && (role.empty() || e.role == role)) out.push_back(e);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Event& a, const Event& b) { return a.time < b.time; });
         return out;
     }
     std::vector<int> Ids(const std::string& role = "") const {

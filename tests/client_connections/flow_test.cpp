@@ -64,11 +64,12 @@ TEST(ConnectionFlow, LoginRoomGameAndCloseInOrder) {
 
     // The end of the session: the game server's leave, then the room's, then logout.
     session.CloseConnections();
-    ASSERT_TRUE(service.WaitForKind("lobby", "close"));
+    ASSERT_TRUE(service.WaitFor("game", 106));
+    ASSERT_TRUE(service.WaitFor("room", 106));
+    ASSERT_TRUE(service.WaitFor("lobby", 104));
     std::vector<std::string> order;
-    for (const auto& e : service.Trace())
-        if (e.kind == "msg" && (e.id == 106 || e.id == 104))
-            order.push_back(e.role + ":" + std::to_string(e.id));
+    for (const auto& e : service.Received())
+        if (e.id == 106 || e.id == 104) order.push_back(e.role + ":" + std::to_string(e.id));
     EXPECT_EQ(order, (std::vector<std::string>{"game:106", "room:106", "lobby:104"}));
     EXPECT_EQ(session.RetiredCount(), 0u);  // every receive thread has left
     EXPECT_EQ(session.Comms().GetOpenCount(), 0);

@@ -71,6 +71,7 @@ protected:
     std::shared_ptr<GameServerConnection> CreateGame(const std::string& name) {
         const int32_t numbers[6] = {4, 4, 1, 1, -1, -1};
         EXPECT_EQ(room_->CreateGame(name, numbers), 1);
+        EXPECT_TRUE(service_.WaitFor("room", 605));
         Game403(name);
         Send(Msg(404).I(0).S("127.0.0.1").I(service_.Port("game")));
         EXPECT_TRUE(service_.WaitFor("game", 102));

@@ -33,8 +33,10 @@ name a room server or redirect to another lobby.
 Received messages are logged, one JSON object a line, to --log (if given). --trace
 FILE records, in the order they happen, every connection's opening and closing and
 every message received, one tab-separated line each:
-  ROLE  CONNECTION  open|close|msg|error  [ID  FIELD...]
-with CONNECTION counted from 1 per role, texts as they are (tabs, line breaks and
+  ROLE  CONNECTION  open|close|msg|error  TIME  [ID  FIELD...]
+with CONNECTION counted from 1 per role, TIME in nanoseconds since 1970 (for a message,
+when the system received its last bytes, so that messages on different connections can
+be put in the order the client sent them), texts as they are (tabs, line breaks and
 backslashes escaped as \t \n \\), numbers in decimal and blobs as "hex:..".
 """
 
@@ -55,6 +57,7 @@ import golden  # noqa: E402
 import wire  # noqa: E402
 
 MAX_LIFETIME = 300.0
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 BYTE_DELAY = 0.002
 
 SCENARIOS = {
@@ -137,27 +140,37 @@ class Connection:
             if not self.open:
                 return None
             try:
-                chunk = self.sock.recv(65536)
+                chunk, arrived = self.receive()
             except OSError:
-                chunk = b""
+                chunk, arrived = b"", None
             if not chunk:
                 self.open = False
                 return None
             try:
-                self.pending.extend(self.reader.feed(chunk))
+                self.pending.extend((m, arrived) for m in self.reader.feed(chunk))
             except wire.WireError as e:
                 self.service.log({"role": self.role, "error": str(e)})
                 self.open = False
                 return None
-        msg = self.pending.pop(0)
+        msg, arrived = self.pending.pop(0)
         try:
             msg_id, flags, fields = wire.decode(msg)
             self.service.log({"role": self.role, "id": msg_id, "fields": jsonable(fields)})
-            self.service.trace(self, "msg", [msg_id] + fields)
+            self.service.trace(self, "msg", [msg_id] + fields, arrived)
         except wire.WireError as e:
             self.service.log({"role": self.role, "error": str(e), "bytes": msg.hex()})
             self.service.trace(self, "error", [str(e)])
         return msg
+
+    def receive(self):
+        """Bytes and the time the system received them (nanoseconds since 1970, from the
+        socket's receive time stamps where the system gives them)."""
+        chunk, ancillary, _, _ = self.sock.recvmsg(65536, socket.CMSG_SPACE(16))
+        for level, kind, data in ancillary:
+            if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+                sec, nsec = struct.unpack("qq", data[:16])
+                return chunk, sec * 1000000000 + nsec
+        return chunk, time.time_ns()
 
     def close(self, reset=False):
         if reset:
@@ -251,10 +264,12 @@ class Service:
         self.ports = {}
         self.counts = {}
 
-    def trace(self, conn, kind, values):
+    def trace(self, conn, kind, values, when=None):
         if not self.trace_file:
             return
-        line = "\t".join([conn.role, str(conn.number), kind] + [trace_text(v) for v in values])
+        when = time.time_ns() if when is None else when
+        line = "\t".join([conn.role, str(conn.number), kind, str(when)] +
+                         [trace_text(v) for v in values])
         with self.lock:
             self.trace_file.write(line + "\n")
             self.trace_file.flush()
@@ -293,6 +308,7 @@ class Service:
                 return
             c.settimeout(None)
             c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            c.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
             with self.lock:
                 self.counts[role] = self.counts.get(role, 0) + 1
                 number = self.counts[role]

@@ -267,13 +267,17 @@ class ServiceTest(unittest.TestCase):
                 while time.monotonic() < deadline:
                     with open(trace, encoding="latin-1") as f:
                         lines = f.read().splitlines()
-                    if "lobby\t1\tclose" in lines:
+                    if any(line.startswith("lobby\t1\tclose\t") for line in lines):
                         break
                     time.sleep(0.02)
-                self.assertEqual(lines, ["lobby\t1\topen",
-                                         "lobby\t1\tmsg\t601\tbo\\tb\tpw\\n\thex:0102",
-                                         "lobby\t1\tmsg\t104\tbob",
-                                         "lobby\t1\tclose"])
+                cols = [line.split("\t") for line in lines]
+                times = [int(c.pop(3)) for c in cols]
+                self.assertEqual(["\t".join(c) for c in cols],
+                                 ["lobby\t1\topen",
+                                  "lobby\t1\tmsg\t601\tbo\\tb\tpw\\n\thex:0102",
+                                  "lobby\t1\tmsg\t104\tbob",
+                                  "lobby\t1\tclose"])
+                self.assertLess(times[1], times[2])  # the messages in the order they came
             finally:
                 svc.close()
 
