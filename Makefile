@@ -1,9 +1,10 @@
 # make run  - install what is missing, build the release program and its data, start the game
+# make testroom - the same, then the engine test room
 # make test - install what is missing, build the sanitizer configuration, run every test
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test fuzz bench clean
+.PHONY: all deps build run testroom test fuzz bench clean
 
 all: build
 
@@ -17,6 +18,10 @@ build: deps
 # The build makes the data archives (target `data`) into build/release/data.
 run: build
 	TROMBLE_DATA=$(CURDIR)/build/release/data ./build/release/engine/tromble
+
+# The engine test room, started as the game is (checks, settings, archives).
+testroom: build
+	TROMBLE_DATA=$(CURDIR)/build/release/data ./build/release/tools/testroom/tromble_testroom
 
 test: deps
 	cmake --preset asan

@@ -2,18 +2,25 @@
 """Builds the game's data set: resource.vol, audio.vol and sync.vol from manifest.tsv.
 
 Every resource is made as the manifest says (a committed file, a generated picture made
-into a view by trompack, a tone), staged one folder per archive, and packed with trompack.
+into a view by trompack, a font, a message file, a tone, an effect or music made by code,
+a line spoken by espeak-ng and its lip-sync list), staged one folder per archive, and
+packed with trompack.
 Files of data/loose/, when there are any, are copied next to the archives. The output
 depends only on the sources: nothing records a time, and names are packed sorted.
 """
 import argparse
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import zlib
+
+import art
+import sounds
+import speech
 
 ARCHIVES = ("resource", "audio", "sync")
 EXTENSIONS = {"bitmap": "", "wave": "WAV", "palette": "PAL", "sync": "", "font": "FNT",
@@ -24,9 +31,50 @@ def fail(message):
     sys.exit("generate.py: " + message)
 
 
+BASE36 = "0123456789abcdefghijklmnopqrstuvwxyz"
+MODULES_PER_LETTER = 46656  # 36 ** 3
+
+
+def base36(value, width):
+    digits = ""
+    for _ in range(width):
+        value, d = divmod(value, 36)
+        digits = BASE36[d] + digits
+    return digits
+
+
+def parse_key(text):
+    """"key:MODULE,NOUN,VERB,COND,SEQ" as five numbers, or None."""
+    if not text.startswith("key:"):
+        return None
+    fields = text[4:].split(",")
+    if len(fields) != 5 or not all(f.isdigit() for f in fields):
+        fail("a message key is key:MODULE,NOUN,VERB,COND,SEQ, not " + text)
+    key = tuple(int(f) for f in fields)
+    if key[1] >= 1296 or key[2] >= 1296 or key[3] >= 1296 or key[4] >= 36 or key[0] >= 2 * MODULES_PER_LETTER:
+        fail("the line %s has no recording name" % text)
+    return key
+
+
+def key_name(letter, key):
+    """The engine's name of a line's recording ("A") or lip-sync list ("S"): the letter
+    (the next one for modules from 46656 on), module, noun, verb, ".", cond, seq."""
+    module, noun, verb, cond, seq = key
+    if module >= MODULES_PER_LETTER:
+        module -= MODULES_PER_LETTER
+        letter = chr(ord(letter) + 1)
+    return "%s%s%s%s.%s%s" % (letter, base36(module, 3), base36(noun, 2), base36(verb, 2),
+                              base36(cond, 2), base36(seq, 1))
+
+
 def resource_name(kind, number):
     if kind not in EXTENSIONS:
         fail("unknown resource type " + kind)
+    key = parse_key(number)
+    if key is not None:
+        if kind not in ("wave", "sync"):
+            fail("only recordings and lip-sync lists are named by message keys")
+        return key_name("A" if kind == "wave" else "S", key)
     if not number.lstrip("-").isdigit():
         return number  # a resource asked for by name
     ext = EXTENSIONS[kind]
@@ -241,7 +289,7 @@ def pattern_caret(width, height):
     return rgba([[BLACK] * width for _ in range(height)])
 
 
-PATTERNS = {"testcard": pattern_testcard, "buttons": pattern_buttons, "dialog": pattern_dialog,
+PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": pattern_buttons, "dialog": pattern_dialog,
             "panel": lambda w, h: rgba(pattern_panel(w, h)),
             "button": pattern_button, "closebutton": pattern_closebutton,
             "menutop": pattern_menutop, "menuentry": pattern_menuentry,
@@ -263,22 +311,134 @@ def make_picture(args, out_path, work, trompack):
 # ---------------------------------------------------------------------------------------
 # Sounds.
 
-def make_tone(args, out_path):
+def write_wave(samples, out_path, work, trompack, ima):
+    """16-bit mono PCM as a wave resource, in IMA ADPCM through trompack when asked."""
+    riff = sounds.riff_pcm16(samples)
+    if not ima:
+        with open(out_path, "wb") as f:
+            f.write(riff)
+        return
+    pcm = os.path.join(work, os.path.basename(out_path) + ".pcm.wav")
+    with open(pcm, "wb") as f:
+        f.write(riff)
+    subprocess.run([trompack, "wave", pcm, out_path, "--ima"], check=True)
+
+
+def take_ima(args):
+    """The arguments without a trailing --ima, and whether it was there."""
+    if args and args[-1] == "--ima":
+        return args[:-1], True
+    return args, False
+
+
+def make_tone(args, out_path, work, trompack):
+    args, ima = take_ima(args)
     if len(args) != 2:
         fail("tone needs HZ SECONDS")
     hz, seconds = float(args[0]), float(args[1])
-    rate = 22050
-    n = int(rate * seconds)
-    fade = min(n // 2, rate // 100)  # 10 ms in and out, so the tone does not click
-    samples = bytearray()
-    for i in range(n):
-        gain = min(1.0, i / fade, (n - 1 - i) / fade) if fade else 1.0
-        samples += struct.pack("<h", int(round(12000 * gain * math.sin(2 * math.pi * hz * i / rate))))
-    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
-    riff = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt +
-            b"data" + struct.pack("<I", len(samples)) + bytes(samples))
-    with open(out_path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(riff)) + riff)
+    n = int(sounds.RATE * seconds)
+    fade = min(n // 2, sounds.RATE // 100)  # 10 ms in and out, so the tone does not click
+    signal = [min(1.0, i / fade, (n - 1 - i) / fade) * math.sin(2 * math.pi * hz * i / sounds.RATE)
+              if fade else 0.0 for i in range(n)]
+    write_wave(sounds.to_pcm(signal, 12000 / 32767), out_path, work, trompack, ima)
+
+
+def make_effect(args, out_path, work, trompack):
+    args, ima = take_ima(args)
+    if len(args) != 1 or args[0] not in sounds.EFFECTS:
+        fail("effect needs one of " + " ".join(sorted(sounds.EFFECTS)))
+    write_wave(sounds.normalised(sounds.EFFECTS[args[0]](), 0.7), out_path, work, trompack, ima)
+
+
+def make_music(args, out_path, work, trompack):
+    args, ima = take_ima(args)
+    if len(args) != 2 or args[0] not in sounds.MUSIC:
+        fail("music needs NAME SECONDS, NAME one of " + " ".join(sorted(sounds.MUSIC)))
+    signal = sounds.MUSIC[args[0]](float(args[1]))
+    write_wave(sounds.normalised(signal, 0.6), out_path, work, trompack, ima)
+
+
+# ---------------------------------------------------------------------------------------
+# Speech.
+
+class Voices:
+    """The espeak-ng engine (started on first use) and each spoken line, kept so that a
+    line's recording and its lip-sync list come from one utterance."""
+
+    def __init__(self, source):
+        self.source = source
+        self.speaker = None
+        self.spoken = {}
+        self.lines = {}
+
+    def line_text(self, listing, key):
+        if listing not in self.lines:
+            self.lines[listing] = read_lines(os.path.join(self.source, listing))
+        text = self.lines[listing].get(key)
+        if text is None:
+            fail("%s has no line %s" % (listing, ",".join(map(str, key))))
+        return text
+
+    def speak(self, voice, text):
+        if (voice, text) not in self.spoken:
+            if self.speaker is None:
+                try:
+                    self.speaker = speech.Speaker()
+                except RuntimeError as e:
+                    fail(str(e))
+            try:
+                options = speech.parse_voice(voice)
+            except ValueError as e:
+                fail(str(e))
+            self.spoken[(voice, text)] = self.speaker.speak(
+                text, options["voice"], options["rate"], options["pitch"])
+        return self.spoken[(voice, text)]
+
+
+def read_lines(path):
+    """The texts of a list of all lines by key, as they are spoken: notes in brackets,
+    hot-key marks and line breaks left out."""
+    texts = {}
+    with open(path, encoding="cp1252") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 12:
+                continue
+            try:
+                key = tuple(int(fields[i]) for i in (0, 2, 4, 6, 8))
+            except ValueError:
+                continue
+            text = re.sub(r"\([^)]*\)", "", fields[11]).replace("\\n", " ").replace("&", "")
+            texts[key] = " ".join(text.split())
+    return texts
+
+
+def make_speech(kind, number, args, out_path, voices, work, trompack):
+    """speak VOICE LINES [--ima]: the line of the key from the list of all lines, as a
+    recording (wave) or as its lip-sync list (sync)."""
+    args, ima = take_ima(args)
+    key = parse_key(number)
+    if key is None or len(args) != 2:
+        fail("speak needs a key:... number, VOICE and LINES")
+    samples, events = voices.speak(args[0], voices.line_text(args[1], key))
+    if kind == "sync":
+        total_ms = len(samples) * 1000 // speech.RATE
+        with open(out_path, "wb") as f:
+            f.write(speech.lipsync_bytes(speech.lipsync_records(events, total_ms)))
+    else:
+        write_wave(list(samples), out_path, work, trompack, ima)
+
+
+def make_say(args, out_path, voices, work, trompack):
+    """say VOICE WORDS... [--ima]: words spoken without a lip-sync list."""
+    args, ima = take_ima(args)
+    if len(args) < 2:
+        fail("say needs VOICE and words")
+    samples, _ = voices.speak(args[0], " ".join(args[1:]))
+    write_wave(list(samples), out_path, work, trompack, ima)
 
 
 # ---------------------------------------------------------------------------------------
@@ -359,6 +519,7 @@ def main():
 
     names = {a: set() for a in ARCHIVES}
     converted = {}
+    voices = Voices(source)
 
     def add_name(archive, name, lineno):
         if name.lower() in names[archive]:
@@ -376,7 +537,15 @@ def main():
         elif how[0] == "picture":
             make_picture(how[1:], out_path, opts.work, opts.trompack)
         elif how[0] == "tone":
-            make_tone(how[1:], out_path)
+            make_tone(how[1:], out_path, opts.work, opts.trompack)
+        elif how[0] == "effect" and kind == "wave":
+            make_effect(how[1:], out_path, opts.work, opts.trompack)
+        elif how[0] == "music" and kind == "wave":
+            make_music(how[1:], out_path, opts.work, opts.trompack)
+        elif how[0] == "speak" and kind in ("wave", "sync"):
+            make_speech(kind, number, how[1:], out_path, voices, opts.work, opts.trompack)
+        elif how[0] == "say" and kind == "wave":
+            make_say(how[1:], out_path, voices, opts.work, opts.trompack)
         elif how[0] == "lines" and kind == "message":
             make_lines(how[1:], number, out_path, source, opts.work, opts.trompack, converted)
         elif how[0] == "render" and kind == "font":

@@ -19,6 +19,7 @@ struct Globals {
     std::map<int32_t, ResourceManager::Factory> factories;
     std::function<int64_t()> allocated;
     ResourceManager::MessageSource messages;
+    ResourceManager::LookupObserver lookupObserver = nullptr;
 };
 
 Globals& G() {
@@ -74,6 +75,8 @@ void ResourceManager::SetPatchFolder(const std::string& folder) {
         G().patchFolders = {folder};
 }
 
+void ResourceManager::SetLookupObserver(LookupObserver observer) { G().lookupObserver = observer; }
+
 void ResourceManager::RegisterType(int32_t type, Factory factory) {
     if (factory)
         G().factories[type] = factory;
@@ -123,6 +126,7 @@ Resource* ResourceManager::GetByName(int32_t type, const char* name) {
     Resource* r = Create(type);
     // A name refused as unsafe is never looked up: it behaves like a missing resource.
     const bool loaded = IsSafeResourceName(name) && r->Load(name);
+    if (G().lookupObserver) G().lookupObserver(type, name, loaded);
     if (!loaded && (type == kResWave || type == kResSyncList)) {
         delete r;
         return nullptr;

@@ -94,6 +94,12 @@ public:
     static void SetAllocatedBytesSource(std::function<int64_t()> source);
     static int64_t AllocatedBytes();
 
+    // Told of every lookup that misses the cache: the type, the name and whether the
+    // resource was found (the data set's completeness test watches what the engine asks
+    // for). Null: none.
+    using LookupObserver = void (*)(int32_t type, const char* name, bool found);
+    static void SetLookupObserver(LookupObserver observer);
+
     // The texts of the prompt for the audio archive come from message module 0.
     static void SetMessageSource(MessageSource source);
     // A text of the message source; "" without one.

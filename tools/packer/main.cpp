@@ -4,8 +4,10 @@
 //   trompack list <vol>                  one line per entry: size, offset, name
 //   trompack extract <vol> <folder>      every entry as a file of the folder
 //   trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]
+//                 [--loop-cels N1,N2,...]
 //                                        a picture as a view: a grid of M loops of N cels,
-//                                        each cel with that origin point
+//                                        each cel with that origin point; loop i keeps the
+//                                        first Ni cels of its row
 //   trompack wave <in.wav> <out.WAV> [--ima] [--block N]
 //                                        a PCM wave as 16-bit PCM, or as IMA ADPCM in blocks
 //                                        of N bytes
@@ -39,6 +41,7 @@ int Usage() {
                  "       trompack list <vol>\n"
                  "       trompack extract <vol> <folder>\n"
                  "       trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]\n"
+                 "                     [--loop-cels N1,N2,...]\n"
                  "       trompack wave <in.wav> <out.WAV> [--ima] [--block N]\n"
                  "       %s",
                  packer::TextCommandsUsage());
@@ -147,6 +150,23 @@ bool ParseInt(const char* text, int& out) {
     return *end == '\0';
 }
 
+// "3,1,8": a comma-separated list of numbers.
+bool ParseIntList(const char* text, std::vector<int>& out) {
+    out.clear();
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            int v = 0;
+            if (!ParseInt(item.c_str(), v)) return false;
+            out.push_back(v);
+            item.clear();
+            if (*p == '\0') return true;
+        } else {
+            item += *p;
+        }
+    }
+}
+
 int View(int argc, char** argv) {
     // argv: view <in.png> <out.TEX> options...
     packer::ViewOptions options;
@@ -159,6 +179,8 @@ int View(int argc, char** argv) {
             ok = ParseInt(value, options.cels);
         } else if (opt == "--loops") {
             ok = ParseInt(value, options.loops);
+        } else if (opt == "--loop-cels") {
+            ok = ParseIntList(value, options.loopCels);
         } else if (opt == "--origin") {
             const std::string v = value;
             const size_t comma = v.find(',');

@@ -22,6 +22,12 @@ bool RgbaToView(const std::vector<uint8_t>& rgba, int width, int height, const V
                 std::to_string(options.cels) + " cels";
         return false;
     }
+    for (int used : options.loopCels) {
+        if (used < 1 || used > options.cels) {
+            error = "a loop uses 1 to " + std::to_string(options.cels) + " cels";
+            return false;
+        }
+    }
     // The colour table: every colour a visible pixel uses, in ascending order from index 1.
     std::map<uint32_t, uint8_t> index;
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -43,7 +49,10 @@ bool RgbaToView(const std::vector<uint8_t>& rgba, int width, int height, const V
     const int celW = width / options.cels, celH = height / options.loops;
     view.loops.resize(static_cast<size_t>(options.loops));
     for (int l = 0; l < options.loops; ++l) {
-        for (int c = 0; c < options.cels; ++c) {
+        const int used = static_cast<size_t>(l) < options.loopCels.size()
+                             ? options.loopCels[static_cast<size_t>(l)]
+                             : options.cels;
+        for (int c = 0; c < used; ++c) {
             viewcodec::CelSource cel;
             cel.width = celW;
             cel.height = celH;

@@ -11,6 +11,9 @@ struct ViewOptions {
     int loops = 1;    // and this many loops one under the other
     int originX = 0;  // every cel's origin point
     int originY = 0;
+    // Cels used in each loop, from the first cel of its row (empty: every loop uses all
+    // of them); a loop not listed uses all of them.
+    std::vector<int> loopCels;
 };
 
 // Reads the PNG file and encodes it as a view. The colour table is built from the
