@@ -183,4 +183,10 @@ void ResetScriptedAnswers() {
     g_script = Script{};
 }
 
+bool BoxesScripted() {
+    std::lock_guard<std::mutex> g(g_boxMutex);
+    LoadScript();
+    return g_script.scripted;
+}
+
 }  // namespace host

@@ -26,5 +26,7 @@ Answer MessageBox(const std::string& caption, const std::string& text,
 void SetScriptedAnswers(const std::string& commaList, bool scripted = true);
 // Forgets replaced answers: the next box reads HOST_DIALOG_ANSWERS again.
 void ResetScriptedAnswers();
+// True when boxes are answered from scripted answers (no box is shown).
+bool BoxesScripted();
 
 }  // namespace host

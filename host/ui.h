@@ -1,0 +1,30 @@
+// The UI thread: one thread per process on which every window and dialog of the client
+// library lives. It is started on first use and lives until the process ends (its
+// application object is made once and never deleted). Other threads hand work to it
+// and wait (Call) or queue it (Post); on the UI thread itself both run the work at once
+// or in order. Never Call while holding a lock that work on the UI thread may take.
+//
+// Scripted runs: when HOST_UI_SCRIPT or HOST_DIALOG_ANSWERS is set (or a test installed
+// a script), dialogs and boxes are answered from the script (ui_form.h, msgbox.h) and the
+// UI thread draws off screen unless QT_QPA_PLATFORM names another platform. Without a
+// script and without a display, the UI thread does not start: dialogs then end as
+// cancelled and boxes fall back to the message box service.
+#pragma once
+#include <functional>
+
+namespace host::ui {
+
+// Starts the UI thread when needed; true while it runs.
+bool Start();
+bool OnUiThread();
+
+// Runs work on the UI thread and waits until it has returned. False (and work not run)
+// when the UI thread cannot run.
+bool Call(const std::function<void()>& work);
+// Queues work for the UI thread without waiting. False when the UI thread cannot run.
+bool Post(std::function<void()> work);
+
+// True when dialogs and boxes are answered from a script instead of a person.
+bool Scripted();
+
+}  // namespace host::ui
