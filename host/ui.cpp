@@ -149,6 +149,22 @@ bool Post(std::function<void()> work) {
     return true;
 }
 
+namespace {
+std::atomic<bool> g_waitCursor{false};
+}
+
+void SetWaitCursor(bool on) {
+    if (g_waitCursor.exchange(on) == on) return;
+    Post([on]() {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+}
+
+bool WaitCursorShown() { return g_waitCursor; }
+
 bool Scripted() { return FormsScripted() || HasEnv("HOST_DIALOG_ANSWERS") || BoxesScripted(); }
 
 }  // namespace host::ui

@@ -27,4 +27,9 @@ bool Post(std::function<void()> work);
 // True when dialogs and boxes are answered from a script instead of a person.
 bool Scripted();
 
+// The wait cursor over every window of the UI thread, on or off (not counted: one off
+// ends any number of ons). Callable from any thread.
+void SetWaitCursor(bool on);
+bool WaitCursorShown();
+
 }  // namespace host::ui

@@ -75,6 +75,19 @@ struct Control {
     std::shared_ptr<const Picture> picture;
 };
 
+// A control of the given kind, id, script name, text and place (on page, -1 the form).
+inline Control MakeControl(Kind kind, int id, std::string name, std::string text, Area area,
+                           int page = -1) {
+    Control c;
+    c.kind = kind;
+    c.id = id;
+    c.name = std::move(name);
+    c.text = std::move(text);
+    c.area = area;
+    c.page = page;
+    return c;
+}
+
 struct FormSpec {
     std::string name;     // names the form in scripts, logs and pictures
     std::string caption;  // the window title (may be empty)

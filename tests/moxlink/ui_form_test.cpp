@@ -8,6 +8,7 @@
 
 #include "host/ui.h"
 #include "host/ui_form.h"
+#include "moxlink_test_util.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ using host::ui::Form;
 using host::ui::FormSpec;
 using host::ui::Kind;
 
-Control Make(Kind kind, int id, const std::string& name, const std::string& text,
-             host::ui::Area area) {
-    Control c;
-    c.kind = kind;
-    c.id = id;
-    c.name = name;
-    c.text = text;
-    c.area = area;
-    return c;
-}
-
 // A small dialog: a name (5 characters at most), a password that is locked while
 // "remember" is ticked, an age group, OK (refused while the name is empty) and Cancel.
 FormSpec SampleSpec() {
@@ -36,26 +26,29 @@ FormSpec SampleSpec() {
     spec.caption = "Sample";
     spec.width = 300;
     spec.height = 200;
-    spec.controls.push_back(Make(Kind::kLabel, 0, "", "&Name:", {10, 10, 60, 20}));
-    Control name = Make(Kind::kEdit, 10, "name", "", {80, 10, 120, 22});
+    spec.controls.push_back(host::ui::MakeControl(Kind::kLabel, 0, "", "&Name:", {10, 10, 60, 20}));
+    Control name = host::ui::MakeControl(Kind::kEdit, 10, "name", "", {80, 10, 120, 22});
     name.limit = 5;
     spec.controls.push_back(name);
-    Control pw = Make(Kind::kEdit, 11, "pw", "", {80, 40, 120, 22});
+    Control pw = host::ui::MakeControl(Kind::kEdit, 11, "pw", "", {80, 40, 120, 22});
     pw.password = true;
     spec.controls.push_back(pw);
-    spec.controls.push_back(Make(Kind::kCheck, 12, "remember", "&Remember", {80, 70, 120, 22}));
+    spec.controls.push_back(
+        host::ui::MakeControl(Kind::kCheck, 12, "remember", "&Remember", {80, 70, 120, 22}));
     int x = 10;
     for (auto [id, code] : {std::pair{21, 1}, {22, 2}, {23, 99}}) {
-        Control r = Make(Kind::kRadio, id, "age", std::to_string(code), {x, 100, 60, 22});
+        Control r =
+            host::ui::MakeControl(Kind::kRadio, id, "age", std::to_string(code), {x, 100, 60, 22});
         r.group = 1;
         r.code = code;
         spec.controls.push_back(r);
         x += 70;
     }
-    Control ok = Make(Kind::kButton, 1, "ok", "&OK", {60, 160, 80, 26});
+    Control ok = host::ui::MakeControl(Kind::kButton, 1, "ok", "&OK", {60, 160, 80, 26});
     ok.isDefault = true;
     spec.controls.push_back(ok);
-    spec.controls.push_back(Make(Kind::kButton, 2, "cancel", "&Cancel", {160, 160, 80, 26}));
+    spec.controls.push_back(
+        host::ui::MakeControl(Kind::kButton, 2, "cancel", "&Cancel", {160, 160, 80, 26}));
     return spec;
 }
 
@@ -148,7 +141,7 @@ TEST(UiForm, PagesThatIgnoreKeysLetNeitherKeyCloseTheDialog) {
     FormSpec spec = SampleSpec();
     spec.pages = {"One", "Two"};
     spec.pagesIgnoreKeys = true;
-    spec.controls.push_back(Make(Kind::kTabs, 50, "tabs", "", {5, 5, 290, 150}));
+    spec.controls.push_back(host::ui::MakeControl(Kind::kTabs, 50, "tabs", "", {5, 5, 290, 150}));
     for (Control& c : spec.controls)
         if (c.kind != Kind::kButton && c.kind != Kind::kTabs) c.page = 0;
     SampleHandler h;
@@ -181,22 +174,6 @@ TEST(UiForm, ScriptedDialogsArePicturedBeforeEachPress) {
     EXPECT_EQ(picture->Height(), 200);
 }
 
-// The columns of a picture's area that hold dark (text) pixels: first and last.
-std::pair<int, int> InkColumns(const host::ui::Picture& p, host::ui::Area a) {
-    int first = -1, last = -1;
-    for (int x = a.x; x < a.x + a.width; ++x)
-        for (int y = a.y; y < a.y + a.height; ++y) {
-            uint32_t c = p.Pixel(x, y);
-            int lum = ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
-            if (lum < 200) {
-                if (first < 0) first = x;
-                last = x;
-                break;
-            }
-        }
-    return {first, last};
-}
-
 struct GrabHandler : host::ui::FormHandler {
     std::shared_ptr<host::ui::Picture> picture;
     void OnOpen(Form& f) override {
@@ -213,7 +190,7 @@ TEST(UiForm, LabelsShowMarkupAndFormatDirectivesLiterally) {
         spec.name = "label";
         spec.width = 500;
         spec.height = 40;
-        spec.controls.push_back(Make(Kind::kLabel, 5, "", "", {10, 10, 480, 20}));
+        spec.controls.push_back(host::ui::MakeControl(Kind::kLabel, 5, "", "", {10, 10, 480, 20}));
         struct H : GrabHandler {
             std::string text;
             void OnOpen(Form& f) override {
@@ -223,7 +200,7 @@ TEST(UiForm, LabelsShowMarkupAndFormatDirectivesLiterally) {
         } h;
         h.text = text;
         host::ui::RunModal(spec, h);
-        auto [first, last] = InkColumns(*h.picture, {10, 10, 480, 20});
+        auto [first, last] = moxtest::InkColumns(*h.picture, {10, 10, 480, 20});
         return last - first;
     };
     const int reference = widthOf(plain);

@@ -1,0 +1,133 @@
+#include "lobby/loginloop.h"
+
+#include "host/ui_form.h"
+#include "lobby/boxes.h"
+#include "lobby/policydlg.h"
+#include "lobby/settings.h"
+#include "lobby/strings.h"
+
+namespace lobby {
+
+namespace {
+
+constexpr char kCannotCreate[] =
+    "Can't create lobby server connection object.\nTry closing some applications to free up "
+    "memory and try again.";
+constexpr int kCannotCreateDecision = -1;
+
+int YesNoDecision(const std::string& text) {
+    return ShowMessageOnActiveWindow(text, mb::kYesNo | mb::kIconQuestion) == kIdNo ? 2 : 1;
+}
+
+}  // namespace
+
+int DecideLoginStatus(int status, const std::string& reply, int number) {
+    switch (status) {
+    case kStatusOk: return 0;
+    case kStatusObscene:
+        return YesNoDecision(
+            "Our filter detected a possible obscenity in your Membership Profile.\n\nIf you "
+            "believe this message was received in error, please visit " +
+            HelpPage() + " for more details.\n\nDo you want to try again?");
+    case kStatusRestricted:
+        ShowMessageBox(host::ui::ActiveWindow(), AccessRestrictedText(reply, number),
+                       "Access Restricted", mb::kOk | mb::kIconExclamation);
+        return 1;
+    case kStatusBadLogin:
+        return YesNoDecision(
+            "Your login failed.\nPlease verify your user name and password.\n\nDo you want to "
+            "try again?");
+    case kStatusNameInUse:
+        return YesNoDecision(
+            "The Member name you have entered is already in use.\n\nDo you want to try again "
+            "with a different name?");
+    default:
+        ShowMessageOnActiveWindow(
+            "An error occurred while you were attempting to log on.\nPlease exit the program "
+            "and try again.",
+            mb::kOk);
+        return 2;
+    }
+}
+
+LoginLoop::Answer LoginLoop::Request(LobbyLink& link, const std::string& host, int port,
+                                     const Ask& ask) {
+    std::string server = host;
+    int serverPort = port;
+    for (int redirects = 0;; ++redirects) {
+        Answer a;
+        if (!link.Connect(server, serverPort)) return a;
+        a.status = ask(link, a.reply, a.number);
+        if (a.status != kStatusRedirect) return a;
+        link.CloseWithoutLogout();
+        // The next server must be named, with a port it can have, and within the bound.
+        if (redirects + 1 >= kMaxRedirects || a.reply.empty() || a.number <= 0 || a.number > 65535)
+            return Answer{};
+        server = a.reply;
+        serverPort = a.number;
+    }
+}
+
+int LoginLoop::Attempt(const std::string& host, int port, const Ask& ask) {
+    std::unique_ptr<LobbyLink> link = newLink_ ? newLink_() : nullptr;
+    if (!link) {
+        ShowMessageBox(0, kCannotCreate, nullptr, mb::kOk);
+        return kCannotCreateDecision;
+    }
+    const Answer a = Request(*link, host, port, ask);
+    const int decision = DecideLoginStatus(a.status, a.reply, a.number);
+    if (decision == 0) link_ = std::move(link);
+    return decision;  // any other decision deletes the connection, which closes it
+}
+
+bool LoginLoop::CreateMember(const std::string& host, int port) {
+    MembershipPolicyDialog policy;
+    if (policy.DoModal() != 1) return false;
+    MembershipProfileDialog profile;
+    profile.mode = 1;
+    while (profile.DoModal() == 1) {
+        const int decision = Attempt(host, port, [&](LobbyLink& l, std::string& r, int& n) {
+            return l.CreateMember(profile.fields, r, n);
+        });
+        if (decision == kCannotCreateDecision || decision == 2) return false;
+        if (decision == 1) continue;
+        const std::string& name = profile.fields.memberName;
+        const bool remember =
+            ShowMessageBox(0, "Do you want MOX to remember your password for you?", nullptr,
+                           mb::kYesNo | mb::kIconQuestion) == kIdYes;
+        settings_.StorePassword(name, remember ? profile.fields.password : std::string());
+        settings_.StoreTimeStamp(name, now_());
+        settings_.StoreFirstTimeUser(name);
+        memberName = name;
+        password = profile.fields.password;
+        return true;
+    }
+    return false;
+}
+
+bool LoginLoop::Run(const std::string& host, int port) {
+    link_.reset();
+    for (;;) {
+        LoginDialog dialog(settings_, now_());
+        const int result = dialog.DoModal();
+        if (result == kLoginResultCreate) {
+            if (CreateMember(host, port)) return true;
+            continue;
+        }
+        if (result != kLoginResultEnter) return false;
+        const int decision = Attempt(host, port, [&](LobbyLink& l, std::string& r, int& n) {
+            return l.Login(dialog.memberName, dialog.password, r, n);
+        });
+        if (decision == 0) {
+            settings_.StorePassword(dialog.memberName,
+                                    dialog.savePassword ? dialog.password : std::string());
+            settings_.StoreTimeStamp(dialog.memberName, now_());
+            memberName = dialog.memberName;
+            password = dialog.password;
+            return true;
+        }
+        if (decision != 1) return false;
+    }
+}
+
+}  // namespace lobby
