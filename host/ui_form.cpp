@@ -94,11 +94,11 @@ std::vector<Step> ParseSteps(const std::string& text) {
         step.form = Trim(line.substr(0, colon));
         if (colon != std::string::npos) {
             for (const std::string& item : SplitEscaped(line.substr(colon + 1), ",")) {
-                std::string pair = Trim(item);
-                if (pair.empty()) continue;
-                size_t eq = pair.find('=');
-                std::string key = Trim(pair.substr(0, eq));
-                std::string value = eq == std::string::npos ? "" : Unescape(pair.substr(eq + 1));
+                // Blanks typed into a box count: a value is kept as written.
+                if (Trim(item).empty()) continue;
+                size_t eq = item.find('=');
+                std::string key = Trim(item.substr(0, eq));
+                std::string value = eq == std::string::npos ? "" : Unescape(item.substr(eq + 1));
                 step.pairs.emplace_back(key, value);
             }
         }
@@ -570,7 +570,9 @@ void SaveShot(QtForm& form) {
 }
 
 // One pair of a step, done as a person would; returns what the log shows of it.
-std::string ApplyPair(QtForm& form, const std::string& key, const std::string& value) {
+std::string ApplyPair(QtForm& form, const std::string& key, const std::string& typed) {
+    // Texts are typed as written; names, numbers and choices are read without blanks.
+    const std::string value = Trim(typed);
     if (key == "page") {
         if (QTabWidget* tabs = form.tabs()) tabs->setCurrentIndex(std::atoi(value.c_str()));
         return "page=" + value;
@@ -593,7 +595,7 @@ std::string ApplyPair(QtForm& form, const std::string& key, const std::string& v
     const Control* c = form.Find(press ? value : key);
     if (!c) return key + "=" + value + " (no such control)";
     QWidget* w = form.WidgetOf(*c);
-    const std::string shown = press ? "press=" + value : key + "=" + (c->password ? "***" : value);
+    const std::string shown = press ? "press=" + value : key + "=" + (c->password ? "***" : typed);
     if (!w || !w->isEnabled()) return shown + " (disabled)";
     if (press) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -606,14 +608,14 @@ std::string ApplyPair(QtForm& form, const std::string& key, const std::string& v
     case Kind::kEdit: {
         auto* e = static_cast<QLineEdit*>(w);
         if (e->isReadOnly()) return shown + " (read-only)";
-        e->setText(QString::fromStdString(value));
+        e->setText(QString::fromStdString(typed));
         form.Fire(c->id, Event::kEdited);
         return shown;
     }
     case Kind::kCombo: {
         auto* cb = static_cast<QComboBox*>(w);
         if (cb->lineEdit()->isReadOnly()) return shown + " (read-only)";
-        cb->lineEdit()->setText(QString::fromStdString(value));
+        cb->lineEdit()->setText(QString::fromStdString(typed));
         form.Fire(c->id, Event::kEdited);
         return shown;
     }

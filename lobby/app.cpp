@@ -9,6 +9,21 @@
 
 namespace lobby {
 
+namespace {
+
+// Until member settings are given, no member is known and nothing is kept.
+class NoMemberSettings : public MemberSettings {
+public:
+    std::vector<Member> Members() override { return {}; }
+    void DeleteMember(const std::string&) override {}
+    std::string RememberedPassword(const std::string&) override { return std::string(); }
+    void StorePassword(const std::string&, const std::string&) override {}
+    void StoreTimeStamp(const std::string&, int64_t) override {}
+    void StoreFirstTimeUser(const std::string&) override {}
+};
+
+}  // namespace
+
 MoxlinkApp::MoxlinkApp() = default;
 MoxlinkApp::~MoxlinkApp() = default;
 
@@ -31,8 +46,8 @@ int MoxlinkApp::Initialize(const std::string& host, int port) {
     if (comMgr_->Startup() != 0) return 0;
     comMgrStarted_ = true;
     rosterLock_ = std::make_unique<host::CriticalSection>();
-    if (!settings_) return 0;
-    LoginLoop loop(*settings_, linkFactory_, [] { return host::NowSeconds(); });
+    static NoMemberSettings none;
+    LoginLoop loop(settings_ ? *settings_ : none, linkFactory_, [] { return host::NowSeconds(); });
     if (!loop.Run(host, port)) return 0;
     lobby_ = loop.TakeLink();
     memberName_ = loop.memberName;
