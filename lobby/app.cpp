@@ -37,6 +37,7 @@ void MoxlinkApp::Trace(const char* step) {
 }
 
 int MoxlinkApp::Initialize(const std::string& host, int port) {
+    ready_.Reset();  // before anything could enter a room
     TheRegistrations().CreateChatRecords();
     if (!formats_) {
         formats_ = std::make_unique<MessageFormatList>();
@@ -58,7 +59,6 @@ int MoxlinkApp::Initialize(const std::string& host, int port) {
 // The lobby window's thread is the UI thread; the first room ends the wait early, and a
 // wait that runs out is no failure.
 bool MoxlinkApp::StartLobbyThread() {
-    ready_.Reset();
     if (!host::ui::Start()) return false;
     ready_.Wait(readyWaitMs_);
     return true;
