@@ -1,30 +1,42 @@
 #include "lobby/app.h"
 
-#include "client/commlib/FrmtCtrl.h"
-#include "client/commlib/MsgDef.h"
-#include "client/commlib/PQComMgr.h"
+#include "client/connections/GameSide.h"
+#include "client/connections/Session.h"
+#include "client/connections/Timing.h"
+#include "client/member/MemberSettings.h"
 #include "host/clock.h"
+#include "host/guid.h"
+#include "host/seal.h"
 #include "host/ui.h"
+#include "lobby/boxes.h"
 #include "lobby/registrations.h"
+#include "lobby/session_login.h"
+#include "lobby/settings.h"
 
 namespace lobby {
 
-namespace {
-
-// Until member settings are given, no member is known and nothing is kept.
-class NoMemberSettings : public MemberSettings {
-public:
-    std::vector<Member> Members() override { return {}; }
-    void DeleteMember(const std::string&) override {}
-    std::string RememberedPassword(const std::string&) override { return std::string(); }
-    void StorePassword(const std::string&, const std::string&) override {}
-    void StoreTimeStamp(const std::string&, int64_t) override {}
-    void StoreFirstTimeUser(const std::string&) override {}
+// later: the game's notifications and its message links (the other exports)
+struct MoxlinkApp::NoGame : GameEvents, GameLinks {
+    void Connected(int32_t) override {}
+    void PlayerLeft(int32_t) override {}
+    void PlayerJoined() override {}
+    bool UserDisconnected(int32_t) override { return false; }
+    bool SpecialChat(const std::string&, const std::string&, int32_t) override { return false; }
+    bool HandlesOwnChat() override { return false; }
+    void PublicInfo(const uint8_t*, size_t) override {}
+    bool CustomServerReply(const uint8_t*, size_t) override { return false; }
+    Result OpenGameMessageLink(const std::string&, int32_t) override { return Result::NotCreated; }
+    void CloseGameMessageLink() override {}
+    Result OpenUdpGameLink(const std::string&, int32_t) override { return Result::NotCreated; }
+    void CloseUdpGameLink() override {}
+    bool CreateUdpTest() override { return false; }
+    bool StartUdpTest(const std::string&, int32_t) override { return false; }
+    void StopUdpTest() override {}
 };
 
-}  // namespace
-
-MoxlinkApp::MoxlinkApp() = default;
+MoxlinkApp::MoxlinkApp()
+    : game_(std::make_unique<NoGame>()),
+      timing_(std::make_unique<ConnectionTiming>(RealTiming())) {}
 MoxlinkApp::~MoxlinkApp() = default;
 
 MoxlinkApp& TheApp() {
@@ -32,54 +44,79 @@ MoxlinkApp& TheApp() {
     return *app;
 }
 
+void MoxlinkApp::SetTiming(const ConnectionTiming& timing) { *timing_ = timing; }
+
 void MoxlinkApp::Trace(const char* step) {
     if (closeTrace_) closeTrace_(step);
 }
 
-int MoxlinkApp::Initialize(const std::string& host, int port) {
-    ready_.Reset();  // before anything could enter a room
+// The machine's store is made on the first start, with a new identifier when none can
+// be read.
+void MoxlinkApp::EnsureMachineId() {
+    if (machineChecked_) return;
+    machineChecked_ = true;
+    uint8_t id[16];
+    settings_->CreateMachineKey();
+    if (settings_->ReadMachineID(id)) return;
+    host::Guid guid;
+    if (!host::CreateGuid(guid)) return;
+    host::GuidToBytes(guid, id);
+    settings_->WriteMachineID(id);
+}
+
+int MoxlinkApp::Initialize(const std::string& host, int port, int udpPort) {
+    if (!settings_) settings_ = std::make_unique<MemberSettings>();
+    EnsureMachineId();
     TheRegistrations().CreateChatRecords();
-    if (!formats_) {
-        formats_ = std::make_unique<MessageFormatList>();
-        RegisterMessageFormats(formats_.get());
-    }
-    comMgr_ = std::make_unique<PQComMgr>();
-    if (comMgr_->Startup() != 0) return 0;
-    comMgrStarted_ = true;
-    rosterLock_ = std::make_unique<host::CriticalSection>();
-    static NoMemberSettings none;
-    LoginLoop loop(settings_ ? *settings_ : none, linkFactory_, [] { return host::NowSeconds(); });
-    if (!loop.Run(host, port)) return 0;
-    lobby_ = loop.TakeLink();
+    session_ = std::make_unique<ClientSession>(host_, *game_, *game_, *settings_, *timing_);
+    host_.SetSession(session_.get());
+    session_->SetSupportAddress(SupportAddress());
+    session_->Profile().Update([&](LobbyState& s) {
+        s.fixedUdpPort = udpPort > 0 ? 1 : 0;
+        s.udpPort = udpPort > 0 ? udpPort : 0;
+    });
+    SetGameStateSource([session = session_.get()](bool& starting, bool& running) {
+        session->Profile().Read([&](const LobbyState& s) {
+            starting = s.gameStarting != 0;
+            running = s.gameRunning != 0;
+            return 0;
+        });
+    });
+    if (!session_->StartComms()) return 0;
+    session_->ArmFirstRoomWait();
+    RegistryMembers registry(*settings_);
+    SessionLogin servers(*session_);
+    LoginLoop loop(membersOverride_ ? *membersOverride_ : static_cast<MemberStore&>(registry),
+                   serversOverride_ ? *serversOverride_ : static_cast<LobbyLogin&>(servers),
+                   [] { return host::NowSeconds(); });
+    const bool loggedIn = loop.Run(host, port);
+    host::WipeString(loop.password);
+    if (!loggedIn) return 0;
     memberName_ = loop.memberName;
-    password_ = loop.password;
     return StartLobbyThread() ? 1 : 0;
 }
 
-// The lobby window's thread is the UI thread; the first room ends the wait early, and a
+// The lobby window's thread is the UI thread. The first room ends the wait early; a
 // wait that runs out is no failure.
 bool MoxlinkApp::StartLobbyThread() {
     if (!host::ui::Start()) return false;
-    ready_.Wait(readyWaitMs_);
+    session_->SignalLobbyWindowReady();  // later: the lobby window, once it exists
+    session_->WaitFirstRoom(timing_->readyWaitMs);
     return true;
 }
 
 int MoxlinkApp::Close() {
     Trace("lobby connection");
-    lobby_.reset();  // the connection's end sends the logout
-    Trace("windows");
-    Trace("format table");
-    formats_.reset();
+    if (session_) session_->CloseConnections();  // logout; the room and UDP links go too
+    Trace("windows");                            // later: lobby, game chat and news windows
+    Trace("format table");  // kept: made once, shared read-only for the library's life
     Trace("roster lock");
-    rosterLock_.reset();
     Trace("registrations");
     TheRegistrations().FreeChatRecords();
     Trace("communications manager");
-    if (comMgr_ && comMgrStarted_) comMgr_->Cleanup();
-    comMgrStarted_ = false;
-    comMgr_.reset();
-    password_.assign(password_.size(), '\0');
-    password_.clear();
+    SetGameStateSource(nullptr);
+    host_.SetSession(nullptr);
+    session_.reset();  // the roster, its lock and the communications manager
     memberName_.clear();
     return 1;
 }

@@ -1,8 +1,8 @@
-// The client library's one application object: it owns the library-wide objects (the
-// lobby connection, the communications manager, the message format table, the roster
-// lock), starts the library's work when the game initialises it (format table,
-// communications manager, login loop, the UI thread and the wait for the first room)
-// and ends it on close, in a fixed order.
+// The client library's one application object. It starts the library's work when the
+// game initialises it (the machine identifier on the first start, the session with its
+// communications manager, the login loop, the UI thread and the wait for the first
+// room) and ends it on close in a fixed order. The session (client/connections) holds
+// the connections, the member's profile, the lobby tree's model and the roster.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,11 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "host/sync.h"
+#include "lobby/lobbyhost.h"
 #include "lobby/loginloop.h"
 
-class MessageFormatList;
-class PQComMgr;
+class ClientSession;
+class MemberSettings;
+struct ConnectionTiming;
 
 namespace lobby {
 
@@ -28,28 +29,22 @@ public:
     static const char* Name() { return "Moxlink.dll"; }
 
     // 1 when the member is logged in and the UI thread runs; 0 otherwise (the caller then
-    // closes). Blocks for the dialogs and at most the ready wait.
-    int Initialize(const std::string& host, int port);
+    // closes). Blocks for the dialogs and at most the wait for the first room. udpPort:
+    // the game's own UDP port, 0 for any.
+    int Initialize(const std::string& host, int port, int udpPort = 0);
     // Ends the session in order; 1.
     int Close();
 
-    // The room server handler sets it when the member has entered the first room.
-    void SignalReady() { ready_.Set(); }
-    // The longest wait for the first room (20 s; tests shorten it).
-    void SetReadyWait(uint32_t ms) { readyWaitMs_ = ms; }
-
-    // Where the login loop gets its connections and member settings.
-    void SetLinkFactory(LinkFactory factory) { linkFactory_ = std::move(factory); }
-    void SetMemberSettings(MemberSettings* settings) { settings_ = settings; }
-
-    // Library-wide state the other parts read.
-    LobbyLink* Lobby() { return lobby_.get(); }
-    PQComMgr* ComMgr() { return comMgr_.get(); }
-    const MessageFormatList* Formats() const { return formats_.get(); }
-    host::CriticalSection* RosterLock() { return rosterLock_.get(); }
+    // The session while the library is started, else null.
+    ClientSession* Session() { return session_.get(); }
     const std::string& MemberName() const { return memberName_; }
 
-    // Test hook: told each step of Close as it begins.
+    // Test hooks: the waits of the connections, the member records and lobby servers of
+    // the login loop (default: the registry and the session's lobby connection), and the
+    // steps of Close as each begins.
+    void SetTiming(const ConnectionTiming& timing);
+    void SetMemberStore(MemberStore* members) { membersOverride_ = members; }
+    void SetLobbyLogin(LobbyLogin* servers) { serversOverride_ = servers; }
     void SetCloseTrace(std::function<void(const char*)> trace) { closeTrace_ = std::move(trace); }
 
     // The wait cursor's flag (the lobby window consults it).
@@ -58,26 +53,25 @@ public:
     bool WaitCursor() const { return waitCursor_; }
 
 private:
+    void EnsureMachineId();
     bool StartLobbyThread();
     void Trace(const char* step);
 
-    std::unique_ptr<LobbyLink> lobby_;
-    std::unique_ptr<PQComMgr> comMgr_;
-    bool comMgrStarted_ = false;
-    std::unique_ptr<MessageFormatList> formats_;
-    std::unique_ptr<host::CriticalSection> rosterLock_;
-    // Kept by the application object, so that a set after the wait has ended is harmless.
-    host::Event ready_{true, false};
-    uint32_t readyWaitMs_ = 20000;
-    LinkFactory linkFactory_;
-    MemberSettings* settings_ = nullptr;
+    struct NoGame;
+    std::unique_ptr<NoGame> game_;
+    LobbyHost host_;
+    std::unique_ptr<MemberSettings> settings_;
+    std::unique_ptr<ConnectionTiming> timing_;
+    std::unique_ptr<ClientSession> session_;
+    bool machineChecked_ = false;
+    MemberStore* membersOverride_ = nullptr;
+    LobbyLogin* serversOverride_ = nullptr;
     std::string memberName_;
-    std::string password_;
     std::atomic<bool> waitCursor_{false};
     std::function<void(const char*)> closeTrace_;
 };
 
-// The one instance, made when the library is loaded.
+// The one instance, made when first used; it lives as long as the loaded library.
 MoxlinkApp& TheApp();
 
 }  // namespace lobby

@@ -15,7 +15,8 @@ constexpr int kLoginResultEnter = 1;
 constexpr int kLoginResultCreate = 1024;
 constexpr int kLoginResultExit = 2;
 
-// The members known on this machine, as the library's settings keep them.
+// The members known on this machine and the values the login loop keeps for them, as
+// the library's settings hold them.
 class MemberStore {
 public:
     struct Member {
@@ -28,6 +29,10 @@ public:
     virtual void DeleteMember(const std::string& name) = 0;
     // The remembered password, unsealed (at most 20 characters); "" when none.
     virtual std::string RememberedPassword(const std::string& name) = 0;
+    // Stores the password sealed, or an empty value for "" (none remembered).
+    virtual void StorePassword(const std::string& name, const std::string& password) = 0;
+    virtual void StoreTimeStamp(const std::string& name, int64_t now) = 0;
+    virtual void StoreFirstTimeUser(const std::string& name) = 0;
 };
 
 // Drops the members whose last login is more than 180 whole days before now (their keys

@@ -13,7 +13,6 @@ namespace {
 constexpr char kCannotCreate[] =
     "Can't create lobby server connection object.\nTry closing some applications to free up "
     "memory and try again.";
-constexpr int kCannotCreateDecision = -1;
 
 int YesNoDecision(const std::string& text) {
     return ShowMessageOnActiveWindow(text, mb::kYesNo | mb::kIconQuestion) == kIdNo ? 2 : 1;
@@ -50,34 +49,12 @@ int DecideLoginStatus(int status, const std::string& reply, int number) {
     }
 }
 
-LoginLoop::Answer LoginLoop::Request(LobbyLink& link, const std::string& host, int port,
-                                     const Ask& ask) {
-    std::string server = host;
-    int serverPort = port;
-    for (int redirects = 0;; ++redirects) {
-        Answer a;
-        if (!link.Connect(server, serverPort)) return a;
-        a.status = ask(link, a.reply, a.number);
-        if (a.status != kStatusRedirect) return a;
-        link.CloseWithoutLogout();
-        // The next server must be named, with a port it can have, and within the bound.
-        if (redirects + 1 >= kMaxRedirects || a.reply.empty() || a.number <= 0 || a.number > 65535)
-            return Answer{};
-        server = a.reply;
-        serverPort = a.number;
-    }
-}
-
-int LoginLoop::Attempt(const std::string& host, int port, const Ask& ask) {
-    std::unique_ptr<LobbyLink> link = newLink_ ? newLink_() : nullptr;
-    if (!link) {
+int LoginLoop::Decide(const LobbyLogin::Answer& a) {
+    if (!a.made) {
         ShowMessageBox(0, kCannotCreate, nullptr, mb::kOk);
-        return kCannotCreateDecision;
+        return 2;
     }
-    const Answer a = Request(*link, host, port, ask);
-    const int decision = DecideLoginStatus(a.status, a.reply, a.number);
-    if (decision == 0) link_ = std::move(link);
-    return decision;  // any other decision deletes the connection, which closes it
+    return DecideLoginStatus(a.status, a.reply, a.number);
 }
 
 bool LoginLoop::CreateMember(const std::string& host, int port) {
@@ -86,18 +63,16 @@ bool LoginLoop::CreateMember(const std::string& host, int port) {
     MembershipProfileDialog profile;
     profile.mode = 1;
     while (profile.DoModal() == 1) {
-        const int decision = Attempt(host, port, [&](LobbyLink& l, std::string& r, int& n) {
-            return l.CreateMember(profile.fields, r, n);
-        });
-        if (decision == kCannotCreateDecision || decision == 2) return false;
+        const int decision = Decide(servers_.CreateMember(host, port, profile.fields));
+        if (decision == 2) return false;
         if (decision == 1) continue;
         const std::string& name = profile.fields.memberName;
         const bool remember =
             ShowMessageBox(0, "Do you want MOX to remember your password for you?", nullptr,
                            mb::kYesNo | mb::kIconQuestion) == kIdYes;
-        settings_.StorePassword(name, remember ? profile.fields.password : std::string());
-        settings_.StoreTimeStamp(name, now_());
-        settings_.StoreFirstTimeUser(name);
+        members_.StorePassword(name, remember ? profile.fields.password : std::string());
+        members_.StoreTimeStamp(name, now_());
+        members_.StoreFirstTimeUser(name);
         memberName = name;
         password = profile.fields.password;
         return true;
@@ -106,22 +81,19 @@ bool LoginLoop::CreateMember(const std::string& host, int port) {
 }
 
 bool LoginLoop::Run(const std::string& host, int port) {
-    link_.reset();
     for (;;) {
-        LoginDialog dialog(settings_, now_());
+        LoginDialog dialog(members_, now_());
         const int result = dialog.DoModal();
         if (result == kLoginResultCreate) {
             if (CreateMember(host, port)) return true;
             continue;
         }
         if (result != kLoginResultEnter) return false;
-        const int decision = Attempt(host, port, [&](LobbyLink& l, std::string& r, int& n) {
-            return l.Login(dialog.memberName, dialog.password, r, n);
-        });
+        const int decision = Decide(servers_.Login(host, port, dialog.memberName, dialog.password));
         if (decision == 0) {
-            settings_.StorePassword(dialog.memberName,
-                                    dialog.savePassword ? dialog.password : std::string());
-            settings_.StoreTimeStamp(dialog.memberName, now_());
+            members_.StorePassword(dialog.memberName,
+                                   dialog.savePassword ? dialog.password : std::string());
+            members_.StoreTimeStamp(dialog.memberName, now_());
             memberName = dialog.memberName;
             password = dialog.password;
             return true;

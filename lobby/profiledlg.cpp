@@ -1,9 +1,8 @@
 #include "lobby/profiledlg.h"
 
-#include <cstdlib>
 #include <vector>
 
-#include "host/ini.h"
+#include "client/member/MemberSettings.h"
 #include "lobby/boxes.h"
 #include "lobby/settings.h"
 #include "lobby/strings.h"
@@ -49,7 +48,7 @@ struct Group {
     int columns;
     std::vector<Choice> choices;
     int fallback;
-    int MembershipProfile::*field;
+    int ProfileFields::*field;
 };
 
 const std::vector<Group>& Groups() {
@@ -69,7 +68,7 @@ const std::vector<Group>& Groups() {
           {"55+", 7},
           {"My Secret", 99}},
          99,
-         &MembershipProfile::ageCode},
+         &ProfileFields::ageCode},
         {2,
          "sex",
          "Se&x",
@@ -78,7 +77,7 @@ const std::vector<Group>& Groups() {
          3,
          {{"Male", 1}, {"Female", 2}, {"My Secret", 9}},
          9,
-         &MembershipProfile::sexCode},
+         &ProfileFields::sexCode},
         {3,
          "speed",
          "Co&nnection Speed",
@@ -92,7 +91,7 @@ const std::vector<Group>& Groups() {
           {"High Speed (ISDN, etc...)", 5},
           {"Other", 9}},
          4,
-         &MembershipProfile::speedCode},
+         &ProfileFields::speedCode},
         {4,
          "hours",
          "&How many hours/month do you use the Internet?",
@@ -101,7 +100,7 @@ const std::vector<Group>& Groups() {
          4,
          {{"1", 1}, {"2 - 5", 2}, {"5 - 10", 3}, {"> 10", 4}},
          1,
-         &MembershipProfile::hoursCode},
+         &ProfileFields::hoursCode},
         {5,
          "months",
          "&Approximately how many months have you been on the Internet?",
@@ -110,7 +109,7 @@ const std::vector<Group>& Groups() {
          7,
          {{"1", 1}, {"3", 2}, {"6", 3}, {"12", 4}, {"18", 5}, {"24", 6}, {"> 24", 7}},
          1,
-         &MembershipProfile::monthsCode},
+         &ProfileFields::monthsCode},
         {6,
          "cpu",
          "C&PU",
@@ -119,7 +118,7 @@ const std::vector<Group>& Groups() {
          1,
          {{"386", 1}, {"486", 2}, {"Pentium", 3}, {"Pentium Pro", 4}, {"Other", 9}},
          3,
-         &MembershipProfile::processorCode},
+         &ProfileFields::processorCode},
         {7,
          "monitor",
          "&Monitor",
@@ -128,7 +127,7 @@ const std::vector<Group>& Groups() {
          1,
          {{"14 in.", 1}, {"15 in.", 2}, {"17 in. or greater", 3}, {"Laptop", 4}},
          3,
-         &MembershipProfile::monitorCode},
+         &ProfileFields::monitorCode},
         {8,
          "ram",
          "&RAM",
@@ -137,7 +136,7 @@ const std::vector<Group>& Groups() {
          3,
          {{"< 8", 1}, {"8 - 12", 2}, {"> 12", 3}},
          2,
-         &MembershipProfile::memoryCode},
+         &ProfileFields::memoryCode},
         {9,
          "cdrom",
          "C&D ROM",
@@ -146,7 +145,7 @@ const std::vector<Group>& Groups() {
          1,
          {{"Yes", 1}, {"No", 0}},
          1,
-         &MembershipProfile::cdromCode},
+         &ProfileFields::cdromCode},
         {10,
          "microphone",
          "M&icrophone",
@@ -155,7 +154,7 @@ const std::vector<Group>& Groups() {
          1,
          {{"Yes", 1}, {"No", 0}},
          0,
-         &MembershipProfile::microphoneCode},
+         &ProfileFields::microphoneCode},
     };
     return groups;
 }
@@ -240,29 +239,22 @@ std::string EmailFault(const std::string& email) {
 
 }  // namespace
 
-void PrefillFromIni(const std::string& path, MembershipProfile& p) {
-    auto read = [&](const char* section, const char* key, const char* fallback, size_t size) {
-        std::vector<char> buf(size + 1);
-        host::GetPrivateProfileString(section, key, fallback, buf.data(), buf.size(), path);
-        return std::string(buf.data());
-    };
-    const std::string first = read("UserInfo", "FirstName", "", 255);
-    if (!first.empty()) p.realName = Trim(first + " " + read("UserInfo", "LastName", "", 255));
-    if (!read("UserInfo", "Address", "", 255).empty()) {
-        p.address1 = read("UserInfo", "Address", "", 255);
-        p.address2 = read("UserInfo", "Address2", "", 255);
-        p.city = read("UserInfo", "City", "", 255);
-        p.country = read("UserInfo", "Country", "", 255);
-        p.postalCode = read("UserInfo", "ZipCode", "", 255);
-        std::string provider = read("UserInfo", "Provider", "", 255);
-        provider = provider.substr(0, provider.find(' '));
-        p.email = read("UserInfo", "EmailName", "", 255) + "@" + provider;
+void PrefillFromValdorIni(ProfileFields& p) {
+    const ValdorUserInfo info = ReadValdorUserInfo();
+    if (!info.firstName.empty()) p.realName = Trim(info.firstName + " " + info.lastName);
+    if (!info.address.empty()) {
+        p.address1 = info.address;
+        p.address2 = info.address2;
+        p.city = info.city;
+        p.country = info.country;
+        p.postalCode = info.zipCode;
+        p.email = info.emailName + "@" + info.provider.substr(0, info.provider.find(' '));
     }
     // This machine's processor is neither of the two old kinds named on the page.
     p.processorCode = 3;
-    const std::string cd = read("Last Test", "CDRomDetected", "FALSE", 4);
+    const std::string cd = ReadValdorCdRomDetected().substr(0, 4);
     p.cdromCode = !cd.empty() && std::string("TRUE").find(cd[0]) != std::string::npos ? 1 : 0;
-    const long memKb = std::strtol(read("Config", "MemKB", "0", 32).c_str(), nullptr, 10);
+    const int32_t memKb = ReadValdorMemoryKb();
     p.memoryCode = memKb <= 8192 ? 1 : memKb > 12288 ? 3 : 2;
 }
 
@@ -325,14 +317,14 @@ host::ui::FormSpec MembershipProfileDialog::Spec() {
 int MembershipProfileDialog::DoModal() { return host::ui::RunModal(Spec(), *this, owner_); }
 
 void MembershipProfileDialog::OnOpen(Form& f) {
-    if (mode == 1) PrefillFromIni(WindowsFolder() + "/VALDOR.INI", fields);
+    if (mode == 1) PrefillFromValdorIni(fields);
     Show(f, fields);
     f.SetReadOnly(kMemberName, mode == 0);
     f.SetPage(kLogIn);
     ShowPage(f, kLogIn);
 }
 
-void MembershipProfileDialog::Show(Form& f, const MembershipProfile& p) {
+void MembershipProfileDialog::Show(Form& f, const ProfileFields& p) {
     const std::pair<int, const std::string*> texts[] = {
         {kMemberName, &p.memberName}, {kRealName, &p.realName}, {kPassword, &p.password},
         {kVerify, &p.verifyPassword}, {kEmail, &p.email},       {kAddress1, &p.address1},
@@ -433,8 +425,8 @@ bool MembershipProfileDialog::CheckInternet(Form& f) {
     return false;
 }
 
-MembershipProfile MembershipProfileDialog::Collect(Form& f) const {
-    MembershipProfile p;
+ProfileFields MembershipProfileDialog::Collect(Form& f) const {
+    ProfileFields p;
     const std::pair<int, std::string*> texts[] = {
         {kMemberName, &p.memberName}, {kRealName, &p.realName}, {kPassword, &p.password},
         {kVerify, &p.verifyPassword}, {kEmail, &p.email},       {kAddress1, &p.address1},

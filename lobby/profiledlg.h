@@ -9,7 +9,7 @@
 
 namespace lobby {
 
-struct MembershipProfile {
+struct ProfileFields {
     std::string email, address1, address2, city, state, country, postalCode;
     int ageCode = 99;
     int sexCode = 9;
@@ -33,7 +33,7 @@ public:
     // 1: new member (pages prefilled from VALDOR.INI); 0: a change (the name is locked).
     int mode = 1;
     // The values shown at opening; after OK, the checked and coded values.
-    MembershipProfile fields;
+    ProfileFields fields;
 
     // 1 (OK, fields valid) or 2 (Cancel).
     int DoModal();
@@ -44,19 +44,20 @@ public:
 
 private:
     void Prefill(host::ui::Form& f);
-    void Show(host::ui::Form& f, const MembershipProfile& p);
+    void Show(host::ui::Form& f, const ProfileFields& p);
     void ShowPage(host::ui::Form& f, int page);
     bool CheckLogIn(host::ui::Form& f);
     bool CheckAboutYou(host::ui::Form& f);
     bool CheckInternet(host::ui::Form& f);
     void Fail(host::ui::Form& f, int page, int control, const std::string& message);
-    MembershipProfile Collect(host::ui::Form& f) const;
+    ProfileFields Collect(host::ui::Form& f) const;
     void Ok(host::ui::Form& f);
 
     host::ui::WindowId owner_;
 };
 
-// The profile of a new member from VALDOR.INI at path (empty values where it has none).
-void PrefillFromIni(const std::string& path, MembershipProfile& p);
+// The profile of a new member from the maker's VALDOR.INI (empty values where it has
+// none).
+void PrefillFromValdorIni(ProfileFields& p);
 
 }  // namespace lobby

@@ -1,7 +1,5 @@
 #include "lobby/utilities.h"
 
-#include <cstdio>
-
 namespace lobby {
 
 namespace {
@@ -16,13 +14,6 @@ uint32_t ReadNumber(const std::string& text, size_t& pos) {
 
 uint32_t Le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -67,40 +58,6 @@ std::shared_ptr<host::ui::Picture> LoadBitmapWithPalette(Module module, int id,
     auto picture = host::ui::Picture::FromDib(dib.data(), dib.size());
     if (picture && palette) *palette = CreatePaletteFromDib(dib.data(), dib.size());
     return picture;
-}
-
-bool GuidToString(const host::Guid& g, std::string& text) {
-    char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                          g.data1, g.data2, g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3],
-                          g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
-    if (n != 38) return false;
-    text.assign(buf, 38);
-    return true;
-}
-
-bool TextToGuid(const std::string& text, host::Guid& guid) {
-    guid = host::Guid{};
-    if (text.size() != 38 || text[0] != '{' || text[37] != '}') return false;
-    // The 32 digits in text order, the dashes where the braced form has them.
-    uint8_t value[16] = {};
-    int nibble = 0;
-    for (size_t i = 1; i < 37; ++i) {
-        const bool dashPlace = i == 9 || i == 14 || i == 19 || i == 24;
-        if (dashPlace != (text[i] == '-')) return false;
-        if (dashPlace) continue;
-        int d = HexDigit(text[i]);
-        if (d < 0) return false;
-        value[nibble / 2] = static_cast<uint8_t>((value[nibble / 2] << 4) | d);
-        ++nibble;
-    }
-    // The first three fields are numbers written most significant digit first.
-    guid.data1 =
-        (static_cast<uint32_t>(value[0]) << 24) | (value[1] << 16) | (value[2] << 8) | value[3];
-    guid.data2 = static_cast<uint16_t>((value[4] << 8) | value[5]);
-    guid.data3 = static_cast<uint16_t>((value[6] << 8) | value[7]);
-    for (int i = 0; i < 8; ++i) guid.data4[i] = value[8 + i];
-    return true;
 }
 
 }  // namespace lobby

@@ -1,5 +1,5 @@
 // Small utilities shared by the lobby's windows: colour texts, layout metrics, bitmaps
-// with their palettes, and the brace text of identifiers.
+// with their palettes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/guid.h"
 #include "host/ui_picture.h"
 
 namespace lobby {
@@ -45,11 +44,5 @@ std::shared_ptr<host::ui::Picture> LoadBitmapWithPalette(Module module, int id,
                                                          std::vector<PaletteEntry>* palette);
 // The raw bitmap (info header, colour table, rows) of the library's own resources.
 std::vector<uint8_t> OwnBitmap(int id);
-
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.
-bool GuidToString(const host::Guid& guid, std::string& text);
-// Clears the identifier, then reads the braced form (either case); false when the text
-// is not one.
-bool TextToGuid(const std::string& text, host::Guid& guid);
 
 }  // namespace lobby

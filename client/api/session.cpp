@@ -24,7 +24,7 @@ int StartSession(const char* host, int port) {
         return 0;
     }
     s.gameConnectStatus = 0;
-    const int result = lobby::TheApp().Initialize(host ? host : "", port);
+    const int result = lobby::TheApp().Initialize(host ? host : "", port, s.udpPort);
     if (!result) EndSession();
     return result;
 }
@@ -32,7 +32,7 @@ int StartSession(const char* host, int port) {
 // A start that failed half way is ended too: nothing it made stays behind.
 int EndSession() {
     Session& s = TheSession();
-    if (s.initialised.exchange(0) == 0 && !lobby::TheApp().Lobby()) return 0;
+    if (s.initialised.exchange(0) == 0 && !lobby::TheApp().Session()) return 0;
     lobby::TheRegistrations().ClearSessionKinds();
     s.gameConnectStatus = 0;
     return lobby::TheApp().Close();

@@ -8,7 +8,7 @@
 
 namespace moxtest {
 
-class FakeMembers : public lobby::MemberSettings {
+class FakeMembers : public lobby::MemberStore {
 public:
     std::vector<Member> members;
     std::map<std::string, std::string> passwords;

@@ -13,8 +13,8 @@
 
 namespace {
 
-using lobby::MembershipProfile;
 using lobby::MembershipProfileDialog;
+using lobby::ProfileFields;
 
 // Page controls are told apart by their page: (page + 1) * 10000 + the page's own id.
 constexpr int Id(int page, int id) { return (page + 1) * 10000 + id; }
@@ -30,12 +30,12 @@ struct Observed : MembershipProfileDialog {
 struct Outcome {
     int result;
     std::string log;
-    MembershipProfile fields;
+    ProfileFields fields;
     std::vector<std::pair<int, int>> afterOk;
 };
 
 Outcome RunProfile(const std::string& script, const std::string& boxes, int mode = 1,
-                   MembershipProfile start = {}) {
+                   ProfileFields start = {}) {
     Observed d;
     d.mode = mode;
     d.fields = start;
@@ -121,7 +121,7 @@ TEST(ProfileDialog, BlanksAroundTheNameAreRemovedWhenTheMemberAgrees) {
 }
 
 TEST(ProfileDialog, CodesShowTheirButtonAnyOtherCodeItsFallback) {
-    MembershipProfile start;
+    ProfileFields start;
     start.memberName = "Bob";
     start.ageCode = 42;   // shown as "My Secret"
     start.speedCode = 7;  // shown as "28,800"
@@ -139,7 +139,7 @@ TEST(ProfileDialog, CodesShowTheirButtonAnyOtherCodeItsFallback) {
         "profile: member=Zed, realname=R, password=p, verify=p, page=1, email=a@c, press=ok", "", 0,
         start);
     ASSERT_EQ(r.result, 1);
-    const MembershipProfile& f = r.fields;
+    const ProfileFields& f = r.fields;
     EXPECT_EQ(f.memberName, "Bob");  // locked in a change
     EXPECT_EQ(f.ageCode, 99);
     EXPECT_EQ(f.speedCode, 4);
@@ -159,7 +159,7 @@ TEST(ProfileDialog, CodesShowTheirButtonAnyOtherCodeItsFallback) {
         "microphone=1, press=ok",
         "", 1);
     ASSERT_EQ(chosen.result, 1);
-    const MembershipProfile& c = chosen.fields;
+    const ProfileFields& c = chosen.fields;
     EXPECT_EQ(std::make_tuple(c.ageCode, c.sexCode, c.speedCode, c.hoursCode, c.monthsCode,
                               c.processorCode, c.monitorCode, c.memoryCode, c.cdromCode,
                               c.microphoneCode, c.serviceFlags),
@@ -183,7 +183,7 @@ TEST(ProfileDialog, ANewMemberIsPrefilledFromValdorIniOrStartsEmpty) {
            "online\n[Last Test]\nCDRomDetected=TRUE\n[Config]\nMemKB=16384\n";
     Outcome filled = RunProfile("profile: member=A, password=p, verify=p, press=ok", "", 1);
     ASSERT_EQ(filled.result, 1);
-    const MembershipProfile& f = filled.fields;
+    const ProfileFields& f = filled.fields;
     EXPECT_EQ(f.realName, "John Smith");
     EXPECT_EQ(f.address1, "1 Main St");
     EXPECT_EQ(f.address2, "Apt 2");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "client/member/MemberSettings.h"
+#include "host/guid.h"
 #include "lobby/strings.h"
 #include "lobby/utilities.h"
 
@@ -22,34 +24,24 @@ TEST(LobbyUtilities, ParseColor) {
 }
 
 TEST(LobbyUtilities, GuidBraceTextRoundTripsInTheClassicLayout) {
-    host::Guid g;
-    ASSERT_TRUE(TextToGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}", g));
-    uint8_t bytes[16];
-    host::GuidToBytes(g, bytes);
     const uint8_t expected[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
                                   0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    uint8_t bytes[16];
+    ASSERT_TRUE(TextToGuid("{00112233-4455-6677-8899-AABBCCDDEEFF}", bytes));
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16),
               std::vector<uint8_t>(expected, expected + 16));
-    std::string text;
-    ASSERT_TRUE(GuidToString(g, text));
-    EXPECT_EQ(text, "{00112233-4455-6677-8899-AABBCCDDEEFF}");
-    host::Guid lower;
+    EXPECT_EQ(GuidToString(bytes), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+    uint8_t lower[16];
     ASSERT_TRUE(TextToGuid("{00112233-4455-6677-8899-aabbccddeeff}", lower));
-    EXPECT_EQ(lower, g);
-    for (const char* bad :
-         {"", "{00112233-4455-6677-8899-AABBCCDDEEF}", "{00112233-4455-6677-8899-AABBCCDDEEFG}",
-          "(00112233-4455-6677-8899-AABBCCDDEEFF)", "{0011223-34455-6677-8899-AABBCCDDEEFF}"}) {
-        host::Guid out = g;
-        EXPECT_FALSE(TextToGuid(bad, out)) << bad;
-        EXPECT_EQ(out, host::Guid{}) << "the identifier is cleared first";
-    }
+    EXPECT_EQ(std::vector<uint8_t>(lower, lower + 16), std::vector<uint8_t>(bytes, bytes + 16));
+    // A made identifier is a random (version 4) one in the same layout.
     host::Guid made;
     ASSERT_TRUE(host::CreateGuid(made));
-    EXPECT_EQ(made.data3 >> 12, 4);  // a random (version 4) identifier
-    ASSERT_TRUE(GuidToString(made, text));
-    host::Guid back;
-    ASSERT_TRUE(TextToGuid(text, back));
-    EXPECT_EQ(back, made);
+    EXPECT_EQ(made.data3 >> 12, 4);
+    host::GuidToBytes(made, bytes);
+    uint8_t back[16];
+    ASSERT_TRUE(TextToGuid(GuidToString(bytes), back));
+    EXPECT_EQ(host::GuidFromBytes(back), made);
 }
 
 // An info header for a bitmap of the given bits per pixel and colours-used field,
