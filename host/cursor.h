@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/api.h"
+
 namespace host {
 
-class Cursor {
+class NativeCursor;
+
+class HOST_API Cursor {
 public:
     // data and mask hold one bit per pixel, rows top first, most significant bit left
     // (width / 8 bytes a row). Per pixel: mask 1 and data 1 black, mask 1 and data 0
@@ -23,13 +27,13 @@ public:
 
 private:
     Cursor() = default;
-    void* cursor_ = nullptr;
+    std::unique_ptr<NativeCursor> native_;
     int32_t hotX_ = 0;
     int32_t hotY_ = 0;
-    friend void SetCursor(const Cursor* cursor);
+    friend HOST_API void SetCursor(const Cursor* cursor);
 };
 
 // Shows the cursor over the game window; null shows no pointer at all.
-void SetCursor(const Cursor* cursor);
+HOST_API void SetCursor(const Cursor* cursor);
 
 }  // namespace host

@@ -99,6 +99,8 @@ std::string RuntimeFolder(const std::string& sub) {
     return StateFolder(sub);
 }
 
+bool EnterFolder(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
 bool MakeFolders(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
     if (IsFolder(path)) return true;

@@ -24,4 +24,7 @@ std::string RuntimeFolder(const std::string& sub);
 // Makes a folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& path, unsigned mode = 0700);
 
+// Makes a folder the process's working folder; false when it cannot be entered.
+bool EnterFolder(const std::string& path);
+
 }  // namespace host

@@ -1,12 +1,11 @@
 #include "host/msgbox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
+#include "host/backend.h"
 #include "host/text.h"
 
 namespace host {
@@ -61,17 +60,6 @@ std::vector<Answer> ButtonsOf(Buttons b) {
     return {Answer::Ok};
 }
 
-const char* LabelOf(Answer a) {
-    switch (a) {
-    case Answer::Ok: return "OK";
-    case Answer::Cancel: return "Cancel";
-    case Answer::Yes: return "Yes";
-    case Answer::No: return "No";
-    case Answer::Retry: return "Retry";
-    }
-    return "OK";
-}
-
 bool ParseAnswer(const std::string& word, Answer& a) {
     static const std::pair<const char*, Answer> kWords[] = {
         {"ok", Answer::Ok}, {"cancel", Answer::Cancel}, {"yes", Answer::Yes},
@@ -87,11 +75,10 @@ bool ParseAnswer(const std::string& word, Answer& a) {
 
 // The box as one line of standard error: UTF-8, line breaks written as "\n".
 void WriteLine(const std::string& caption, const std::string& text) {
-    std::string line = "box: " + Cp1252ToUtf8(caption) + ": ";
-    std::string body = Cp1252ToUtf8(text);
-    for (size_t i = 0; i < body.size(); ++i) {
-        char c = body[i];
-        if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
+    std::string line = "box: " + caption + ": ";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (c == '\n')
             line += "\\n";
         else if (c == '\r')
@@ -104,73 +91,38 @@ void WriteLine(const std::string& caption, const std::string& text) {
     std::fflush(stderr);
 }
 
-bool ShowReal(const std::string& caption, const std::string& text, const std::vector<Answer>& set,
-              Icon icon, size_t def, Answer& result) {
-    std::string cap = Cp1252ToUtf8(caption), body = Cp1252ToUtf8(text);
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (size_t i = 0; i < set.size(); ++i) {
-        SDL_MessageBoxButtonData b{};
-        if (i == def) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (set[i] == Answer::Cancel || (set[i] == Answer::No && set.size() == 2))
-            b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        b.buttonid = static_cast<int>(i);
-        b.text = LabelOf(set[i]);
-        buttons.push_back(b);
-    }
-    SDL_MessageBoxData data{};
-    switch (icon) {
-    case Icon::Error: data.flags = SDL_MESSAGEBOX_ERROR; break;
-    case Icon::Warning: data.flags = SDL_MESSAGEBOX_WARNING; break;
-    default: data.flags = SDL_MESSAGEBOX_INFORMATION; break;
-    }
-    data.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.title = cap.c_str();
-    data.message = body.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int id = -1;
-    if (SDL_ShowMessageBox(&data, &id) != 0) return false;
-    if (id < 0 || static_cast<size_t>(id) >= set.size()) {
-        // Closed without a button: the escape button, else the default.
-        result = set[def];
-        for (const auto& b : buttons)
-            if (b.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) result = set[b.buttonid];
-    } else {
-        result = set[id];
-    }
-    return true;
+// The next scripted answer for a box with these buttons.
+Answer ScriptedAnswer(const std::vector<Answer>& set, size_t def) {
+    if (g_script.next >= g_script.answers.size()) return UnansweredBox(set, def);
+    Answer a;
+    if (ParseAnswer(g_script.answers[g_script.next++], a))
+        for (Answer b : set)
+            if (b == a) return a;
+    return set[def];
 }
 
 }  // namespace
 
-Answer MessageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon,
-                  int defaultIndex) {
-    std::lock_guard<std::mutex> g(g_boxMutex);
-    LoadScript();
-    const std::vector<Answer> set = ButtonsOf(buttons);
-    const size_t def = defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < set.size()
-                           ? static_cast<size_t>(defaultIndex)
-                           : 0;
-    if (g_script.scripted) {
-        WriteLine(caption, text);
-        Answer result = set[def];
-        if (g_script.next < g_script.answers.size()) {
-            Answer a;
-            if (ParseAnswer(g_script.answers[g_script.next++], a))
-                for (Answer b : set)
-                    if (b == a) result = a;
-        }
-        return result;
+const char* AnswerLabel(Answer a) {
+    switch (a) {
+    case Answer::Ok: return "OK";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Yes: return "Yes";
+    case Answer::No: return "No";
+    case Answer::Retry: return "Retry";
     }
-    Answer result = set[def];
-    if (!ShowReal(caption, text, set, icon, def, result)) {
-        WriteLine(caption, text);  // no display: the text at least reaches the log
-        result = set[def];
-    }
-    return result;
+    return "OK";
 }
 
-void SetScriptedAnswers(const std::string& commaList, bool scripted) {
+Answer UnansweredBox(const std::vector<Answer>& buttons, size_t defaultButton) {
+    for (Answer a : buttons)
+        if (a == Answer::Cancel) return a;
+    for (Answer a : buttons)
+        if (a == Answer::No) return a;
+    return buttons[defaultButton < buttons.size() ? defaultButton : 0];
+}
+
+void ReplaceScriptedAnswers(const std::string& commaList, bool scripted) {
     std::lock_guard<std::mutex> g(g_boxMutex);
     g_script.loaded = true;
     g_script.scripted = scripted;
@@ -178,9 +130,33 @@ void SetScriptedAnswers(const std::string& commaList, bool scripted) {
     g_script.next = 0;
 }
 
-void ResetScriptedAnswers() {
+void ForgetScriptedAnswers() {
     std::lock_guard<std::mutex> g(g_boxMutex);
     g_script = Script{};
+}
+
+Answer MessageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon,
+                  int defaultIndex) {
+    std::lock_guard<std::mutex> g(g_boxMutex);
+    LoadScript();
+    BoxRequest box;
+    box.caption = Cp1252ToUtf8(caption);
+    box.text = Cp1252ToUtf8(text);
+    box.buttons = ButtonsOf(buttons);
+    box.icon = icon;
+    box.defaultButton = defaultIndex >= 0 && static_cast<size_t>(defaultIndex) < box.buttons.size()
+                            ? static_cast<size_t>(defaultIndex)
+                            : 0;
+    if (g_script.scripted) {
+        WriteLine(box.caption, box.text);
+        return ScriptedAnswer(box.buttons, box.defaultButton);
+    }
+    Answer result = box.buttons[box.defaultButton];
+    if (!CurrentBackend().ShowBox(box, result)) {
+        WriteLine(box.caption, box.text);  // no box can be shown: the text reaches the log
+        result = UnansweredBox(box.buttons, box.defaultButton);
+    }
+    return result;
 }
 
 bool BoxesScripted() {

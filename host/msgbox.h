@@ -2,13 +2,17 @@
 // through here. With HOST_DIALOG_ANSWERS set (a comma list such as "yes,ok,cancel"),
 // no box is shown: each box is written to standard error as "box: CAPTION: TEXT" and
 // answered with the next word of the list ("ok", "cancel", "yes", "no", "retry", in
-// any case); the box's default button answers once the list is used up, or when the
-// word names no button of the box. Line breaks of the text are written as "\n".
-// Without the variable a real box is shown; when none can be (no display), the line
-// is written to standard error and the default button answers.
+// any case); a word that names no button of the box takes its default button. A box
+// that nobody answers (the list is used up, or no box can be shown because there is no
+// display, or the program was asked to end by SIGINT or SIGTERM while the box was up)
+// takes Cancel or No where it has one, else its default button, so that no retry loop
+// spins in a run without a player. Line breaks of the text are written as "\n". On the
+// null back end boxes are never shown; they are answered from host::null::SetAnswers.
 // Callable from any thread: one box is shown at a time.
 #pragma once
 #include <string>
+
+#include "host/api.h"
 
 namespace host {
 
@@ -18,15 +22,11 @@ enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 // caption and text are Windows-1252. defaultIndex picks the default button
 // (0 = the first button of the set).
-Answer MessageBox(const std::string& caption, const std::string& text,
-                  Buttons buttons = Buttons::Ok, Icon icon = Icon::None, int defaultIndex = 0);
+HOST_API Answer MessageBox(const std::string& caption, const std::string& text,
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                           int defaultIndex = 0);
 
-// Test hook: replaces the scripted answers for the rest of the process (as if
-// HOST_DIALOG_ANSWERS held them); an empty list with scripted=false shows real boxes.
-void SetScriptedAnswers(const std::string& commaList, bool scripted = true);
-// Forgets replaced answers: the next box reads HOST_DIALOG_ANSWERS again.
-void ResetScriptedAnswers();
 // True when boxes are answered from scripted answers (no box is shown).
-bool BoxesScripted();
+HOST_API bool BoxesScripted();
 
 }  // namespace host

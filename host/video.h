@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/api.h"
 #include "host/window.h"
 
 namespace host {
 
-class Screen {
+class NativeScreen;
+
+class HOST_API Screen {
 public:
     enum class Layout { kRgb565, kRgb555 };
 
-    // Main thread. Null when no renderer or texture can be made (LastVideoError says
-    // why). With SDL's dummy video driver a software renderer is used.
+    // Main thread. Null when the window system cannot give the window a screen.
     static std::unique_ptr<Screen> Open(GameWindow& window, int32_t width, int32_t height,
                                         Layout layout = Layout::kRgb565);
     ~Screen();
@@ -43,8 +45,7 @@ public:
 
 private:
     Screen() = default;
-    void* renderer_ = nullptr;
-    void* texture_ = nullptr;
+    std::unique_ptr<NativeScreen> native_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     Layout layout_ = Layout::kRgb565;

@@ -1,18 +1,21 @@
-// The game window: one SDL window owned by the main thread, with a Windows-like message
-// model on top. SDL events are turned into messages (mouse buttons and moves in client
-// coordinates, key-downs with virtual-key codes, characters in Windows-1252, close,
-// move, paint); other threads post messages or send calls that the owner thread runs.
+// The game window: one window of the window system, owned by the main thread, with a
+// Windows-like message model on top. The back end's input (host/backend.h) becomes
+// messages: mouse buttons and moves in client coordinates, key-downs with virtual-key
+// codes, characters in Windows-1252, close, move, paint. Other threads post messages
+// or send calls that the owner thread runs.
 //
 // The message source (TakeMessage) is read on the main thread only. It gives, in this
 // order: calls sent by other threads (run at once, never returned), posted messages,
-// messages made from pending SDL events, and finally one paint message for a window
-// that has an invalid area.
+// messages made from pending input, and finally one paint message for a window that has
+// an invalid area.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "host/api.h"
 
 namespace host {
 
@@ -80,19 +83,26 @@ struct Message {
     class GameWindow* window = nullptr;
 };
 
-// The virtual-key code of an SDL key code (SDL_Keycode), or 0 when the game has none.
-int32_t VirtualKeyFromSdl(int32_t sdlKeycode);
+// The back end the host's services run on: "sdl" (the default) or "null"
+// (host/nullbackend.h). Chosen at start, before any window, screen or cursor is made;
+// false for an unknown name or while a window exists.
+HOST_API bool SelectBackend(const std::string& name);
+HOST_API const char* BackendName();
 
-// Makes sure SDL's video and event parts are up (main thread). False when video
-// cannot start; LastVideoError() then says why.
-bool InitVideo();
-bool VideoStarted();
-std::string LastVideoError();
+// Makes sure the window system is up (main thread). False when no window can be made;
+// LastVideoError() then says why.
+HOST_API bool InitVideo();
+HOST_API bool VideoStarted();
+HOST_API std::string LastVideoError();
 
 // The usable area of the first display (desktop without panels); false when unknown.
-bool GetWorkArea(Rect& area);
+HOST_API bool GetWorkArea(Rect& area);
+// The first display's size; false when unknown.
+HOST_API bool GetDisplaySize(int32_t& width, int32_t& height);
 
-class GameWindow {
+class NativeWindow;
+
+class HOST_API GameWindow {
 public:
     struct Placement {
         int32_t x = 0;  // client area's top left on the screen
@@ -141,32 +151,46 @@ public:
     // The message handler that Dispatch hands this window's messages to.
     void SetProcedure(std::function<void(const Message&)> procedure);
 
-    // The SDL window (SDL_Window*), for the video layer.
-    void* SdlWindow() const { return window_; }
-    uint32_t SdlWindowId() const { return id_; }
+    // The id the window system knows the window by (for the host's own tests).
+    uint32_t NativeId() const { return id_; }
+    // Whether the window was made as a pop-up (no frame and caption).
+    bool IsPopup() const;
     bool IsOwnerThread() const;
+    // The window system's window, for the host's screen.
+    NativeWindow* Native() const { return native_.get(); }
 
 private:
     GameWindow() = default;
     friend bool TakeMessage(Message& out);
     friend void Dispatch(const Message& message);
+    friend class WindowInputSink;
     struct Shared;
 
-    void* window_ = nullptr;
+    std::unique_ptr<NativeWindow> native_;
     uint32_t id_ = 0;
     std::shared_ptr<Shared> shared_;
 };
 
 // The main thread's next message without waiting; false when none is waiting.
-bool TakeMessage(Message& out);
+HOST_API bool TakeMessage(Message& out);
+// Waits (main thread) until the back end's clock reaches deadlineMs, or until a message
+// arrives that had not arrived at the last return of this wait (input, a post from
+// another thread), whichever comes first; true for a message. Messages that wait for
+// TakeMessage do not end the next wait again, so a loop that leaves them for later
+// does not spin.
+HOST_API bool WaitForMessage(uint32_t deadlineMs);
 // Hands a message to its window's procedure (a message without a window goes to the
 // main window's). Quit messages have no procedure and are dropped here.
-void Dispatch(const Message& message);
+HOST_API void Dispatch(const Message& message);
 // Queues a quit message (any thread).
-void PostQuit(int32_t code);
+HOST_API void PostQuit(int32_t code);
+// Queues a message for the main window (any thread). The window is found under the
+// lock that guards the queue, so a window that goes away at the same time either takes
+// the message with it or never sees it. False when there is no main window.
+HOST_API bool PostToMainWindow(const Message& message);
 
 // The clipboard's text in Windows-1252 ("" when it holds none), and setting it.
-std::string GetClipboardText();
-bool SetClipboardText(std::string_view textCp1252);
+HOST_API std::string GetClipboardText();
+HOST_API bool SetClipboardText(std::string_view textCp1252);
 
 }  // namespace host

@@ -628,11 +628,9 @@ int GetHostName(char* name, int len) {
 }
 
 const char* const kSocketApiNames[kSocketApiCount] = {
-    "WSAStartup",  "WSACleanup",  "WSAGetLastError", "inet_addr",  "gethostbyname", "socket",
-    "ioctlsocket", "htons",       "ntohs",           "inet_ntoa",  "connect",       "bind",
-    "accept",      "listen",      "closesocket",     "recv",       "recvfrom",      "send",
-    "sendto",      "select",      "__WSAFDIsSet",    "setsockopt", "getsockopt",    "getsockname",
-    "shutdown",    "gethostname",
+#define HOST_SOCKET_NAME(member, name, function) name,
+    HOST_SOCKET_FUNCTIONS(HOST_SOCKET_NAME)
+#undef HOST_SOCKET_NAME
 };
 
 namespace {
@@ -648,32 +646,9 @@ void* Erase(F f) {
 }
 
 const NamedFn kSocketFns[kSocketApiCount] = {
-    {"WSAStartup", Erase(&Startup)},
-    {"WSACleanup", Erase(&Cleanup)},
-    {"WSAGetLastError", Erase(&GetLastError)},
-    {"inet_addr", Erase(&InetAddr)},
-    {"gethostbyname", Erase(&GetHostByName)},
-    {"socket", Erase(&CreateSocket)},
-    {"ioctlsocket", Erase(&IoctlSocket)},
-    {"htons", Erase(&Htons)},
-    {"ntohs", Erase(&Ntohs)},
-    {"inet_ntoa", Erase(&InetNtoa)},
-    {"connect", Erase(&Connect)},
-    {"bind", Erase(&Bind)},
-    {"accept", Erase(&Accept)},
-    {"listen", Erase(&Listen)},
-    {"closesocket", Erase(&CloseSocket)},
-    {"recv", Erase(&Recv)},
-    {"recvfrom", Erase(&RecvFrom)},
-    {"send", Erase(&Send)},
-    {"sendto", Erase(&SendTo)},
-    {"select", Erase(&Select)},
-    {"__WSAFDIsSet", Erase(&FdIsSet)},
-    {"setsockopt", Erase(&SetSockOpt)},
-    {"getsockopt", Erase(&GetSockOpt)},
-    {"getsockname", Erase(&GetSockName)},
-    {"shutdown", Erase(&Shutdown)},
-    {"gethostname", Erase(&GetHostName)},
+#define HOST_SOCKET_ENTRY(member, name, function) {name, Erase(&function)},
+    HOST_SOCKET_FUNCTIONS(HOST_SOCKET_ENTRY)
+#undef HOST_SOCKET_ENTRY
 };
 
 const NamedFn kIcmpFns[3] = {
@@ -729,87 +704,13 @@ int ResolveSocketApi(SocketProvider& provider, ModuleHandle module, SocketApi* a
         if (!fns[i]) return i + 2;
     }
     SocketApi a;
-    a.startup = reinterpret_cast<decltype(a.startup)>(fns[0]);
-    a.cleanup = reinterpret_cast<decltype(a.cleanup)>(fns[1]);
-    a.getLastError = reinterpret_cast<decltype(a.getLastError)>(fns[2]);
-    a.inetAddr = reinterpret_cast<decltype(a.inetAddr)>(fns[3]);
-    a.getHostByName = reinterpret_cast<decltype(a.getHostByName)>(fns[4]);
-    a.socket = reinterpret_cast<decltype(a.socket)>(fns[5]);
-    a.ioctlSocket = reinterpret_cast<decltype(a.ioctlSocket)>(fns[6]);
-    a.htons = reinterpret_cast<decltype(a.htons)>(fns[7]);
-    a.ntohs = reinterpret_cast<decltype(a.ntohs)>(fns[8]);
-    a.inetNtoa = reinterpret_cast<decltype(a.inetNtoa)>(fns[9]);
-    a.connect = reinterpret_cast<decltype(a.connect)>(fns[10]);
-    a.bind = reinterpret_cast<decltype(a.bind)>(fns[11]);
-    a.accept = reinterpret_cast<decltype(a.accept)>(fns[12]);
-    a.listen = reinterpret_cast<decltype(a.listen)>(fns[13]);
-    a.closeSocket = reinterpret_cast<decltype(a.closeSocket)>(fns[14]);
-    a.recv = reinterpret_cast<decltype(a.recv)>(fns[15]);
-    a.recvFrom = reinterpret_cast<decltype(a.recvFrom)>(fns[16]);
-    a.send = reinterpret_cast<decltype(a.send)>(fns[17]);
-    a.sendTo = reinterpret_cast<decltype(a.sendTo)>(fns[18]);
-    a.select = reinterpret_cast<decltype(a.select)>(fns[19]);
-    a.fdIsSet = reinterpret_cast<decltype(a.fdIsSet)>(fns[20]);
-    a.setSockOpt = reinterpret_cast<decltype(a.setSockOpt)>(fns[21]);
-    a.getSockOpt = reinterpret_cast<decltype(a.getSockOpt)>(fns[22]);
-    a.getSockName = reinterpret_cast<decltype(a.getSockName)>(fns[23]);
-    a.shutdown = reinterpret_cast<decltype(a.shutdown)>(fns[24]);
-    a.getHostName = reinterpret_cast<decltype(a.getHostName)>(fns[25]);
+    int i = 0;
+#define HOST_SOCKET_BIND(member, name, function) \
+    a.member = reinterpret_cast<decltype(a.member)>(fns[i++]);
+    HOST_SOCKET_FUNCTIONS(HOST_SOCKET_BIND)
+#undef HOST_SOCKET_BIND
     *api = a;
     return 0;
-}
-
-// ---- TestSocketProvider ----
-
-void TestSocketProvider::FailStep(int step, int passes) {
-    failStep_ = step;
-    passesLeft_ = passes;
-}
-
-void TestSocketProvider::Replace(const char* name, void* fn) {
-    for (int i = 0; i < replacementCount_; ++i)
-        if (std::strcmp(replacements_[i].name, name) == 0) {
-            replacements_[i].fn = fn;
-            return;
-        }
-    if (replacementCount_ < 16) replacements_[replacementCount_++] = {name, fn};
-}
-
-bool TestSocketProvider::Passes(int step) {
-    if (step != failStep_ || failStep_ == 0) return true;
-    if (passesLeft_ > 0) {
-        --passesLeft_;
-        return true;
-    }
-    return false;
-}
-
-ModuleHandle TestSocketProvider::Load(const char* library) {
-    if (!library) return nullptr;
-    if (strcasecmp(library, kSocketLibraryName) == 0) {
-        if (!Passes(1)) return nullptr;
-    } else if (strcasecmp(library, kIcmpLibraryName) == 0) {
-        if (failIcmp_) return nullptr;
-    }
-    ModuleHandle m = g_system.Load(library);
-    if (m) ++loads_;
-    return m;
-}
-
-void* TestSocketProvider::Resolve(ModuleHandle module, const char* name) {
-    if (!name) return nullptr;
-    if (module == &g_socketModule) {
-        for (int i = 0; i < kSocketApiCount; ++i)
-            if (std::strcmp(kSocketApiNames[i], name) == 0 && !Passes(i + 2)) return nullptr;
-    }
-    for (int i = 0; i < replacementCount_; ++i)
-        if (std::strcmp(replacements_[i].name, name) == 0) return replacements_[i].fn;
-    return g_system.Resolve(module, name);
-}
-
-void TestSocketProvider::Unload(ModuleHandle module) {
-    if (module) ++unloads_;
-    g_system.Unload(module);
 }
 
 }  // namespace host::ws

@@ -219,37 +219,47 @@ int GetHostName(char* name, int len);
 // The time a blocking connect waits before it fails with kErrTimedOut.
 constexpr int kConnectTimeoutSeconds = 21;
 
-// The table of the library's entry points, in binding order (step n + 2 resolves
-// kSocketApiNames[n]; step 1 is the library itself).
+// The 26 functions of the library, written once, in binding order (step n + 2 resolves
+// the n-th): X(member of SocketApi, the name callers bind, the function above).
+#define HOST_SOCKET_FUNCTIONS(X)                     \
+    X(startup, "WSAStartup", Startup)                \
+    X(cleanup, "WSACleanup", Cleanup)                \
+    X(getLastError, "WSAGetLastError", GetLastError) \
+    X(inetAddr, "inet_addr", InetAddr)               \
+    X(getHostByName, "gethostbyname", GetHostByName) \
+    X(socket, "socket", CreateSocket)                \
+    X(ioctlSocket, "ioctlsocket", IoctlSocket)       \
+    X(htons, "htons", Htons)                         \
+    X(ntohs, "ntohs", Ntohs)                         \
+    X(inetNtoa, "inet_ntoa", InetNtoa)               \
+    X(connect, "connect", Connect)                   \
+    X(bind, "bind", Bind)                            \
+    X(accept, "accept", Accept)                      \
+    X(listen, "listen", Listen)                      \
+    X(closeSocket, "closesocket", CloseSocket)       \
+    X(recv, "recv", Recv)                            \
+    X(recvFrom, "recvfrom", RecvFrom)                \
+    X(send, "send", Send)                            \
+    X(sendTo, "sendto", SendTo)                      \
+    X(select, "select", Select)                      \
+    X(fdIsSet, "__WSAFDIsSet", FdIsSet)              \
+    X(setSockOpt, "setsockopt", SetSockOpt)          \
+    X(getSockOpt, "getsockopt", GetSockOpt)          \
+    X(getSockName, "getsockname", GetSockName)       \
+    X(shutdown, "shutdown", Shutdown)                \
+    X(getHostName, "gethostname", GetHostName)
+
+// The table of the library's entry points, in binding order (step 1 is the library
+// itself).
 struct SocketApi {
-    int (*startup)(uint16_t, StartupData*) = nullptr;
-    int (*cleanup)() = nullptr;
-    int (*getLastError)() = nullptr;
-    uint32_t (*inetAddr)(const char*) = nullptr;
-    HostEnt* (*getHostByName)(const char*) = nullptr;
-    Socket (*socket)(int, int, int) = nullptr;
-    int (*ioctlSocket)(Socket, long, uint32_t*) = nullptr;
-    uint16_t (*htons)(uint16_t) = nullptr;
-    uint16_t (*ntohs)(uint16_t) = nullptr;
-    char* (*inetNtoa)(InAddr) = nullptr;
-    int (*connect)(Socket, const SockAddr*, int) = nullptr;
-    int (*bind)(Socket, const SockAddr*, int) = nullptr;
-    Socket (*accept)(Socket, SockAddr*, int*) = nullptr;
-    int (*listen)(Socket, int) = nullptr;
-    int (*closeSocket)(Socket) = nullptr;
-    int (*recv)(Socket, char*, int, int) = nullptr;
-    int (*recvFrom)(Socket, char*, int, int, SockAddr*, int*) = nullptr;
-    int (*send)(Socket, const char*, int, int) = nullptr;
-    int (*sendTo)(Socket, const char*, int, int, const SockAddr*, int) = nullptr;
-    int (*select)(int, FdSet*, FdSet*, FdSet*, const TimeVal*) = nullptr;
-    int (*fdIsSet)(Socket, FdSet*) = nullptr;
-    int (*setSockOpt)(Socket, int, int, const char*, int) = nullptr;
-    int (*getSockOpt)(Socket, int, int, char*, int*) = nullptr;
-    int (*getSockName)(Socket, SockAddr*, int*) = nullptr;
-    int (*shutdown)(Socket, int) = nullptr;
-    int (*getHostName)(char*, int) = nullptr;
+#define HOST_SOCKET_MEMBER(member, name, function) decltype(&function) member = nullptr;
+    HOST_SOCKET_FUNCTIONS(HOST_SOCKET_MEMBER)
+#undef HOST_SOCKET_MEMBER
 };
-constexpr int kSocketApiCount = 26;
+#define HOST_SOCKET_COUNT(member, name, function) +1
+constexpr int kSocketApiCount = 0 HOST_SOCKET_FUNCTIONS(HOST_SOCKET_COUNT);
+#undef HOST_SOCKET_COUNT
+static_assert(kSocketApiCount == 26);
 extern const char* const kSocketApiNames[kSocketApiCount];
 
 // The name of the socket library and of the echo library as callers load them.
@@ -279,43 +289,8 @@ SocketProvider& CurrentSocketProvider();
 void SetSocketProvider(SocketProvider* provider);
 
 // Resolves the 26 names of kSocketApiNames from module into api, in order. Returns 0,
-// or the failing step (2 to 27) when a name is missing.
+// or the failing step (2 to 27) when a name is missing. (A provider for tests that
+// fails steps is host_testing's TestSocketProvider.)
 int ResolveSocketApi(SocketProvider& provider, ModuleHandle module, SocketApi* api);
-
-// A provider for tests built on the system one: it can fail one loading step (1 the
-// library, 2 to 27 the functions of kSocketApiNames in order; the ICMP names are
-// never failed by step) after letting that step pass a number of times, and it can
-// replace single functions by name.
-class TestSocketProvider : public SocketProvider {
-public:
-    TestSocketProvider() = default;
-    // Fail `step` from its (passes + 1)-th occurrence on; 0 fails nothing.
-    void FailStep(int step, int passes = 0);
-    // Resolve `name` to `fn` instead of the system function (fn must have the
-    // function's type). Up to 16 replacements.
-    void Replace(const char* name, void* fn);
-    // Make Load of the echo library fail.
-    void FailIcmpLibrary(bool fail) { failIcmp_ = fail; }
-    int LoadCount() const { return loads_; }
-    int UnloadCount() const { return unloads_; }
-
-    ModuleHandle Load(const char* library) override;
-    void* Resolve(ModuleHandle module, const char* name) override;
-    void Unload(ModuleHandle module) override;
-
-private:
-    bool Passes(int step);
-    int failStep_ = 0;
-    int passesLeft_ = 0;
-    bool failIcmp_ = false;
-    int loads_ = 0;
-    int unloads_ = 0;
-    struct Replacement {
-        const char* name;
-        void* fn;
-    };
-    Replacement replacements_[16] = {};
-    int replacementCount_ = 0;
-};
 
 }  // namespace host::ws

@@ -1,8 +1,5 @@
 #include "engine/platform/application.h"
 
-#include <atomic>
-#include <csignal>
-
 #include "engine/platform/cursors.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/memory.h"
@@ -12,19 +9,16 @@
 #include "engine/scene/game.h"
 #include "host/clock.h"
 #include "host/folders.h"
+#include "host/signals.h"
 
 namespace {
 
 VApplication* g_application = nullptr;
 VApplication::GameFactory g_gameFactory = nullptr;
-std::atomic<int> g_quitSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 void TrimThunk(int64_t target) {
     if (g_application) g_application->PurgeResources(target);
 }
-
-extern "C" void OnQuitSignal(int) { RequestQuitFromSignal(); }
 
 // "./patches" and other relative folders are taken from the per-user data folder.
 std::string ResolvePatchPath(const std::string& value) {
@@ -239,17 +233,4 @@ void Application::Doit() {
         move.lParam = WindowMessage::PackPoint(x, y);
         pump_->SendToMainWindow(move);
     }
-}
-
-void RequestQuitFromSignal() noexcept { g_quitSignal.store(1, std::memory_order_relaxed); }
-
-bool TakeQuitSignal() { return g_quitSignal.exchange(0, std::memory_order_relaxed) != 0; }
-
-void InstallQuitSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }

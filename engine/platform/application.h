@@ -208,9 +208,3 @@ public:
 private:
     std::unique_ptr<MessagePump> pump_;
 };
-
-// SIGINT and SIGTERM end the program as a quit does: the handler only sets a flag,
-// and the main loop turns it into a forced quit.
-void RequestQuitFromSignal() noexcept;
-bool TakeQuitSignal();
-void InstallQuitSignalHandlers();

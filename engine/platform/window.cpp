@@ -21,8 +21,6 @@ namespace {
 
 Window* g_main = nullptr;
 Window::HelpOpener g_helpOpener;
-bool g_haveTestWorkArea = false;
-host::Rect g_testWorkArea;
 
 bool Offer(RefList<Object>& list, qorEvent& event) {
     for (int32_t i = 0; i < list.Count();) {
@@ -158,22 +156,13 @@ Window* Window::Main() { return g_main; }
 
 void Window::SetHelpOpener(HelpOpener opener) { g_helpOpener = std::move(opener); }
 
-void Window::SetWorkAreaForTest(const host::Rect* area) {
-    g_haveTestWorkArea = area != nullptr;
-    if (area) g_testWorkArea = *area;
-}
-
 host::GameWindow* Window::Create(int32_t width, int32_t height, bool fullScreen) {
     const bool hadWindow = handle_ != nullptr;
     if (hadWindow)
         if (FrameBuffer* fb = FrameBuffer::Current()) fb->ReleaseScreen();
     handle_.reset();
     host::Rect work;
-    if (g_haveTestWorkArea) {
-        work = g_testWorkArea;
-    } else if (!host::GetWorkArea(work)) {
-        work = {0, 0, width, height};
-    }
+    if (!host::GetWorkArea(work)) work = {0, 0, width, height};
     // The window system draws the frame outside the client area, which is the drawing
     // area itself: no frame enters the sums below.
     if (work.Width() <= 640 || work.Height() <= 480) fullScreen = true;

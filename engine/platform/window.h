@@ -119,10 +119,6 @@ public:
     using HelpOpener = std::function<void(uint32_t context)>;
     static void SetHelpOpener(HelpOpener opener);
 
-    // The work area Create lays the window out in (tests set their own); unset: the
-    // desktop's.
-    static void SetWorkAreaForTest(const host::Rect* area);
-
 private:
     void PostQuit(int32_t code);
     std::unique_ptr<host::GameWindow> handle_;

@@ -1,10 +1,5 @@
 #include "engine/platform/winmain.h"
 
-#include <unistd.h>
-
-#include <SDL.h>
-
-#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,7 +8,10 @@
 #include "engine/platform/memory.h"
 #include "host/atomicfile.h"
 #include "host/instance.h"
+#include "host/machine.h"
 #include "host/msgbox.h"
+#include "host/text.h"
+#include "host/window.h"
 
 namespace {
 
@@ -27,7 +25,8 @@ constexpr uint32_t kMaxFormatBytes = 65536;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     const size_t n = std::strlen(prefix);
-    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+    return text.size() >= n &&
+           host::CompareNoCase(std::string_view(text).substr(0, n), prefix) == 0;
 }
 
 std::string WithTitle(const char* format) {
@@ -40,28 +39,15 @@ std::string WithTitle(const char* format) {
 
 StartupFacts QueryStartupFacts() {
     StartupFacts facts;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0)
-        facts.physicalMemory = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-
-    // Our audio output mixes in its own callback: it always plays asynchronously.
+    facts.physicalMemory = host::PhysicalMemoryBytes();
+    // Our audio output mixes in its own callback: it always plays asynchronously, so
+    // the sound check never fails and the number of devices does not matter.
     facts.waveOut0SyncOnly = false;
     facts.paletteScreen = false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            facts.screenWidth = mode.w;
-            facts.screenHeight = mode.h;
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        const int n = SDL_GetNumAudioDevices(0);
-        facts.waveOutDevices = n < 0 ? 1 : n;  // unknown: the default device
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        facts.waveOutDevices = 0;
+    int32_t width = 0, height = 0;
+    if (host::GetDisplaySize(width, height)) {
+        facts.screenWidth = width;
+        facts.screenHeight = height;
     }
     return facts;
 }

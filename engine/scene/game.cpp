@@ -12,6 +12,7 @@
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/clock.h"
+#include "host/signals.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void qorGame::Init() {
 void qorGame::Play() {
     Init();
     while (!quitFlag) {
-        if (TakeQuitSignal()) {
+        if (host::TakeQuitSignal()) {
             Quit(true);
             break;
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/testing/testsocketprovider.h"
 #include "host/winsock.h"
 
 namespace scripted {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/testing/testsocketprovider.h"
 #include "host/winsock.h"
 
 using namespace host::ws;

@@ -17,6 +17,7 @@
 #include "host/atomicfile.h"
 #include "host/clock.h"
 #include "host/folders.h"
+#include "host/signals.h"
 #include "online/netmsg.h"
 
 namespace {
@@ -368,17 +369,17 @@ TEST_F(EngineCoreGameLoop, QuitWithNoDialogToAskInEndsTheGame) {
 TEST_F(EngineCoreGameLoop, PlayStopsOnTheQuitSignal) {
     game->SetTickSource([this] { return ++game->tick; });
     game->SetScript(new TestScript(&log));
-    RequestQuitFromSignal();
+    host::NoteQuitSignal();
     game->Play();  // the flag set before the loop ends it before its first pass
     EXPECT_TRUE(game->QuitRequested());
     EXPECT_TRUE(log.empty());
-    EXPECT_FALSE(TakeQuitSignal());  // taken by the loop
+    EXPECT_FALSE(host::TakeQuitSignal());  // taken by the loop
 
     // A signal while the loop runs: the loop ends after the pass in which it came.
     game->quitFlag = 0;
     int passes = 0;
     game->SetTickSource([&] {
-        if (++passes == 5) RequestQuitFromSignal();
+        if (++passes == 5) host::NoteQuitSignal();
         return ++game->tick;
     });
     game->Play();

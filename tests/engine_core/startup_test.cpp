@@ -15,6 +15,7 @@
 #include "engine/platform/winmain.h"
 #include "host/instance.h"
 #include "host/msgbox.h"
+#include "host/nullbackend.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ class EngineCoreStartupChecks : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(EngineCoreStartupChecks, ShowsTheRightBoxAndDecides) {
     const CheckCase& c = GetParam();
     SetMemoryBudget(kInitialMemoryBudget);
-    host::SetScriptedAnswers(c.answers);
+    ASSERT_TRUE(host::null::Start());
+    host::null::SetAnswers(c.answers);
     testing::internal::CaptureStderr();
     CheckReport report;
     const bool goesOn = RunStartupChecks(c.facts, c.commandLine, &report);
@@ -222,8 +224,9 @@ TEST(EngineCoreEntry, MakesTheApplicationOnlyWhenTheChecksPass) {
         {Facts(639, 480, 1ull << 30), "no", false, 0},
         {Facts(639, 480, 1ull << 30), "yes", true, 7},
     };
+    ASSERT_TRUE(host::null::Start());
     for (const Case& c : cases) {
-        host::SetScriptedAnswers(c.answers);
+        host::null::SetAnswers(c.answers);
         int made = 0;
         EntryOptions options;
         options.facts = &c.facts;
@@ -245,7 +248,7 @@ TEST(EngineCoreEntry, ASecondCopyShowsTheBoxAndEndsWithZero) {
     const std::string name = UniqueLockName();
     host::InstanceLock first(name);
     ASSERT_FALSE(first.AlreadyExisted());
-    host::SetScriptedAnswers("ok");
+    ASSERT_TRUE(host::null::Start());
     const StartupFacts facts = Facts(1024, 768, 1ull << 30);
     int made = 0;
     EntryOptions options;

@@ -1,9 +1,8 @@
-// The game window on SDL's dummy video driver: SDL events become messages and events,
-// the routing order, the paint cycle with its dirty rectangles and uploads, window
-// placement, cursors, cross-thread sends, the title and the clipboard.
+// The game window on the null back end: messages become events, the routing order, the
+// paint cycle with its dirty rectangles and uploads, window placement, cursors,
+// cross-thread sends, the title and the clipboard. (How the sdl back end turns SDL's
+// events into messages is tested with the host.)
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/window.h"
 #include "engine/scene/game.h"
+#include "host/nullbackend.h"
 #include "host/video.h"
 #include "host/window.h"
 
@@ -76,12 +76,12 @@ public:
     std::vector<host::Rect> drawn;
 };
 
-// One window and frame buffer for the whole program: SDL keeps its video state.
+// One window and frame buffer for the whole suite, on the null back end.
 class EngineGraphicsWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const host::Rect work{0, 0, 1024, 768};
-        Window::SetWorkAreaForTest(&work);
+        ASSERT_TRUE(host::null::Start());
+        host::null::SetDisplay(1024, 768, {0, 0, 1024, 768});
         window_ = new Window();
         frameBuffer_ = new FrameBuffer(640, 480, 16);
         ASSERT_NE(window_->Handle(), nullptr) << host::LastVideoError();
@@ -92,12 +92,10 @@ protected:
         delete window_;
         frameBuffer_ = nullptr;
         window_ = nullptr;
-        Window::SetWorkAreaForTest(nullptr);
     }
     void SetUp() override {
         Drain();
         g_log.clear();
-        SDL_SetModState(KMOD_NONE);
     }
     void TearDown() override {
         window_->planes.DeleteAll();
@@ -105,7 +103,6 @@ protected:
         window_->handlersA.DeleteAll();
         window_->handlersB.DeleteAll();
         window_->keyHandlers.DeleteAll();
-        SDL_SetModState(KMOD_NONE);
         Drain();
     }
 
@@ -117,35 +114,20 @@ protected:
             if (m.id != kMsgPaint && m.id != kMsgMove) out.push_back(m);
         return out;
     }
-    static std::vector<WindowMessage> Push(SDL_Event e) {
-        SDL_PushEvent(&e);
+    // The window system's input, as the back end hands it over.
+    static std::vector<WindowMessage> Push(const host::Message& m) {
+        host::null::Inject(m);
         return Drain();
     }
-    static SDL_Event Key(SDL_Keycode sym, uint16_t mod = KMOD_NONE, bool repeat = false) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = window_->Handle()->SdlWindowId();
-        e.key.state = SDL_PRESSED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        e.key.keysym.mod = mod;
-        return e;
-    }
-    static SDL_Event Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = window_->Handle()->SdlWindowId();
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        return e;
-    }
-    static SDL_Event Button(bool down, uint8_t button, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window_->Handle()->SdlWindowId();
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
+    static host::Message Input(host::Message::Kind kind, int32_t key = 0, uint32_t flags = 0,
+                               int32_t x = 0, int32_t y = 0) {
+        host::Message m;
+        m.kind = kind;
+        m.key = key;
+        m.flags = flags;
+        m.x = x;
+        m.y = y;
+        return m;
     }
 
     static Window* window_;
@@ -157,149 +139,86 @@ Window* EngineGraphicsWindow::window_ = nullptr;
 FrameBuffer* EngineGraphicsWindow::frameBuffer_ = nullptr;
 GameWindowPump EngineGraphicsWindow::pump_;
 
-struct Expected {
-    uint32_t id;
+struct TranslationCase {
+    const char* what;
+    host::Message input;
     int32_t type;  // -1: the message makes no event
     int32_t key;
     uint32_t modifiers;
     int32_t x, y;
 };
 
-struct TranslationCase {
-    const char* what;
-    SDL_Event event;
-    SDL_Keymod held;  // keyboard state for mouse and text events
-    std::vector<Expected> expected;
-};
-
-TEST_F(EngineGraphicsWindow, SdlEventsBecomeMessagesAndEvents) {
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window_->Handle()->SdlWindowId();
-    motion.motion.x = 100;
-    motion.motion.y = 50;
-    const uint16_t kLAlt = KMOD_LALT;
-    const std::vector<TranslationCase> cases = {
-        {"mouse move", motion, KMOD_SHIFT, {{kMsgMouseMove, 2, 0, 0, 100, 50}}},
-        {"left down with shift",
-         Button(true, SDL_BUTTON_LEFT, 10, 20),
-         KMOD_LSHIFT,
-         {{kMsgLButtonDown, 0, 0, 8 | 1, 10, 20}}},
-        {"left up",
-         Button(false, SDL_BUTTON_LEFT, 11, 21),
-         KMOD_NONE,
-         {{kMsgLButtonUp, 1, 0, 8, 11, 21}}},
-        {"right down with control",
-         Button(true, SDL_BUTTON_RIGHT, 5, 6),
-         KMOD_LCTRL,
-         {{kMsgRButtonDown, 0, 0, 16 | 2, 5, 6}}},
-        {"right up with alt",
-         Button(false, SDL_BUTTON_RIGHT, 5, 6),
-         KMOD_RALT,
-         {{kMsgRButtonUp, 1, 0, 16 | 4, 5, 6}}},
-        {"middle button", Button(true, SDL_BUTTON_MIDDLE, 5, 6), KMOD_NONE, {}},
-        {"shift+A", Key(SDLK_a, KMOD_LSHIFT), KMOD_NONE, {{kMsgKeyDown, 3, 0x41, 1, 0, 0}}},
-        {"shift alone", Key(SDLK_LSHIFT, KMOD_LSHIFT), KMOD_NONE, {{kMsgKeyDown, -1, 0, 0, 0, 0}}},
-        {"control alone",
-         Key(SDLK_RCTRL, KMOD_RCTRL),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x11, 2, 0, 0}}},
-        {"repeated F5",
-         Key(SDLK_F5, KMOD_NONE, true),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x74, 32, 0, 0}}},
-        {"digit 7", Key(SDLK_7), KMOD_NONE, {{kMsgKeyDown, 3, 0x37, 0, 0, 0}}},
-        {"left arrow", Key(SDLK_LEFT), KMOD_NONE, {{kMsgKeyDown, 3, 0x25, 0, 0, 0}}},
-        {"page down", Key(SDLK_PAGEDOWN), KMOD_NONE, {{kMsgKeyDown, 3, 0x22, 0, 0, 0}}},
-        {"keypad 3", Key(SDLK_KP_3), KMOD_NONE, {{kMsgKeyDown, 3, 0x63, 0, 0, 0}}},
-        {"delete", Key(SDLK_DELETE), KMOD_NONE, {{kMsgKeyDown, 3, 0x2E, 0, 0, 0}}},
-        {"backspace",
-         Key(SDLK_BACKSPACE),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x08, 0, 0, 0}, {kMsgChar, 4, 8, 0, 0, 0}}},
-        {"return",
-         Key(SDLK_RETURN),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
-        {"keypad enter",
-         Key(SDLK_KP_ENTER),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x0D, 0, 0, 0}, {kMsgChar, 4, 13, 0, 0, 0}}},
-        {"escape",
-         Key(SDLK_ESCAPE),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x1B, 0, 0, 0}, {kMsgChar, 4, 27, 0, 0, 0}}},
-        {"tab repeated",
-         Key(SDLK_TAB, KMOD_NONE, true),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x09, 32, 0, 0}, {kMsgChar, 4, 9, 32, 0, 0}}},
-        {"control+C",
-         Key(SDLK_c, KMOD_LCTRL),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x43, 2, 0, 0}, {kMsgChar, 4, 3, 2, 0, 0}}},
-        {"control+V",
-         Key(SDLK_v, KMOD_RCTRL),
-         KMOD_NONE,
-         {{kMsgKeyDown, 3, 0x56, 2, 0, 0}, {kMsgChar, 4, 22, 2, 0, 0}}},
-        {"F10 alone", Key(SDLK_F10), KMOD_NONE, {{kMsgSysKeyDown, 3, 0x79, 0, 0, 0}}},
-        {"alt+X", Key(SDLK_x, KMOD_RALT), KMOD_NONE, {{kMsgSysKeyDown, 3, 0x58, 4, 0, 0}}},
-        {"text a", Text("a"), KMOD_NONE, {{kMsgChar, 4, 'a', 0, 0, 0}}},
-        {"text e acute", Text("\xC3\xA9"), KMOD_LSHIFT, {{kMsgChar, 4, 0xE9, 1, 0, 0}}},
-        {"text euro and b",
-         Text("\xE2\x82\xAC"
-              "b"),
-         KMOD_NONE,
-         {{kMsgChar, 4, 0x80, 0, 0, 0}, {kMsgChar, 4, 'b', 0, 0, 0}}},
-        {"text with the left alt", Text("q"), static_cast<SDL_Keymod>(kLAlt), {}},
-        {"text with the right alt", Text("q"), KMOD_RALT, {{kMsgChar, 4, 'q', 4, 0, 0}}},
+TEST_F(EngineGraphicsWindow, MessagesBecomeEvents) {
+    using M = host::Message;
+    const uint32_t shift = host::kFlagShift, control = host::kFlagControl, alt = host::kFlagAlt;
+    const uint32_t left = host::kFlagLeftButton, right = host::kFlagRightButton;
+    const uint32_t repeat = host::kFlagRepeat;
+    const TranslationCase cases[] = {
+        // A move carries no modifiers and no buttons.
+        {"mouse move", Input(M::kMouseMove, 0, shift | left, 100, 50), 2, 0, 0, 100, 50},
+        {"left down with shift", Input(M::kLButtonDown, 0, shift | left, 10, 20), 0, 0, 8 | 1, 10,
+         20},
+        {"left up", Input(M::kLButtonUp, 0, 0, 11, 21), 1, 0, 8, 11, 21},
+        {"right down with control", Input(M::kRButtonDown, 0, control | right, 5, 6), 0, 0, 16 | 2,
+         5, 6},
+        {"right up with alt", Input(M::kRButtonUp, 0, alt, 5, 6), 1, 0, 16 | 4, 5, 6},
+        {"the left alt's own flag is not a modifier",
+         Input(M::kLButtonDown, 0, alt | host::kFlagLeftAlt, 1, 2), 0, 0, 8 | 4, 1, 2},
+        {"shift+A", Input(M::kKeyDown, 0x41, shift), 3, 0x41, 1, 0, 0},
+        {"shift alone", Input(M::kKeyDown, host::vk::kShift, shift), -1, 0, 0, 0, 0},
+        {"control alone", Input(M::kKeyDown, host::vk::kControl, control), 3, 0x11, 2, 0, 0},
+        {"repeated F5", Input(M::kKeyDown, 0x74, repeat), 3, 0x74, 32, 0, 0},
+        {"character", Input(M::kChar, 0xE9, shift), 4, 0xE9, 1, 0, 0},
+        {"repeated character", Input(M::kChar, 9, repeat), 4, 9, 32, 0, 0},
+        {"control+C character", Input(M::kChar, 3, control), 4, 3, 2, 0, 0},
+        {"F10 alone", Input(M::kSysKeyDown, host::vk::kF10), 3, 0x79, 0, 0, 0},
+        {"alt+X", Input(M::kSysKeyDown, 0x58, alt), 3, 0x58, 4, 0, 0},
+        {"close makes no event", Input(M::kClose), -1, 0, 0, 0, 0},
     };
     for (const TranslationCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SDL_SetModState(c.held);
-        const auto messages = Push(c.event);
-        ASSERT_EQ(messages.size(), c.expected.size());
-        for (size_t i = 0; i < messages.size(); ++i) {
-            const Expected& want = c.expected[i];
-            EXPECT_EQ(messages[i].id, want.id) << i;
-            qorEvent event;
-            const Window::Translation t = window_->Translate(messages[i], event);
-            if (want.type < 0) {
-                EXPECT_EQ(t, Window::Translation::kNone);
-                continue;
-            }
-            ASSERT_EQ(t, Window::Translation::kEvent) << i;
-            EXPECT_EQ(event.type, want.type) << i;
-            EXPECT_EQ(event.key, want.key) << i;
-            EXPECT_EQ(event.modifiers, want.modifiers) << i;
-            EXPECT_EQ(event.x, want.x) << i;
-            EXPECT_EQ(event.y, want.y) << i;
-            EXPECT_EQ(event.claimed, 0);
+        const auto messages = Push(c.input);
+        ASSERT_EQ(messages.size(), 1u);
+        qorEvent event;
+        const Window::Translation t = window_->Translate(messages[0], event);
+        if (c.type < 0) {
+            EXPECT_NE(t, Window::Translation::kEvent);
+            continue;
         }
+        ASSERT_EQ(t, Window::Translation::kEvent);
+        EXPECT_EQ(event.type, c.type);
+        EXPECT_EQ(event.key, c.key);
+        EXPECT_EQ(event.modifiers, c.modifiers);
+        EXPECT_EQ(event.x, c.x);
+        EXPECT_EQ(event.y, c.y);
+        EXPECT_EQ(event.claimed, 0);
     }
-    SDL_SetModState(KMOD_NONE);
-    Push(Button(false, SDL_BUTTON_LEFT, 0, 0));  // release the capture
+    // A left button down captures the mouse until the button goes up.
+    for (const WindowMessage& m : Push(Input(M::kLButtonDown, 0, left, 3, 3)))
+        window_->Procedure(m);
+    EXPECT_TRUE(host::null::MouseCaptured());
+    for (const WindowMessage& m : Push(Input(M::kLButtonUp, 0, 0, 3, 3))) window_->Procedure(m);
+    EXPECT_FALSE(host::null::MouseCaptured());
 }
 
 TEST_F(EngineGraphicsWindow, QuitKeysAndCloseEndInTheQuitMessage) {
+    using M = host::Message;
     struct Case {
         const char* what;
-        SDL_Event event;
+        host::Message input;
         bool quits;
     };
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = window_->Handle()->SdlWindowId();
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
     const Case cases[] = {
-        {"alt+F4", Key(SDLK_F4, KMOD_LALT), true},
-        {"shift+alt+F4", Key(SDLK_F4, KMOD_LALT | KMOD_LSHIFT), false},
-        {"alt+F10", Key(SDLK_F10, KMOD_LALT), true},
-        {"F4", Key(SDLK_F4), false},
-        {"close", close, true},
+        {"alt+F4", Input(M::kSysKeyDown, host::vk::kF4, host::kFlagAlt | host::kFlagLeftAlt), true},
+        {"shift+alt+F4", Input(M::kSysKeyDown, host::vk::kF4, host::kFlagAlt | host::kFlagShift),
+         false},
+        {"alt+F10", Input(M::kSysKeyDown, host::vk::kF10, host::kFlagAlt), true},
+        {"F4", Input(M::kKeyDown, host::vk::kF4), false},
+        {"close", Input(M::kClose), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto messages = Push(c.event);
+        auto messages = Push(c.input);
         ASSERT_FALSE(messages.empty());
         for (const WindowMessage& m : messages) pump_.DispatchMessage(m);
         const auto after = Drain();
@@ -311,16 +230,17 @@ TEST_F(EngineGraphicsWindow, QuitKeysAndCloseEndInTheQuitMessage) {
     RecordingHandler a("A", false);
     window_->handlersA.Add(&a);
     game.BeginBusy();
-    for (const WindowMessage& m : Push(Button(true, SDL_BUTTON_LEFT, 3, 3))) window_->Procedure(m);
-    for (const WindowMessage& m : Push(Key(SDLK_a))) window_->Procedure(m);
+    for (const WindowMessage& m : Push(Input(M::kLButtonDown, 0, 0, 3, 3))) window_->Procedure(m);
+    for (const WindowMessage& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
     EXPECT_TRUE(g_log.empty());
-    for (const WindowMessage& m : Push(close)) window_->Procedure(m);
+    for (const WindowMessage& m : Push(Input(M::kClose))) window_->Procedure(m);
     const auto after = Drain();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].id, kMsgQuit);
     game.EndBusy();
-    for (const WindowMessage& m : Push(Key(SDLK_a))) window_->Procedure(m);
+    for (const WindowMessage& m : Push(Input(M::kKeyDown, 0x41))) window_->Procedure(m);
     EXPECT_EQ(g_log, (std::vector<std::string>{"A", "game"}));
+    window_->Handle()->CaptureMouse(false);
 }
 
 TEST_F(EngineGraphicsWindow, RoutingOrder) {
@@ -503,14 +423,9 @@ TEST_F(EngineGraphicsWindow, SendRunsOnTheOwnerThreadAndWaits) {
 
 TEST_F(EngineGraphicsWindow, TitleAndClipboardSpeakWindows1252) {
     window_->SetTitle("Velko Casino - Caf\xE9 \x80");
-    EXPECT_EQ(
-        std::string(SDL_GetWindowTitle(static_cast<SDL_Window*>(window_->Handle()->SdlWindow()))),
-        "Velko Casino - Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(window_->Handle()->Title(), "Velko Casino - Caf\xE9 \x80");
-    if (!host::SetClipboardText("\x80 12,50 na\xEFve")) GTEST_SKIP() << "no clipboard here";
+    ASSERT_TRUE(host::SetClipboardText("\x80 12,50 na\xEFve"));
     EXPECT_EQ(host::GetClipboardText(), "\x80 12,50 na\xEFve");
-    SDL_SetClipboardText("\xC3\xBC\xE2\x98\x83");  // a character with no Windows-1252 form
-    EXPECT_EQ(host::GetClipboardText(), "\xFC?");
 }
 
 TEST(EngineGraphicsWindowPlacement, WorkAreaDecidesFullScreen) {
@@ -524,25 +439,22 @@ TEST(EngineGraphicsWindowPlacement, WorkAreaDecidesFullScreen) {
         {{0, 0, 1024, 768}, false, {192, 144, 832, 624}},
         {{100, 30, 1380, 1054}, false, {420, 302, 1060, 782}},
     };
+    ASSERT_TRUE(host::null::Start());
     for (const Case& c : cases) {
-        Window::SetWorkAreaForTest(&c.work);
+        host::null::SetDisplay(c.work.right, c.work.bottom, c.work);
         Window w;
         ASSERT_NE(w.Create(640, 480, false), nullptr) << host::LastVideoError();
         EXPECT_EQ(w.windowRect, c.windowRect);
         EXPECT_EQ(w.drawingArea, (host::Rect{0, 0, 640, 480}));
         EXPECT_EQ(w.positionX, c.windowRect.left);
-        const uint32_t flags =
-            SDL_GetWindowFlags(static_cast<SDL_Window*>(w.Handle()->SdlWindow()));
-        EXPECT_EQ((flags & SDL_WINDOW_BORDERLESS) != 0, c.popup);
+        EXPECT_EQ(w.Handle()->IsPopup(), c.popup);
     }
-    Window::SetWorkAreaForTest(nullptr);
 }
 
 // The frame buffer's screen lives on the window: a window made anew takes the screen
 // along, and a window that goes first leaves the frame buffer drawing into memory.
 TEST(EngineGraphicsWindowPlacement, FrameBufferFollowsItsWindow) {
-    const host::Rect work{0, 0, 1024, 768};
-    Window::SetWorkAreaForTest(&work);
+    ASSERT_TRUE(host::null::Start());
     auto* window = new Window();
     auto* fb = new FrameBuffer(640, 480, 16);
     ASSERT_NE(fb->Screen(), nullptr);
@@ -560,10 +472,10 @@ TEST(EngineGraphicsWindowPlacement, FrameBufferFollowsItsWindow) {
     fb->Present();
     EXPECT_EQ(*fb->Pixel16(1, 1), 0x1234);
     delete fb;
-    Window::SetWorkAreaForTest(nullptr);
 }
 
 TEST(EngineGraphicsCursors, RuleAndPictures) {
+    ASSERT_TRUE(host::null::Start());
     struct Case {
         bool game, dialog, busy;
         int32_t type, shown;

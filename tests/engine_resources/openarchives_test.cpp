@@ -6,6 +6,7 @@
 #include "host/folders.h"
 #include "host/ini.h"
 #include "host/msgbox.h"
+#include "host/nullbackend.h"
 #include "testutil.h"
 
 namespace {
@@ -22,6 +23,7 @@ int CountOf(const std::string& text, const std::string& part) {
 class OpenArchivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(host::null::Start());
         WriteBytes(dir / "resource.vol", MakeVolume({{"0.ME", "messages"}}));
         WriteBytes(dir / "audio.vol", MakeVolume({{"7.WAV", "wave"}}));
         WriteBytes(dir / "sync.vol", MakeVolume({{"S00100.011", "sync"}}));
@@ -39,10 +41,7 @@ protected:
                 return std::string();
             });
     }
-    void TearDown() override {
-        ResourceManager::SetMessageSource(nullptr);
-        host::SetScriptedAnswers("ok");
-    }
+    void TearDown() override { ResourceManager::SetMessageSource(nullptr); }
     ResourceManager::SettingReader Reader() {
         return [this](const std::string& key, const std::string& def) {
             auto it = paths.find(key);
@@ -51,7 +50,7 @@ protected:
     }
     // Runs OpenArchives with scripted answers; returns its result, the box lines in err.
     int Run(ResourceManager& m, const std::string& answers, std::string& err) {
-        host::SetScriptedAnswers(answers);
+        host::null::SetAnswers(answers);
         ::testing::internal::CaptureStderr();
         const int rc = m.OpenArchives(Reader());
         err = ::testing::internal::GetCapturedStderr();
@@ -141,7 +140,7 @@ TEST_F(OpenArchivesTest, PathsComeFromTheSettingsFile) {
     ASSERT_TRUE(host::WritePrivateProfileString("Settings", "AudioPath", dir / "audio.vol", ini));
     ASSERT_TRUE(host::WritePrivateProfileString("Settings", "SyncPath", dir / "nosync.vol", ini));
     ResourceManager m;
-    host::SetScriptedAnswers("cancel");
+    host::null::SetAnswers("cancel");
     EXPECT_EQ(m.OpenArchives(), 0);
     EXPECT_EQ(m.Volumes().Count(), 2);
     if (existed)
@@ -170,7 +169,7 @@ TEST_F(OpenArchivesTest, StartUpStepMakesTheMainManagerFromTheSettings) {
 
     // Without a resource archive: the box and exit code 1.
     ASSERT_TRUE(app->settingsFile->WriteString("ResourcePath", dir / "none.vol"));
-    host::SetScriptedAnswers("ok");
+    host::null::SetAnswers("ok");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CreateMainResourceManager(*app), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kBadInstallLine);

@@ -7,6 +7,7 @@
 #include "engine/platform/viewcodec.h"
 #include "engine/resources/resourcemanager.h"
 #include "host/msgbox.h"
+#include "host/nullbackend.h"
 #include "testutil.h"
 #include "tools/packer/pngview.h"
 
@@ -102,7 +103,8 @@ TEST(DataSet, TheBuiltArchivesOpenAndHoldWhatStartUpNeeds) {
         if (key == "AudioPath") return data + "/audio.vol";
         return data + "/sync.vol";
     };
-    host::SetScriptedAnswers("cancel");
+    ASSERT_TRUE(host::null::Start());
+    host::null::SetAnswers("cancel");
     ASSERT_EQ(m.OpenArchives(reader), 0);
     EXPECT_EQ(m.Volumes().Count(), 3);
     Resource* me = m.GetByNumber(kResMessage, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/msgbox.h"
+#include "host/nullbackend.h"
 #include "host/text.h"
 #include "host/thread.h"
 
@@ -55,8 +56,9 @@ TEST(HostText, CompareNoCase) {
     EXPECT_NE(host::CompareNoCase("\xE9", "\xC9"), 0);  // only ASCII letters fold
 }
 
-TEST(HostMessageBox, ScriptedAnswersInOrderThenDefault) {
-    host::SetScriptedAnswers("yes, NO ,cancel,retry,maybe");
+TEST(HostMessageBox, ScriptedAnswersInOrderThenTheUnansweredButton) {
+    ASSERT_TRUE(host::null::Start());
+    host::null::SetAnswers("yes, NO ,cancel,retry,maybe");
     testing::internal::CaptureStderr();
     using host::Answer;
     using host::Buttons;
@@ -68,17 +70,22 @@ TEST(HostMessageBox, ScriptedAnswersInOrderThenDefault) {
     EXPECT_EQ(host::MessageBox("Cap", "four", Buttons::RetryCancel), Answer::Retry);
     EXPECT_EQ(host::MessageBox("Cap", "five", Buttons::OkCancel, host::Icon::None, 1),
               Answer::Cancel);  // an unknown word: the default
-    EXPECT_EQ(host::MessageBox("Cap", "six", Buttons::OkCancel), Answer::Ok);  // list used up
-    EXPECT_EQ(host::MessageBox("Cap", "seven", Buttons::YesNo, host::Icon::None, 7),
-              Answer::Yes);  // a default index past the buttons means the first
+    // The list used up: Cancel or No where the box has one, else its default button (so
+    // that a prompt that retries on OK cannot loop for ever).
+    EXPECT_EQ(host::MessageBox("Cap", "six", Buttons::OkCancel), Answer::Cancel);
+    EXPECT_EQ(host::MessageBox("Cap", "seven", Buttons::YesNo, host::Icon::None, 7), Answer::No);
+    EXPECT_EQ(host::MessageBox("Cap", "eight", Buttons::RetryCancel), Answer::Cancel);
+    EXPECT_EQ(host::MessageBox("Cap", "nine", Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(host::MessageBox("Cap", "ten", Buttons::Ok), Answer::Ok);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err,
               "box: Cap: one\nbox: Cap: two\nbox: Cap: three\nbox: Cap: four\n"
-              "box: Cap: five\nbox: Cap: six\nbox: Cap: seven\n");
+              "box: Cap: five\nbox: Cap: six\nbox: Cap: seven\nbox: Cap: eight\n"
+              "box: Cap: nine\nbox: Cap: ten\n");
 }
 
 TEST(HostMessageBox, LineIsUtf8AndStaysOneLine) {
-    host::SetScriptedAnswers("");
+    ASSERT_TRUE(host::null::Start());
     testing::internal::CaptureStderr();
     EXPECT_EQ(host::MessageBox("Velko Casino \x96 WARNING", "Line one.\r\nLine two\n\x80 5",
                                host::Buttons::Ok, host::Icon::Warning),
@@ -87,32 +94,41 @@ TEST(HostMessageBox, LineIsUtf8AndStaysOneLine) {
               "box: Velko Casino \xE2\x80\x93 WARNING: Line one.\\nLine two\\n\xE2\x82\xAC 5\n");
 }
 
-TEST(HostMessageBox, EnvironmentListIsUsedWhenNotReplaced) {
+TEST(HostMessageBox, TheSdlBackEndTakesTheEnvironmentsList) {
     setenv("HOST_DIALOG_ANSWERS", "ok", 1);  // as the test environment has it
-    host::SetScriptedAnswers("cancel");
-    host::ResetScriptedAnswers();
+    ASSERT_TRUE(host::null::Start());
+    host::null::SetAnswers("cancel");
+    ASSERT_TRUE(host::SelectBackend("sdl"));  // reads the list of the environment again
     testing::internal::CaptureStderr();
     EXPECT_EQ(host::MessageBox("C", "T", host::Buttons::OkCancel, host::Icon::None, 1),
               host::Answer::Ok);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "box: C: T\n");
+    EXPECT_EQ(host::MessageBox("C", "U", host::Buttons::OkCancel), host::Answer::Cancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "box: C: T\nbox: C: U\n");
 }
 
-TEST(HostMessageBox, WithoutDisplayTheDefaultButtonAnswers) {
+TEST(HostMessageBox, WithoutDisplayTheUnansweredButtonAnswers) {
     // Real boxes with the dummy video driver cannot be shown.
     if (std::string(getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "") != "dummy" ||
         getenv("DISPLAY") || getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "a display is available";
-    host::SetScriptedAnswers("", false);
+    const std::string saved = getenv("HOST_DIALOG_ANSWERS") ? getenv("HOST_DIALOG_ANSWERS") : "";
+    unsetenv("HOST_DIALOG_ANSWERS");
+    ASSERT_TRUE(host::SelectBackend("sdl"));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(host::MessageBox("C", "T", host::Buttons::YesNo, host::Icon::Error, 1),
+    EXPECT_EQ(host::MessageBox("C", "T", host::Buttons::YesNo, host::Icon::Error, 0),
               host::Answer::No);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "box: C: T\n");
+    // OK would retry the audio archive prompt for ever: Cancel answers.
+    EXPECT_EQ(host::MessageBox("C", "U", host::Buttons::OkCancel), host::Answer::Cancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "box: C: T\nbox: C: U\n");
+    setenv("HOST_DIALOG_ANSWERS", saved.c_str(), 1);
+    host::SelectBackend("sdl");
 }
 
 TEST(HostMessageBox, BoxesFromManyThreadsAreAnsweredOneByOne) {
     std::string list;
     for (int i = 0; i < 40; ++i) list += i % 2 ? "no," : "yes,";
-    host::SetScriptedAnswers(list);
+    ASSERT_TRUE(host::null::Start());
+    host::null::SetAnswers(list);
     testing::internal::CaptureStderr();
     std::atomic<int> yes{0}, no{0};
     std::vector<std::unique_ptr<host::Thread>> threads;

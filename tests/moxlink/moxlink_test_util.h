@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/msgbox.h"
+#include "host/nullbackend.h"
 #include "host/ui_form.h"
 #include "host/ui_picture.h"
 
@@ -21,7 +22,7 @@ namespace moxtest {
 inline std::string Scripted(const std::string& dialogs, const std::string& boxes,
                             const std::function<void()>& work) {
     host::ui::SetScript(dialogs);
-    host::SetScriptedAnswers(boxes);
+    host::null::SetAnswers(boxes);
     testing::internal::CaptureStderr();
     work();
     return testing::internal::GetCapturedStderr();
