@@ -2,6 +2,7 @@
 // fields and 8 bytes), made from the system's random source as version 4 identifiers.
 #pragma once
 #include <cstdint>
+#include "host/api.h"
 
 namespace host {
 
@@ -14,11 +15,11 @@ struct Guid {
 };
 
 // A new random identifier; false when the random source failed.
-bool CreateGuid(Guid& guid);
+HOST_API bool CreateGuid(Guid& guid);
 
 // The 16 bytes as the identifier lies in memory on a little-endian machine (the first
 // three fields low byte first), which is how it travels on the wire.
-void GuidToBytes(const Guid& guid, uint8_t bytes[16]);
-Guid GuidFromBytes(const uint8_t bytes[16]);
+HOST_API void GuidToBytes(const Guid& guid, uint8_t bytes[16]);
+HOST_API Guid GuidFromBytes(const uint8_t bytes[16]);
 
 }  // namespace host

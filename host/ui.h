@@ -11,25 +11,26 @@
 // cancelled and boxes fall back to the message box service.
 #pragma once
 #include <functional>
+#include "host/api.h"
 
 namespace host::ui {
 
 // Starts the UI thread when needed; true while it runs.
-bool Start();
-bool OnUiThread();
+HOST_API bool Start();
+HOST_API bool OnUiThread();
 
 // Runs work on the UI thread and waits until it has returned. False (and work not run)
 // when the UI thread cannot run.
-bool Call(const std::function<void()>& work);
+HOST_API bool Call(const std::function<void()>& work);
 // Queues work for the UI thread without waiting. False when the UI thread cannot run.
-bool Post(std::function<void()> work);
+HOST_API bool Post(std::function<void()> work);
 
 // True when dialogs and boxes are answered from a script instead of a person.
-bool Scripted();
+HOST_API bool Scripted();
 
 // The wait cursor over every window of the UI thread, on or off (not counted: one off
 // ends any number of ons). Callable from any thread.
-void SetWaitCursor(bool on);
-bool WaitCursorShown();
+HOST_API void SetWaitCursor(bool on);
+HOST_API bool WaitCursorShown();
 
 }  // namespace host::ui

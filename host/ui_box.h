@@ -8,6 +8,7 @@
 // and its picture saved there ("box.png", then "box-2.png", ...).
 #pragma once
 #include <string>
+#include "host/api.h"
 
 #include "host/msgbox.h"
 #include "host/ui_form.h"
@@ -26,6 +27,6 @@ struct BoxRequest {
 };
 
 // Shows the box, waits for the answer. Callable from any thread.
-Answer ShowBox(const BoxRequest& request);
+HOST_API Answer ShowBox(const BoxRequest& request);
 
 }  // namespace host::ui

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "host/api.h"
 
 #include "host/ui_picture.h"
 
@@ -106,7 +107,7 @@ enum class Event {
 };
 
 // The controls of a running form. Used on the UI thread only, from the handler.
-class Form {
+class HOST_API Form {
 public:
     virtual ~Form() = default;
     virtual WindowId Id() const = 0;
@@ -149,7 +150,7 @@ public:
     virtual std::shared_ptr<Picture> Grab() const = 0;
 };
 
-class FormHandler {
+class HOST_API FormHandler {
 public:
     virtual ~FormHandler() = default;
     virtual void OnOpen(Form& form) {}
@@ -159,16 +160,16 @@ public:
 // Shows the form modally (to its owner when given) and returns the result its handler
 // ended it with. Runs on the UI thread; other threads wait. 2 when the form cannot be
 // shown (no UI thread).
-int RunModal(const FormSpec& spec, FormHandler& handler, WindowId owner = 0);
+HOST_API int RunModal(const FormSpec& spec, FormHandler& handler, WindowId owner = 0);
 
 // The topmost dialog the UI thread is running, or 0. On the UI thread only (other
 // threads have no active window): 0 elsewhere.
-WindowId ActiveWindow();
-bool WindowExists(WindowId id);
+HOST_API WindowId ActiveWindow();
+HOST_API bool WindowExists(WindowId id);
 
 // Test hook: replaces the dialog script for the rest of the process (as HOST_UI_SCRIPT
 // would); ResetScript goes back to HOST_UI_SCRIPT.
-void SetScript(const std::string& steps);
-void ResetScript();
+HOST_API void SetScript(const std::string& steps);
+HOST_API void ResetScript();
 
 }  // namespace host::ui

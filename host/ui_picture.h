@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "host/api.h"
 
 namespace host::ui {
 
-class Picture {
+class HOST_API Picture {
 public:
     // A bitmap without its file header: the info header, the colour table and the
     // rows. Null when the bytes do not hold a bitmap that can be read.
