@@ -1,5 +1,6 @@
 #include "lobby/loginloop.h"
 
+#include "host/seal.h"
 #include "host/ui_form.h"
 #include "lobby/boxes.h"
 #include "lobby/policydlg.h"
@@ -62,9 +63,10 @@ bool LoginLoop::CreateMember(const std::string& host, int port) {
     if (policy.DoModal() != 1) return false;
     MembershipProfileDialog profile;
     profile.mode = 1;
-    while (profile.DoModal() == 1) {
+    bool created = false;
+    while (!created && profile.DoModal() == 1) {
         const int decision = Decide(servers_.CreateMember(host, port, profile.fields));
-        if (decision == 2) return false;
+        if (decision == 2) break;
         if (decision == 1) continue;
         const std::string& name = profile.fields.memberName;
         const bool remember =
@@ -75,9 +77,11 @@ bool LoginLoop::CreateMember(const std::string& host, int port) {
         members_.StoreFirstTimeUser(name);
         memberName = name;
         password = profile.fields.password;
-        return true;
+        created = true;
     }
-    return false;
+    host::WipeString(profile.fields.password);
+    host::WipeString(profile.fields.verifyPassword);
+    return created;
 }
 
 bool LoginLoop::Run(const std::string& host, int port) {
@@ -96,8 +100,9 @@ bool LoginLoop::Run(const std::string& host, int port) {
             members_.StoreTimeStamp(dialog.memberName, now_());
             memberName = dialog.memberName;
             password = dialog.password;
-            return true;
         }
+        host::WipeString(dialog.password);
+        if (decision == 0) return true;
         if (decision != 1) return false;
     }
 }
