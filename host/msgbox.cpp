@@ -159,4 +159,10 @@ Answer MessageBox(const std::string& caption, const std::string& text, Buttons b
     return result;
 }
 
+bool BoxesScripted() {
+    std::lock_guard<std::mutex> g(g_boxMutex);
+    LoadScript();
+    return g_script.scripted;
+}
+
 }  // namespace host

@@ -26,4 +26,7 @@ HOST_API Answer MessageBox(const std::string& caption, const std::string& text,
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                            int defaultIndex = 0);
 
+// True when boxes are answered from scripted answers (no box is shown).
+HOST_API bool BoxesScripted();
+
 }  // namespace host

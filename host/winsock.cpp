@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -581,12 +582,36 @@ int GetSockName(Socket s, SockAddr* addr, int* len) {
     return 0;
 }
 
+namespace {
+// The placeholder: a datagram socket shut down in both directions, which polls as
+// readable (end of file) at once and holds no port.
+int ReleaseKeepingNumber(Socket s) {
+    struct stat st;
+    if (s < 0 || ::fstat(s, &st) != 0) return FailErrno();
+    // Wakes every thread waiting on the socket (connected or not: the shutdown of an
+    // unconnected socket still marks it and wakes its waiters).
+    ::shutdown(s, SHUT_RDWR);
+    const int placeholder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (placeholder < 0) return FailErrno();
+    ::shutdown(placeholder, SHUT_RDWR);
+    int r;
+    do {
+        r = ::dup2(placeholder, s);  // atomically: the number now names the placeholder
+    } while (r < 0 && errno == EINTR);
+    const int err = errno;
+    ::close(placeholder);
+    if (r < 0) return Fail(ErrorFromErrno(err));
+    return 0;
+}
+}  // namespace
+
 int Shutdown(Socket s, int how) {
     int ph;
     switch (how) {
     case kShutdownReceive: ph = SHUT_RD; break;
     case kShutdownSend: ph = SHUT_WR; break;
     case kShutdownBoth: ph = SHUT_RDWR; break;
+    case kShutdownRelease: return ReleaseKeepingNumber(s);
     default: return Fail(kErrInvalid);
     }
     if (::shutdown(s, ph) < 0) return FailErrno();

@@ -104,6 +104,13 @@ constexpr int kMsgPeek = 0x2;
 constexpr int kShutdownReceive = 0;
 constexpr int kShutdownSend = 1;
 constexpr int kShutdownBoth = 2;
+// Our own addition to shutdown: both directions are shut down and the socket gives up
+// its connection and its local address (its port) at once, but its number stays taken
+// by an inert placeholder until closesocket: a thread still using the number can never
+// reach another socket that the system gave the number to. On the placeholder a wait
+// for reading returns at once and a receive reads as a closed peer. Valid on any
+// socket, connected or not.
+constexpr int kShutdownRelease = 3;
 
 // ioctl commands: FIONBIO (argument non-zero = non-blocking) and FIONREAD (bytes
 // readable; on a datagram socket the size of the first queued datagram).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/commlib/FrmtCtrl.h"
+#include "host/seal.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ void PQMessage::Clear() {
     state_ = kEmpty;
     oversize_ = false;
     for (auto& c : valueCount_) c = 0;
+}
+
+void PQMessage::Wipe() {
+    host::WipeMemory(raw_, rawCapacity_);
+    host::WipeMemory(store_, storeCapacity_);
+    host::WipeMemory(rawInline_, sizeof rawInline_);
+    host::WipeMemory(storeInline_, sizeof storeInline_);
+    Clear();
 }
 
 bool PQMessage::PrepareSlots(uint32_t count) {
@@ -167,6 +176,7 @@ int PQMessage::StoreCopy(int type, int index, const void* data, uint32_t length,
         while (cap < storeLength_ + need) cap *= 2;
         auto* grown = new uint8_t[cap];
         std::memcpy(grown, store_, storeLength_);
+        host::WipeMemory(store_, storeLength_);  // a copy may hold a password
         if (store_ != storeInline_) delete[] store_;
         store_ = grown;
         storeCapacity_ = cap;

@@ -73,6 +73,9 @@ public:
 
     // Back to the empty state; frees everything the message owns.
     void Clear();
+    // As Clear, after overwriting every byte the message held (for a message that
+    // carried a password).
+    void Wipe();
 
     int32_t GetState() const { return state_; }
     const PQMessageHeader& GetHeader() const { return header_; }

@@ -9,7 +9,7 @@ using namespace host::ws;
 
 // ---- SocketTable ----------------------------------------------------------------
 
-int32_t SocketTable::Add(PQComSoc* socket, Socket handle, int32_t value) {
+int32_t SocketTable::Add(const PQSocketRef& socket, Socket handle, int32_t value) {
     for (int32_t i = 0; i < kSize; ++i) {
         if (!entries_[i].socket) {
             entries_[i] = SocketTableEntry{handle, socket, value};
@@ -21,7 +21,7 @@ int32_t SocketTable::Add(PQComSoc* socket, Socket handle, int32_t value) {
     return -1;
 }
 
-int32_t SocketTable::Remove(PQComSoc* socket) {
+int32_t SocketTable::Remove(const PQComSoc* socket) {
     const int32_t i = Find(socket);
     if (i < 0) {
         lastError_ = kPQErrNotInTable;
@@ -35,7 +35,7 @@ int32_t SocketTable::Remove(PQComSoc* socket) {
 int32_t SocketTable::Find(const PQComSoc* socket) const {
     if (!socket) return -1;
     for (int32_t i = 0; i < kSize; ++i)
-        if (entries_[i].socket == socket) return i;
+        if (entries_[i].socket.get() == socket) return i;
     return -1;
 }
 
@@ -157,34 +157,33 @@ int32_t PQComMgr::GetStartCount() const {
     return startCount_;
 }
 
-PQComSoc* PQComMgr::CreateSocket(int32_t kind) {
+PQSocketRef PQComMgr::CreateSocket(int32_t kind) {
     std::lock_guard<std::recursive_mutex> l(lock_);
     if (!tablesReady_ || startCount_ == 0) return nullptr;
     const PQSocketLibrary lib{g_provider, g_module};
-    PQComSoc* s = nullptr;
+    PQSocketRef s;
     switch (kind) {
-    case kPQSocketTcp: s = new PQSocTCP(lib, kPQKindClient); break;
-    case kPQSocketTcpListener: s = new PQSocTCP(lib, kPQKindListener); break;
-    case kPQSocketUdp: s = new PQSocUDP(lib, kPQKindClient); break;
-    case kPQSocketUdpListener: s = new PQSocUDP(lib, kPQKindListener); break;
+    case kPQSocketTcp: s = std::make_shared<PQSocTCP>(lib, kPQKindClient); break;
+    case kPQSocketTcpListener: s = std::make_shared<PQSocTCP>(lib, kPQKindListener); break;
+    case kPQSocketUdp: s = std::make_shared<PQSocUDP>(lib, kPQKindClient); break;
+    case kPQSocketUdpListener: s = std::make_shared<PQSocUDP>(lib, kPQKindListener); break;
     default: lastError_.store(kPQErrBadArgument); return nullptr;
     }
     const Socket handle = static_cast<Socket>(s->GetOption(kPQOptHandle));
     if (handle == kInvalidSocket) lastError_.store(kPQErrSocketNotCreated);
     // A socket of the main table that still claims this number is stale: close it.
     const int32_t stale = main_.FindHandle(handle);
-    if (stale >= 0) CloseLocked(main_.At(stale).socket);
+    if (stale >= 0) CloseLocked(main_.At(stale).socket.get());
     if (closedSinceSweep_ > 0) Sweep(false);
     SocketTable& table = kind == kPQSocketTcpListener ? listeners_ : main_;
     if (table.Add(s, handle, -1) < 0) {
         lastError_.store(kPQErrTableFull);
-        delete s;
         return nullptr;
     }
     return s;
 }
 
-int32_t PQComMgr::CloseSocket(PQComSoc* socket) {
+int32_t PQComMgr::CloseSocket(const PQComSoc* socket) {
     if (!socket) {
         lastError_.store(kPQErrSocketNotCreated);
         return -1;
@@ -193,40 +192,36 @@ int32_t PQComMgr::CloseSocket(PQComSoc* socket) {
     return CloseLocked(socket);
 }
 
-int32_t PQComMgr::CloseLocked(PQComSoc* socket) {
-    if (listeners_.Remove(socket) < 0 && main_.Remove(socket) < 0)
-        return 0;  // not ours, or closing
-    socket->Close();
-    ++closedSinceSweep_;
-    socket->sweeps_ = 0;
-    if (closing_.Add(socket, socket->GetHandle(), -1) < 0) {
-        // No room to park it: it cannot be kept, so it goes now.
-        lastError_.store(kPQErrTableFull);
-        delete socket;
+int32_t PQComMgr::CloseLocked(const PQComSoc* socket) {
+    for (SocketTable* t : {&listeners_, &main_}) {
+        const int32_t i = t->Find(socket);
+        if (i < 0) continue;
+        PQSocketRef s = t->At(i).socket;
+        t->Remove(socket);
+        s->Close();
+        ++closedSinceSweep_;
+        closing_.push_back(Parked{std::move(s), 0});
+        return 0;
     }
-    return 0;
+    return 0;  // not ours, or closing
 }
 
 void PQComMgr::Sweep(bool final) {
     if (startCount_ == 0 && !final) return;
-    for (int32_t i = 0; i < SocketTable::kSize; ++i) {
-        PQComSoc* s = closing_.At(i).socket;
-        if (!s) continue;
-        ++s->sweeps_;
-        if (s->sweeps_ > 10 || final) {
-            closing_.Remove(s);
-            s->Close();
-            delete s;
-        }
+    // The manager lets go of its reference; whoever still holds the socket keeps it.
+    for (auto it = closing_.begin(); it != closing_.end();) {
+        if (++it->sweeps > 10 || final)
+            it = closing_.erase(it);
+        else
+            ++it;
     }
     if (final) {
         for (SocketTable* t : {&main_, &listeners_}) {
             for (int32_t i = 0; i < SocketTable::kSize; ++i) {
-                PQComSoc* s = t->At(i).socket;
+                PQSocketRef s = t->At(i).socket;
                 if (!s) continue;
-                t->Remove(s);
+                t->Remove(s.get());
                 s->Close();
-                delete s;
             }
         }
     }
@@ -240,7 +235,7 @@ int32_t PQComMgr::GetOpenCount() const {
 
 int32_t PQComMgr::GetClosingCount() const {
     std::lock_guard<std::recursive_mutex> l(lock_);
-    return closing_.GetCount();
+    return static_cast<int32_t>(closing_.size());
 }
 
 int32_t PQComMgr::GetAddress(int32_t kind, const char* host, void* out) {

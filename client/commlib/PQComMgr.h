@@ -5,12 +5,16 @@
 // it in its tables, closes sockets without deleting them at once (a receive thread may
 // still be inside one), resolves host names and pings hosts.
 //
-// The tables are keyed by socket object, never by the system's descriptor number,
-// which the system hands out again as soon as it is free. A closed socket is parked
-// in the closing table and deleted by the 11th sweep after its close (a sweep runs
-// when a socket is made after some close, and when the last user stops the library),
-// so that a thread that still holds it finds a closed, valid object. Its descriptor
-// is given back to the system only then.
+// Sockets are held by shared ownership: the manager's tables hold one reference, and
+// a connection and its receive thread hold their own, so a socket lives as long as
+// anyone is inside it. The tables are keyed by socket object, never by the system's
+// descriptor number, which the system hands out again as soon as it is free. Closing
+// a socket gives up its connection and its port at once; its descriptor number stays
+// taken by a placeholder until the object is deleted, so that a thread still inside
+// it can never reach a socket that reused the number. A closed socket is parked in the
+// closing list, which has no size limit, and the manager lets go of it at the 11th
+// sweep after its close (a sweep runs when a socket is made after some close, and when
+// the last user stops the library).
 //
 // Last error: 0, the failed loading step (1 to 27), a start-up error of the socket
 // library, or 11000 socket not created, 11001 bad argument, 11003 table full, 11010
@@ -19,7 +23,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "client/commlib/PQComSoc.h"
 
@@ -29,9 +35,11 @@ constexpr int32_t kPQSocketTcpListener = 2;
 constexpr int32_t kPQSocketUdp = 3;
 constexpr int32_t kPQSocketUdpListener = 4;
 
+using PQSocketRef = std::shared_ptr<PQComSoc>;
+
 struct SocketTableEntry {
     host::ws::Socket handle = host::ws::kInvalidSocket;
-    PQComSoc* socket = nullptr;
+    PQSocketRef socket;
     int32_t value = -1;
 };
 
@@ -41,9 +49,9 @@ public:
     SocketTable() = default;
 
     // Takes the first free entry; its index, or -1 with error 11003 when full.
-    int32_t Add(PQComSoc* socket, host::ws::Socket handle, int32_t value);
+    int32_t Add(const PQSocketRef& socket, host::ws::Socket handle, int32_t value);
     // Frees the socket's entry; its index, or -1 with error 11002.
-    int32_t Remove(PQComSoc* socket);
+    int32_t Remove(const PQComSoc* socket);
     int32_t Find(const PQComSoc* socket) const;
     // The first entry holding this handle, or -1.
     int32_t FindHandle(host::ws::Socket handle) const;
@@ -72,9 +80,10 @@ public:
     // None when the manager is not started or the kind is unknown. A socket without a
     // system handle is returned as it is (unusable) with last error 11000; it must
     // still be closed through CloseSocket.
-    PQComSoc* CreateSocket(int32_t kind);
+    PQSocketRef CreateSocket(int32_t kind);
     // Closes the socket and parks it for deletion; 0, or -1 (11000) for no socket.
-    int32_t CloseSocket(PQComSoc* socket);
+    int32_t CloseSocket(const PQComSoc* socket);
+    int32_t CloseSocket(const PQSocketRef& socket) { return CloseSocket(socket.get()); }
     // For kinds 1 to 6: the host's IPv4 address (network byte order) into out (4
     // bytes); returns 4. -1 for other kinds, -1 with 11001 for a null host or out,
     // -1 with 11010 when the host does not resolve.
@@ -101,15 +110,19 @@ public:
     int32_t GetClosingCount() const;
 
 private:
+    struct Parked {
+        PQSocketRef socket;
+        int32_t sweeps = 0;  // sweeps seen since its close
+    };
     void Sweep(bool final);
-    int32_t CloseLocked(PQComSoc* socket);
+    int32_t CloseLocked(const PQComSoc* socket);
 
     int32_t startCount_ = 0;
     bool tablesReady_ = false;
     host::ws::StartupData startup_;
     SocketTable main_;
     SocketTable listeners_;
-    SocketTable closing_;
+    std::vector<Parked> closing_;
     int32_t closedSinceSweep_ = 0;
     std::atomic<int32_t> lastError_{0};
     mutable std::recursive_mutex lock_;

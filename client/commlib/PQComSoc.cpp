@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/seal.h"
+
 using namespace host::ws;
 
 PQComSoc::PQComSoc(const PQSocketLibrary& library, int32_t kind) : library_(library), kind_(kind) {
@@ -75,6 +77,17 @@ bool PQComSoc::GrowSendBuffer(int32_t size) {
     return true;
 }
 
+void PQComSoc::WipeSendBuffer() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (sendPending_ == 0 && sendBuffer_)
+        host::WipeMemory(sendBuffer_, static_cast<size_t>(sendCapacity_));
+}
+
+void PQComSoc::WipeReceiveBuffer() {
+    if (recvBuffer_ && readState_ == 0)
+        host::WipeMemory(recvBuffer_, static_cast<size_t>(recvCapacity_));
+}
+
 bool PQComSoc::PeerGone() {
     if (!apiReady_ || socket_ == kInvalidSocket) return true;
     FdSet r;
@@ -108,14 +121,17 @@ int32_t PQComSoc::Resolve(const char*) { return -1; }
 int32_t PQComSoc::Open(uint32_t, uint16_t) { return -1; }
 
 int32_t PQComSoc::Close() {
-    if (socket_ != kInvalidSocket && apiReady_) {
-        if (connected_) api_.shutdown(socket_, kShutdownBoth);
-        if (heldSocket_ != kInvalidSocket) api_.closeSocket(heldSocket_);
-        heldSocket_ = socket_;
-    }
-    socket_ = kInvalidSocket;
+    // Threads inside the object see the socket closed before it goes away under them.
+    const Socket s = socket_.exchange(kInvalidSocket);
     connected_ = false;
     listening_ = false;
+    if (s != kInvalidSocket && apiReady_) {
+        // The connection and the port are given up now (waking every thread that waits
+        // on the socket); the number stays taken until the object is deleted.
+        if (api_.shutdown(s, kShutdownRelease) != 0) api_.shutdown(s, kShutdownBoth);
+        if (heldSocket_ != kInvalidSocket) api_.closeSocket(heldSocket_);
+        heldSocket_ = s;
+    }
     return 0;
 }
 

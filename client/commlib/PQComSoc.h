@@ -87,8 +87,10 @@ public:
     // Opens the socket on a local address (network byte order; 0 any, 0xFFFFFFFF
     // skips binding) and port; the handle, or -1.
     virtual int32_t Open(uint32_t address, uint16_t port);
-    // Shuts a connected socket down in both directions and releases its handle
-    // (which becomes -1); 0. The object stays usable for queries.
+    // Closes the socket at once: its connection and its port are given up and any
+    // thread waiting on it wakes; its handle becomes -1; 0. The system's descriptor
+    // number stays taken (by an inert placeholder) until the object is deleted. The
+    // object stays usable for queries.
     virtual int32_t Close();
     // Connects to (address in network byte order, port); 0 (also while a
     // non-blocking connect is under way), -1 on failure.
@@ -131,6 +133,10 @@ public:
     uint16_t GetRemotePort() const { return remotePort_; }
     uint32_t GetResolvedAddress() const { return resolved_; }
     void SetLastError(int32_t code) { lastError_.store(code); }
+    // Overwrites what the send buffer holds of frames that have gone, and what the
+    // receive buffer holds of the current frame (after a message with a password).
+    void WipeSendBuffer();
+    void WipeReceiveBuffer();
 
 protected:
     // Copies the entry points; no system socket yet.
@@ -196,8 +202,4 @@ protected:
 
     std::atomic<int32_t> lastError_{0};
     int32_t userValue_ = 0;
-
-private:
-    friend class PQComMgr;
-    int32_t sweeps_ = 0;  // sweeps seen while parked for deletion
 };

@@ -236,13 +236,21 @@ int32_t PQSocTCP::Send(const void* data, int32_t length) {
 
 int32_t PQSocTCP::Flush() {
     if (sendPending_ == 0) return 0;
-    if (socket_ == kInvalidSocket || !apiReady_) {
+    const Socket fd = socket_;
+    if (fd == kInvalidSocket || !apiReady_) {
         sendPending_ = 0;
         sendOffset_ = 0;
         return -1;
     }
-    const int r = api_.send(socket_, reinterpret_cast<const char*>(sendBuffer_ + sendOffset_),
-                            sendPending_, 0);
+    const int r =
+        api_.send(fd, reinterpret_cast<const char*>(sendBuffer_ + sendOffset_), sendPending_, 0);
+    if (socket_ == kInvalidSocket) {
+        // Closed by another thread while the send waited for room (a blocking send to a
+        // peer that stopped reading ends this way): the frame can never go.
+        sendPending_ = 0;
+        sendOffset_ = 0;
+        return Fail(kErrShutdown);
+    }
     if (r >= 0) {
         sendOffset_ += r;
         sendPending_ -= r;

@@ -30,10 +30,12 @@ public:
     // the socket is closed.
     int32_t Read(void* destination, int32_t n, bool peek) override;
     // 0 sent, -2 partly sent (the rest is pending), -1 error or a frame still pending
-    // (last error 0: flush first).
+    // (last error 0: flush first). A blocking send that waits for room ends with -1
+    // (10058) when another thread closes the socket.
     int32_t Send(const void* data, int32_t length) override;
     // The bytes still pending (0 when done), -2 when a non-blocking socket would
-    // block, -1 on error (the pending frame is dropped).
+    // block, -1 on error or when the socket was closed meanwhile (the pending frame is
+    // dropped).
     int32_t Flush() override;
 
 private:

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         i += n;
     }
 
-    PQComSoc* s = setup.mgr->CreateSocket(kPQSocketTcp);
+    PQSocketRef s = setup.mgr->CreateSocket(kPQSocketTcp);
     if (!s) std::abort();
     s->Open(0xFFFFFFFFu, 0);
     ReadingHandler handler(&setup.formats);

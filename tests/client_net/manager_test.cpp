@@ -51,7 +51,7 @@ TEST(ComMgrBinding, ASocketThatCannotBindGives11050PlusStep) {
         WithProvider w(&p);
         PQComMgr mgr;
         ASSERT_EQ(mgr.Startup(), 0);
-        PQComSoc* s = mgr.CreateSocket(kPQSocketTcp);
+        auto s = mgr.CreateSocket(kPQSocketTcp);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->GetLastError(), 11050 + step);
         EXPECT_EQ(s->GetOption(kPQOptHandle), -1);
@@ -89,11 +89,11 @@ TEST(ComMgr, StartCountAndFinalSweep) {
 TEST(ComMgr, ClosedSocketIsDeletedByTheEleventhSweep) {
     PQComMgr mgr;
     ASSERT_EQ(mgr.Startup(), 0);
-    PQComSoc* first = mgr.CreateSocket(kPQSocketTcp);
+    auto first = mgr.CreateSocket(kPQSocketTcp);
     mgr.CloseSocket(first);
     EXPECT_EQ(mgr.GetClosingCount(), 1);
     // Sweep 1; then creations with no close since the last sweep sweep nothing.
-    PQComSoc* keep = mgr.CreateSocket(kPQSocketTcp);
+    auto keep = mgr.CreateSocket(kPQSocketTcp);
     mgr.CreateSocket(kPQSocketTcp);
     mgr.CreateSocket(kPQSocketTcp);
     EXPECT_EQ(mgr.GetClosingCount(), 1);
@@ -111,7 +111,7 @@ TEST(ComMgr, ThousandsOfCyclesNeverFillTheTables) {
     PQComMgr mgr;
     ASSERT_EQ(mgr.Startup(), 0);
     for (int i = 0; i < 1000; ++i) {
-        PQComSoc* s = mgr.CreateSocket(i % 2 ? kPQSocketTcp : kPQSocketUdp);
+        auto s = mgr.CreateSocket(i % 2 ? kPQSocketTcp : kPQSocketUdp);
         ASSERT_NE(s, nullptr) << i;
         ASSERT_NE(s->GetOption(kPQOptHandle), -1);
         ASSERT_EQ(mgr.CloseSocket(s), 0);
@@ -127,8 +127,8 @@ TEST(ComMgr, AStaleObjectClaimingAReusedHandleIsClosedFirst) {
     WithProvider w(&p);
     PQComMgr mgr;
     ASSERT_EQ(mgr.Startup(), 0);
-    PQComSoc* a = mgr.CreateSocket(kPQSocketTcp);
-    PQComSoc* b = mgr.CreateSocket(kPQSocketTcp);
+    auto a = mgr.CreateSocket(kPQSocketTcp);
+    auto b = mgr.CreateSocket(kPQSocketTcp);
     EXPECT_EQ(a->GetOption(kPQOptHandle), -1);
     EXPECT_EQ(b->GetOption(kPQOptHandle), scripted::kFakeHandle);
     EXPECT_EQ(mgr.GetOpenCount(), 1);

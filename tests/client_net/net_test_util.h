@@ -26,11 +26,12 @@ extern char** environ;
 
 namespace nettest {
 
-// Runs tests/fakeservice/service.py with the given "role=scenario" list; the ports
-// of the roles are read from its port file.
+// Runs tests/fakeservice/service.py with the given "role=scenario" list (and any
+// further arguments); the ports of the roles are read from its port file.
 class FakeService {
 public:
-    explicit FakeService(const std::vector<std::string>& scenarios, double lifetime = 60) {
+    explicit FakeService(const std::vector<std::string>& scenarios, double lifetime = 60,
+                         const std::vector<std::string>& more = {}) {
         char tmpl[] = "/tmp/client_net_svcXXXXXX";
         const char* d = mkdtemp(tmpl);
         if (!d) return;
@@ -43,6 +44,7 @@ public:
             args.push_back("--scenario");
             args.push_back(s);
         }
+        args.insert(args.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

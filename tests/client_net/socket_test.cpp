@@ -49,12 +49,13 @@ protected:
     }
     void TearDown() override { mgr_.Cleanup(); }
 
+    // The manager holds the socket until it is closed and swept.
     PQComSoc* Connected(const char* role) {
-        PQComSoc* s = mgr_.CreateSocket(kPQSocketTcp);
+        auto s = mgr_.CreateSocket(kPQSocketTcp);
         EXPECT_NE(s, nullptr);
         EXPECT_GE(s->Open(0, 0), 0);
         EXPECT_EQ(s->Connect(kLoopback, service_->Port(role)), 0) << s->GetLastError();
-        return s;
+        return s.get();
     }
 
     static FakeService* service_;
@@ -65,7 +66,7 @@ FakeService* LoopbackTest::service_ = nullptr;
 }  // namespace
 
 TEST_F(LoopbackTest, ConnectRefusedGives10061) {
-    PQComSoc* s = mgr_.CreateSocket(kPQSocketTcp);
+    auto s = mgr_.CreateSocket(kPQSocketTcp);
     ASSERT_GE(s->Open(0, 0), 0);
     EXPECT_EQ(s->Connect(kLoopback, service_->Port("refuse")), -1);
     EXPECT_EQ(s->GetLastError(), 10061);
@@ -275,9 +276,9 @@ TEST_F(LoopbackTest, ClosedSocketStaysQueryableAndRefusesWork) {
 TEST(UdpSocket, DatagramsAreReadWholeOrDroppedAndPeersFiltered) {
     PQComMgr mgr;
     ASSERT_EQ(mgr.Startup(), 0);
-    PQComSoc* a = mgr.CreateSocket(kPQSocketUdp);
-    PQComSoc* b = mgr.CreateSocket(kPQSocketUdp);
-    PQComSoc* stranger = mgr.CreateSocket(kPQSocketUdp);
+    auto a = mgr.CreateSocket(kPQSocketUdp);
+    auto b = mgr.CreateSocket(kPQSocketUdp);
+    auto stranger = mgr.CreateSocket(kPQSocketUdp);
     ASSERT_GE(a->Open(kLoopback, 0), 0);
     ASSERT_GE(b->Open(kLoopback, 0), 0);
     ASSERT_GE(stranger->Open(kLoopback, 0), 0);
@@ -345,8 +346,8 @@ TEST(UdpSocket, ADatagramArrivingAfterTheCountIsNotTakenForAnEmptyOne) {
     ProviderInstalled installed(&provider);
     PQComMgr mgr;
     ASSERT_EQ(mgr.Startup(), 0);
-    PQComSoc* a = mgr.CreateSocket(kPQSocketUdp);
-    PQComSoc* b = mgr.CreateSocket(kPQSocketUdp);
+    auto a = mgr.CreateSocket(kPQSocketUdp);
+    auto b = mgr.CreateSocket(kPQSocketUdp);
     ASSERT_GE(a->Open(kLoopback, 0), 0);
     ASSERT_GE(b->Open(kLoopback, 0), 0);
     ASSERT_EQ(a->Connect(kLoopback, b->GetLocalPort()), 0);
@@ -384,7 +385,7 @@ protected:
         SetSocketProvider(&provider_);
         mgr_ = new PQComMgr;
         ASSERT_EQ(mgr_->Startup(), 0);
-        s_ = mgr_->CreateSocket(kPQSocketTcp);
+        s_ = mgr_->CreateSocket(kPQSocketTcp).get();  // held by the manager
         ASSERT_GE(s_->Open(kAddrNone, 0), 0);
     }
     void TearDown() override {
@@ -533,7 +534,7 @@ TEST_F(ScriptedTest, SendWritesOneFrameAndKeepsWhatWasNotTaken) {
 TEST_F(ScriptedTest, ListenerOnlyOperationsAreRefusedByKind) {
     EXPECT_EQ(s_->Accept(), nullptr);
     EXPECT_EQ(s_->GetLastError(), kPQErrWrongKind);
-    PQComSoc* l = mgr_->CreateSocket(kPQSocketTcpListener);
+    auto l = mgr_->CreateSocket(kPQSocketTcpListener);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->Connect(kLoopback, 1), -1);
     EXPECT_EQ(l->GetLastError(), kPQErrWrongKind);

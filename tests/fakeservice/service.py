@@ -20,11 +20,24 @@ SCENARIOS) or read from a JSON file (--script). Steps:
   ["sleep", SECONDS]             delay
   ["close"]                      orderly close
   ["reset"]                      abortive close (the peer sees a reset)
+  ["drain"]                      read and record every frame until the peer closes
 
 The "refuse" role reports a port on which nothing listens.
 
-Received messages are logged, one JSON object a line, to --log (if given).
-Later scenarios (lobby, room and game servers) are more roles with their scripts.
+Roles played from a script (--script ROLE=FILE: the lobby, room and game servers of a
+test) read and record what the client still sends once their steps are done, until
+it closes. In a "send" step a field "$port:ROLE" stands for that role's port (as a
+number where the format wants one, as text where it wants text), so that a lobby can
+name a room server or redirect to another lobby.
+
+Received messages are logged, one JSON object a line, to --log (if given). --trace
+FILE records, in the order they happen, every connection's opening and closing and
+every message received, one tab-separated line each:
+  ROLE  CONNECTION  open|close|msg|error  TIME  [ID  FIELD...]
+with CONNECTION counted from 1 per role, TIME in nanoseconds since 1970 (for a message,
+when the system received its last bytes, so that messages on different connections can
+be put in the order the client sent them), texts as they are (tabs, line breaks and
+backslashes escaped as \t \n \\), numbers in decimal and blobs as "hex:..".
 """
 
 import argparse
@@ -44,6 +57,7 @@ import golden  # noqa: E402
 import wire  # noqa: E402
 
 MAX_LIFETIME = 300.0
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 BYTE_DELAY = 0.002
 
 SCENARIOS = {
@@ -59,6 +73,8 @@ SCENARIOS = {
     "stray": [["send_hex", "000000"], ["sleep", 0.2], ["close"]],
     # A frame announcing 65536 bytes.
     "oversize": [["send_hex", "00010000"], ["sleep", 1.0], ["close"]],
+    # A peer that accepts and then never reads (its buffers fill up).
+    "stall": [["sleep", 120]],
     # A reply after a delay.
     "delay": [["expect", 207], ["sleep", 0.5], ["send", 107, []], ["echo", -1]],
     # Every golden vector, framed ones only, in turn.
@@ -66,14 +82,30 @@ SCENARIOS = {
 }
 
 
-def decode_fields(fields):
+def decode_fields(fields, ports=None):
     out = []
     for f in fields:
         if isinstance(f, dict) and "hex" in f:
             out.append(bytes.fromhex(f["hex"]))
+        elif isinstance(f, str) and f.startswith("$port:") and ports is not None:
+            out.append(ports.get(f[6:], 0))
         else:
             out.append(f)
     return out
+
+
+def fit_fields(msg_id, fields):
+    """Numbers where the format wants text become their decimal text."""
+    codes = wire.parse_format(wire.FORMAT_OF.get(msg_id, ""))
+    return [str(f) if c == "%s" and isinstance(f, int) else f for c, f in zip(codes, fields)]
+
+
+def trace_text(value):
+    if isinstance(value, (bytes, bytearray)):
+        return "hex:" + bytes(value).hex()
+    if isinstance(value, str):
+        return value.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+    return str(value)
 
 
 def jsonable(fields):
@@ -81,10 +113,12 @@ def jsonable(fields):
 
 
 class Connection:
-    def __init__(self, service, sock, role):
+    def __init__(self, service, sock, role, number=0, drain=False):
         self.service = service
         self.sock = sock
         self.role = role
+        self.number = number
+        self.drain = drain
         self.reader = wire.FrameReader()
         self.pending = []
         self.open = True
@@ -106,25 +140,37 @@ class Connection:
             if not self.open:
                 return None
             try:
-                chunk = self.sock.recv(65536)
+                chunk, arrived = self.receive()
             except OSError:
-                chunk = b""
+                chunk, arrived = b"", None
             if not chunk:
                 self.open = False
                 return None
             try:
-                self.pending.extend(self.reader.feed(chunk))
+                self.pending.extend((m, arrived) for m in self.reader.feed(chunk))
             except wire.WireError as e:
                 self.service.log({"role": self.role, "error": str(e)})
                 self.open = False
                 return None
-        msg = self.pending.pop(0)
+        msg, arrived = self.pending.pop(0)
         try:
             msg_id, flags, fields = wire.decode(msg)
             self.service.log({"role": self.role, "id": msg_id, "fields": jsonable(fields)})
+            self.service.trace(self, "msg", [msg_id] + fields, arrived)
         except wire.WireError as e:
             self.service.log({"role": self.role, "error": str(e), "bytes": msg.hex()})
+            self.service.trace(self, "error", [str(e)])
         return msg
+
+    def receive(self):
+        """Bytes and the time the system received them (nanoseconds since 1970, from the
+        socket's receive time stamps where the system gives them)."""
+        chunk, ancillary, _, _ = self.sock.recvmsg(65536, socket.CMSG_SPACE(16))
+        for level, kind, data in ancillary:
+            if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+                sec, nsec = struct.unpack("qq", data[:16])
+                return chunk, sec * 1000000000 + nsec
+        return chunk, time.time_ns()
 
     def close(self, reset=False):
         if reset:
@@ -136,21 +182,28 @@ class Connection:
         self.open = False
 
     def run(self, steps):
+        self.service.trace(self, "open", [])
         try:
+            done = True
             for step in steps:
                 if not self.step(step):
+                    done = False
                     break
+            if done and self.drain:
+                self.step(["drain"])
         except OSError as e:
             self.service.log({"role": self.role, "error": "socket: %s" % e})
         finally:
             self.service.forget(self)
             if self.open:
                 self.close()
+            self.service.trace(self, "close", [])
 
     def step(self, step):
         op = step[0]
         if op == "send":
-            self.send(wire.encode_frame(step[1], decode_fields(step[2])))
+            fields = fit_fields(step[1], decode_fields(step[2], self.service.ports))
+            self.send(wire.encode_frame(step[1], fields))
         elif op == "send_bytewise":
             self.send_bytewise(wire.encode_frame(step[1], decode_fields(step[2])))
         elif op == "send_hex":
@@ -170,6 +223,11 @@ class Connection:
             got = struct.unpack(">i", msg[4:8])[0] if len(msg) >= 8 else None
             if got != step[1]:
                 self.service.log({"role": self.role, "error": "expected %d, got %s" % (step[1], got)})
+                self.service.trace(self, "error", ["expected %d, got %s" % (step[1], got)])
+        elif op == "drain":
+            while self.next_frame() is not None:
+                pass
+            return False
         elif op == "echo" or op == "relay":
             n = step[1]
             while n != 0:
@@ -195,13 +253,26 @@ class Connection:
 
 
 class Service:
-    def __init__(self, lifetime, log_path=None):
+    def __init__(self, lifetime, log_path=None, trace_path=None):
         self.deadline = time.monotonic() + min(float(lifetime), MAX_LIFETIME)
         self.listeners = []
         self.connections = []
         self.lock = threading.Lock()
         self.stopped = threading.Event()
         self.log_file = open(log_path, "a", encoding="utf-8") if log_path else None
+        self.trace_file = open(trace_path, "a", encoding="latin-1") if trace_path else None
+        self.ports = {}
+        self.counts = {}
+
+    def trace(self, conn, kind, values, when=None):
+        if not self.trace_file:
+            return
+        when = time.time_ns() if when is None else when
+        line = "\t".join([conn.role, str(conn.number), kind, str(when)] +
+                         [trace_text(v) for v in values])
+        with self.lock:
+            self.trace_file.write(line + "\n")
+            self.trace_file.flush()
 
     def log(self, record):
         if self.log_file:
@@ -209,7 +280,7 @@ class Service:
                 self.log_file.write(json.dumps(record) + "\n")
                 self.log_file.flush()
 
-    def listen(self, role, steps):
+    def listen(self, role, steps, drain=False):
         """Starts a listener for a role; returns its port."""
         if role == "refuse":
             s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -220,13 +291,14 @@ class Service:
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.bind(("127.0.0.1", 0))
-        s.listen(16)
+        s.listen(128)
         s.settimeout(0.2)
         self.listeners.append(s)
-        threading.Thread(target=self._accept, args=(s, role, steps), daemon=True).start()
+        self.ports[role] = s.getsockname()[1]
+        threading.Thread(target=self._accept, args=(s, role, steps, drain), daemon=True).start()
         return s.getsockname()[1]
 
-    def _accept(self, s, role, steps):
+    def _accept(self, s, role, steps, drain):
         while not self.stopped.is_set():
             try:
                 c, _ = s.accept()
@@ -236,7 +308,11 @@ class Service:
                 return
             c.settimeout(None)
             c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            conn = Connection(self, c, role)
+            c.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+            with self.lock:
+                self.counts[role] = self.counts.get(role, 0) + 1
+                number = self.counts[role]
+            conn = Connection(self, c, role, number, drain)
             with self.lock:
                 self.connections.append(conn)
             threading.Thread(target=conn.run, args=(steps,), daemon=True).start()
@@ -296,6 +372,7 @@ def main(argv=None):
     p.add_argument("--port-file", help="where to write the roles' ports")
     p.add_argument("--lifetime", type=float, default=30.0, help="seconds before the service stops")
     p.add_argument("--log", help="file for the log of received messages")
+    p.add_argument("--trace", help="file for the trace of connections and received messages")
     p.add_argument("--check-golden", action="store_true", help="check the golden vectors and exit")
     args = p.parse_args(argv)
 
@@ -307,7 +384,7 @@ def main(argv=None):
               (len(golden.BUILTIN) + len(golden.load_fixture()), len(problems)))
         return 1 if problems else 0
 
-    service = Service(args.lifetime, args.log)
+    service = Service(args.lifetime, args.log, args.trace)
     ports = []
     for spec in args.scenario:
         role, _, name = spec.partition("=")
@@ -321,7 +398,7 @@ def main(argv=None):
     for spec in args.script:
         role, _, path = spec.partition("=")
         with open(path, encoding="utf-8") as f:
-            ports.append((role, service.listen(role, json.load(f))))
+            ports.append((role, service.listen(role, json.load(f), drain=True)))
     if not ports:
         p.error("no role given")
     for role, port in ports:

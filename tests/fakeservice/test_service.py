@@ -81,7 +81,7 @@ class WireTest(unittest.TestCase):
 
 
 class ServiceProcess:
-    def __init__(self, *scenarios, lifetime=20, scripts=()):
+    def __init__(self, *scenarios, lifetime=20, scripts=(), trace=None):
         self.dir = tempfile.TemporaryDirectory()
         self.port_file = os.path.join(self.dir.name, "ports")
         args = [sys.executable, os.path.join(HERE, "service.py"), "--port-file", self.port_file,
@@ -90,6 +90,8 @@ class ServiceProcess:
             args += ["--scenario", s]
         for s in scripts:
             args += ["--script", s]
+        if trace:
+            args += ["--trace", trace]
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while not os.path.exists(self.port_file):
@@ -234,6 +236,48 @@ class ServiceTest(unittest.TestCase):
                 s.sendall(golden.builtin_bytes("107_keepalive_answer"))
                 self.assertEqual(read_all(s), (b"", False))  # closed after the answer
                 s.close()
+            finally:
+                svc.close()
+
+    def test_scripted_roles_name_each_other_and_trace_what_they_got(self):
+        with tempfile.TemporaryDirectory() as d:
+            lobby = os.path.join(d, "lobby.json")
+            room = os.path.join(d, "room.json")
+            trace = os.path.join(d, "trace")
+            with open(lobby, "w") as f:
+                f.write('[["expect", 601], ["send", 302, [-6, "$port:room", "$port:room"]]]')
+            with open(room, "w") as f:
+                f.write("[]")
+            svc = ServiceProcess(scripts=["lobby=" + lobby, "room=" + room], trace=trace)
+            try:
+                s = svc.connect("lobby")
+                s.sendall(wire.encode_frame(601, ["bo\tb", "pw\n", b"\x01\x02"]))
+                r = wire.FrameReader()
+                msgs = []
+                while not msgs:
+                    msgs = r.feed(s.recv(4096))
+                port = svc.ports["room"]
+                # A number where the format wants one, its text where it wants text.
+                self.assertEqual(wire.decode(msgs[0])[2], [-6, str(port), port])
+                # Done with its steps, the role still reads and records what comes.
+                s.sendall(wire.encode_frame(104, ["bob"]))
+                s.close()
+                deadline = time.monotonic() + 5
+                lines = []
+                while time.monotonic() < deadline:
+                    with open(trace, encoding="latin-1") as f:
+                        lines = f.read().splitlines()
+                    if any(line.startswith("lobby\t1\tclose\t") for line in lines):
+                        break
+                    time.sleep(0.02)
+                cols = [line.split("\t") for line in lines]
+                times = [int(c.pop(3)) for c in cols]
+                self.assertEqual(["\t".join(c) for c in cols],
+                                 ["lobby\t1\topen",
+                                  "lobby\t1\tmsg\t601\tbo\\tb\tpw\\n\thex:0102",
+                                  "lobby\t1\tmsg\t104\tbob",
+                                  "lobby\t1\tclose"])
+                self.assertLess(times[1], times[2])  # the messages in the order they came
             finally:
                 svc.close()
 

@@ -1,0 +1,41 @@
+#include "client/api/session.h"
+
+#include <string>
+
+#include "lobby/app.h"
+#include "lobby/boxes.h"
+#include "lobby/registrations.h"
+
+namespace api {
+
+Session& TheSession() {
+    static Session* s = new Session();  // lives as long as the loaded library
+    return *s;
+}
+
+int StartSession(const char* host, int port) {
+    Session& s = TheSession();
+    if (s.initialised.exchange(1) == 1) {
+        lobby::ShowMessageBox(0,
+                              "Moxlink.DLL has already been initialized.\nSecond call "
+                              "detected\nThis is a bad thing.",
+                              nullptr, lobby::mb::kOk);
+        EndSession();
+        return 0;
+    }
+    s.gameConnectStatus = 0;
+    const int result = lobby::TheApp().Initialize(host ? host : "", port, s.udpPort);
+    if (!result) EndSession();
+    return result;
+}
+
+// A start that failed half way is ended too: nothing it made stays behind.
+int EndSession() {
+    Session& s = TheSession();
+    if (s.initialised.exchange(0) == 0 && !lobby::TheApp().Session()) return 0;
+    lobby::TheRegistrations().ClearSessionKinds();
+    s.gameConnectStatus = 0;
+    return lobby::TheApp().Close();
+}
+
+}  // namespace api

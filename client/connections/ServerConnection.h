@@ -1,0 +1,159 @@
+// ServerConnection: what the lobby, room and game server connections share. Each owns
+// one TCP socket of the communications library, a send lock and one receive thread
+// that reads whole messages and hands each to the connection's handler.
+//
+// The receive loop (RunReceiveLoop) waits for data at most one receive wait per turn
+// and looks at its run flag every turn; it ends without a word when its connection is
+// closed by the library, and on a socket error or a message whose header does not
+// decode. The first loop of the session that ends on an error shows the connection
+// error box and marks the game connection lost; every later one stays silent. A
+// message whose fields do not match its format is dropped and logged (its id, never
+// its contents); the loop goes on.
+//
+// Stopping a receive thread never kills it: every wait of the thread can be woken
+// (closing the socket wakes its socket wait, the stop event its other waits), and
+// StopThread waits at most the stop wait for it. A thread that has not left by then is
+// let go and leaves on its own; its connection is kept (ClientSession::Retire) until it
+// has.
+//
+// Requests follow one send pattern (SendMessage): the message is built and encoded,
+// sent under the send lock, and a partly sent frame gets RetryPendingSend's flushes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "client/commlib/MsgHdr.h"
+#include "client/commlib/PQComMgr.h"
+#include "client/commlib/ProcessMsg.h"
+#include "host/sync.h"
+#include "host/thread.h"
+
+class ClientSession;
+
+// Fills in a text's "%s" places, in order, with the arguments as they are: an argument
+// is never read as a format.
+std::string FillIn(const char* text, const std::string& first, const std::string& second = {});
+
+// How a request is sent (ServerConnection::SendMessage).
+struct SendOptions {
+    bool retry = true;        // a partly sent frame gets RetryPendingSend's flushes
+    bool secret = false;      // the message holds a password: wiped once sent
+    int32_t lockWaitMs = -1;  // the wait for the send lock (-1: as long as it takes)
+    // Sent only when the socket can take it at once (a leave message must not wait
+    // for a peer that has stopped reading).
+    bool onlyIfWritable = false;
+};
+
+class ServerConnection {
+public:
+    explicit ServerConnection(ClientSession& session);
+    virtual ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    void SetServerAddress(const std::string& host, int32_t port);
+    std::string GetHost() const;
+    int32_t GetPort() const;
+    PQSocketRef GetSocket() const;
+    ClientSession& Session() { return session_; }
+
+    // Waits at most ms on the receive thread for the connection to be stopped; true
+    // when it was.
+    bool WaitForStop(uint32_t ms) { return stopEvent_.Wait(ms); }
+
+    // True when no receive thread runs (it has left, or never started); a thread that
+    // was let go counts until it has left.
+    bool ThreadEnded() const { return !inThread_.load(); }
+
+    // Builds message id (fill sets its fields; false from fill sends nothing), encodes it
+    // and sends it; 1 when it was sent whole, 0 otherwise.
+    int32_t SendMessage(int32_t id, const std::function<bool(PQMessage&)>& fill,
+                        const SendOptions& options);
+    int32_t SendMessage(int32_t id, const std::function<bool(PQMessage&)>& fill) {
+        return SendMessage(id, fill, SendOptions{});
+    }
+    // A message whose fields are texts only, in order.
+    int32_t SendTexts(int32_t id, std::initializer_list<std::string> texts,
+                      const SendOptions& options = SendOptions{});
+    // Finishes a partly sent frame: sleeps one retry delay and flushes, while bytes are
+    // still pending and fewer than attempts flushes were made. The last flush's result:
+    // 0 gone, above 0 bytes still pending, below 0 the socket's failure.
+    int32_t RetryPendingSend(PQComSoc& socket, int32_t attempts);
+
+protected:
+    struct ReceiveProcedure {
+        const char* name;     // for the log ("lobby server")
+        const char* boxText;  // the connection error box's caption
+        std::atomic<int32_t>* runFlag;
+        bool waitForLobbyWindow;  // reads only once the lobby window exists
+        bool endsOnShownError;    // also ends once another loop has shown its error
+        bool needsGameRunning;    // the box only while the member's game runs
+    };
+
+    // Makes the TCP socket and connects it to the server's address from any local
+    // address; false after the connection error box (caption, the socket's error). An
+    // empty host, or one that names no address, never connects anywhere.
+    bool OpenSocket(const char* caption);
+    // Closes the socket through the manager (its receive thread wakes).
+    void CloseSocket();
+
+    bool StartThread(std::function<void()> body);
+    // Asks the thread to end: its own waits wake and its loop stops at its next turn.
+    void RequestStop();
+    bool StopRequested() const { return stopRequested_.load(); }
+    host::Event& StopEvent() { return stopEvent_; }
+    // Waits for the receive thread (see above); on the thread itself it does not wait.
+    void StopThread();
+    bool OnOwnThread() const;
+
+    // The receive loop, on the receive thread.
+    void RunReceiveLoop(PQMessageHandler& handler, const ReceiveProcedure& procedure);
+
+    ClientSession& session_;
+
+private:
+    mutable std::mutex addressLock_;
+    std::string host_;
+    int32_t port_ = 0;
+    PQSocketRef socket_;
+
+    std::mutex sendLock_;
+    host::Thread thread_;
+    std::atomic<std::thread::id> threadId_{};
+    std::atomic<bool> inThread_{false};
+    std::atomic<bool> stopRequested_{false};
+    host::Event stopEvent_{true, false};
+};
+
+// The base of the three server handlers: the session, and dropping a message that
+// fails its checks (logged by id and reason, never with its contents).
+class ServerHandler : public PQMessageHandler {
+public:
+    ServerHandler(ClientSession& session, const char* server);
+
+protected:
+    // Logs the current message as dropped; returns -1 (the handler's result).
+    int32_t Drop(const char* reason);
+    PQMessage& Msg() { return *GetCurrentMessage(); }
+    // Field readers of the current message (its fields are all there once decoded).
+    std::string Text(int index);
+    int32_t Int(int index);
+    uint8_t Byte(int index);
+    uint16_t Word(int index);
+    bool Blob(int index, const uint8_t** data, uint32_t* length);
+    // Chat from the sender is dropped: the member's "MuteAll" is 1 (anyone but him) or
+    // 2 (the members of the lobby window's mute list).
+    bool Muted(const std::string& sender);
+
+    ClientSession& session_;
+    const char* server_;
+};
+
+// A port as the service sends it: 1 to 65535.
+inline bool ValidPort(int32_t port) { return port >= 1 && port <= 65535; }

@@ -1,0 +1,134 @@
+#include "lobby/app.h"
+
+#include "client/connections/GameSide.h"
+#include "client/connections/Session.h"
+#include "client/connections/Timing.h"
+#include "client/member/MemberSettings.h"
+#include "host/clock.h"
+#include "host/guid.h"
+#include "host/seal.h"
+#include "host/ui.h"
+#include "lobby/boxes.h"
+#include "lobby/registrations.h"
+#include "lobby/session_login.h"
+#include "lobby/settings.h"
+
+namespace lobby {
+
+// later: the game's notifications and its message links (the other exports)
+struct MoxlinkApp::NoGame : GameEvents, GameLinks {
+    void Connected(int32_t) override {}
+    void PlayerLeft(int32_t) override {}
+    void PlayerJoined() override {}
+    bool UserDisconnected(int32_t) override { return false; }
+    bool SpecialChat(const std::string&, const std::string&, int32_t) override { return false; }
+    bool HandlesOwnChat() override { return false; }
+    void PublicInfo(const uint8_t*, size_t) override {}
+    bool CustomServerReply(const uint8_t*, size_t) override { return false; }
+    Result OpenGameMessageLink(const std::string&, int32_t) override { return Result::NotCreated; }
+    void CloseGameMessageLink() override {}
+    Result OpenUdpGameLink(const std::string&, int32_t) override { return Result::NotCreated; }
+    void CloseUdpGameLink() override {}
+    bool CreateUdpTest() override { return false; }
+    bool StartUdpTest(const std::string&, int32_t) override { return false; }
+    void StopUdpTest() override {}
+};
+
+MoxlinkApp::MoxlinkApp()
+    : game_(std::make_unique<NoGame>()),
+      timing_(std::make_unique<ConnectionTiming>(RealTiming())) {}
+MoxlinkApp::~MoxlinkApp() = default;
+
+MoxlinkApp& TheApp() {
+    static MoxlinkApp* app = new MoxlinkApp();  // lives as long as the loaded library
+    return *app;
+}
+
+void MoxlinkApp::SetTiming(const ConnectionTiming& timing) { *timing_ = timing; }
+
+void MoxlinkApp::Trace(const char* step) {
+    if (closeTrace_) closeTrace_(step);
+}
+
+// The machine's store is made on the first start, with a new identifier when none can
+// be read.
+void MoxlinkApp::EnsureMachineId() {
+    if (machineChecked_) return;
+    machineChecked_ = true;
+    uint8_t id[16];
+    settings_->CreateMachineKey();
+    if (settings_->ReadMachineID(id)) return;
+    host::Guid guid;
+    if (!host::CreateGuid(guid)) return;
+    host::GuidToBytes(guid, id);
+    settings_->WriteMachineID(id);
+}
+
+int MoxlinkApp::Initialize(const std::string& host, int port, int udpPort) {
+    if (!settings_) settings_ = std::make_unique<MemberSettings>();
+    EnsureMachineId();
+    TheRegistrations().CreateChatRecords();
+    session_ = std::make_unique<ClientSession>(host_, *game_, *game_, *settings_, *timing_);
+    host_.SetSession(session_.get());
+    session_->SetSupportAddress(SupportAddress());
+    session_->Profile().Update([&](LobbyState& s) {
+        s.fixedUdpPort = udpPort > 0 ? 1 : 0;
+        s.udpPort = udpPort > 0 ? udpPort : 0;
+    });
+    SetGameStateSource([session = session_.get()](bool& starting, bool& running) {
+        session->Profile().Read([&](const LobbyState& s) {
+            starting = s.gameStarting != 0;
+            running = s.gameRunning != 0;
+            return 0;
+        });
+    });
+    if (!session_->StartComms()) return 0;
+    session_->ArmFirstRoomWait();
+    RegistryMembers registry(*settings_);
+    SessionLogin servers(*session_);
+    LoginLoop loop(membersOverride_ ? *membersOverride_ : static_cast<MemberStore&>(registry),
+                   serversOverride_ ? *serversOverride_ : static_cast<LobbyLogin&>(servers),
+                   [] { return host::NowSeconds(); });
+    const bool loggedIn = loop.Run(host, port);
+    host::WipeString(loop.password);
+    if (!loggedIn) return 0;
+    memberName_ = loop.memberName;
+    return StartLobbyThread() ? 1 : 0;
+}
+
+// The lobby window's thread is the UI thread. The first room ends the wait early; a
+// wait that runs out is no failure.
+bool MoxlinkApp::StartLobbyThread() {
+    if (!host::ui::Start()) return false;
+    session_->SignalLobbyWindowReady();  // later: the lobby window, once it exists
+    session_->WaitFirstRoom(timing_->readyWaitMs);
+    return true;
+}
+
+int MoxlinkApp::Close() {
+    Trace("lobby connection");
+    if (session_) session_->CloseConnections();  // logout; the room and UDP links go too
+    Trace("windows");                            // later: lobby, game chat and news windows
+    Trace("format table");  // kept: made once, shared read-only for the library's life
+    Trace("roster lock");
+    Trace("registrations");
+    TheRegistrations().FreeChatRecords();
+    Trace("communications manager");
+    SetGameStateSource(nullptr);
+    host_.SetSession(nullptr);
+    session_.reset();  // the roster, its lock and the communications manager
+    memberName_.clear();
+    return 1;
+}
+
+void MoxlinkApp::BeginWaitCursor() {
+    waitCursor_ = true;
+    host::ui::SetWaitCursor(true);
+}
+
+void MoxlinkApp::EndWaitCursor() {
+    waitCursor_ = false;
+    host::ui::SetWaitCursor(false);
+}
+
+}  // namespace lobby
