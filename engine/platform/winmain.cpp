@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/platform/application.h"
 #include "engine/platform/memory.h"
 #include "engine/sound/wave.h"
 #include "host/atomicfile.h"
+#include "host/file.h"
 #include "host/instance.h"
 #include "host/machine.h"
 #include "host/msgbox.h"
@@ -111,18 +111,20 @@ int RunAudioConverterTest(const std::string& commandLine) {
     std::sscanf(commandLine.c_str(), "-audtest \"%259[^\"]\" \"%259[^\"]", input, output);
     if (input[0] == '\0') return 0;
 
-    std::ifstream in(input, std::ios::binary);
-    if (!in) return 0;
+    // Only a regular file is read (a FIFO would block the program while it holds the
+    // instance lock), and no more of it than the length and a format block.
+    host::File in;
+    if (!in.Open(input)) return 0;
     unsigned char lengthBytes[4];
-    if (!in.read(reinterpret_cast<char*>(lengthBytes), 4)) return 0;
+    if (!in.ReadAt(0, lengthBytes, 4)) return 0;
     const uint32_t n = static_cast<uint32_t>(lengthBytes[0]) |
                        (static_cast<uint32_t>(lengthBytes[1]) << 8) |
                        (static_cast<uint32_t>(lengthBytes[2]) << 16) |
                        (static_cast<uint32_t>(lengthBytes[3]) << 24);
     if (n == 0 || n > kMaxFormatBytes) return 0;
     std::vector<uint8_t> format(n);
-    if (!in.read(reinterpret_cast<char*>(format.data()), n)) return 0;
-    in.close();
+    if (!in.ReadAt(4, format.data(), n)) return 0;
+    in.Close();
 
     // A converter of its own is made, asked to open the format, and deleted.
     const AudioConverterProbe& probe = Probe();

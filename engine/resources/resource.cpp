@@ -1,14 +1,9 @@
 #include "engine/resources/resource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <limits>
 #include <new>
 
 #include "engine/resources/resourcemanager.h"
+#include "host/file.h"
 
 Resource::Resource(int32_t type, ResourceManager* owner)
     : type_(type), manager_(owner ? owner : ResourceManager::Main()) {}
@@ -47,34 +42,14 @@ bool Resource::Load(const char* name) {
 bool Resource::LoadLoose(const char* name) {
     if (!name || !IsSafeResourceName(name)) return false;
     for (const std::string& folder : ResourceManager::PatchFolders()) {
-        const std::string path = folder + "/" + name;
-        // No symbolic link is followed, and a FIFO or device cannot block or be read:
-        // only a regular file is taken.
-        const int fd =
-            ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) continue;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-            st.st_size > std::numeric_limits<int32_t>::max()) {
-            ::close(fd);
-            continue;
-        }
-        const size_t size = static_cast<size_t>(st.st_size);
+        // Only a regular file is taken, never through a link; one larger than any
+        // resource of the game is passed over rather than read whole.
+        host::File file;
+        if (!file.Open(folder + "/" + name) || file.Size() > kMaxLooseResourceBytes) continue;
+        const size_t size = static_cast<size_t>(file.Size());
         // A file too large for the memory left is passed over like an unreadable one.
         std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size ? size : 1]);
-        size_t done = 0;
-        bool ok = bytes != nullptr;
-        while (ok && done < size) {
-            const ssize_t r = ::read(fd, bytes.get() + done, size - done);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                ok = false;  // an error, or the file shrank while being read
-                break;
-            }
-            done += static_cast<size_t>(r);
-        }
-        ::close(fd);
-        if (!ok) continue;
+        if (!bytes || !file.ReadAt(0, bytes.get(), size)) continue;
         ClearData();
         data_ = std::move(bytes);
         length_ = static_cast<int32_t>(size);

@@ -29,6 +29,10 @@ const char* ResourceExtension(int32_t type);
 // without extension.
 std::string ResourceNameFor(int32_t type, int32_t number);
 
+// The largest loose file read as a resource (64 MB, more than any sound or picture of
+// the game); a larger one in the patch folder is passed over.
+inline constexpr uint64_t kMaxLooseResourceBytes = 64ull << 20;
+
 // Whether a name may be looked up. Names reach the patch folder from outside (chat
 // lines, settings), so a name is refused when it is empty or holds "/", "\", "..", a
 // leading "." or a control character.
@@ -47,8 +51,9 @@ public:
     virtual bool Load(const char* name);
     virtual uint8_t* Data();
     // Reads the named loose file from the patch folder (the first folder that holds it).
-    // Only regular files are read; symbolic links, folders, devices and FIFOs are passed
-    // over, and names that IsSafeResourceName refuses are never opened.
+    // Only regular files of at most kMaxLooseResourceBytes are read; symbolic links,
+    // folders, devices and FIFOs are passed over, and names that IsSafeResourceName
+    // refuses are never opened.
     virtual bool LoadLoose(const char* name);
 
     bool IsLoaded() const { return data_ != nullptr && length_ > 0; }

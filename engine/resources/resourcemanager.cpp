@@ -1,13 +1,11 @@
 #include "engine/resources/resourcemanager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 
 #include "engine/platform/memory.h"
 #include "engine/resources/messagefile.h"
+#include "host/file.h"
 #include "host/ini.h"
 #include "host/msgbox.h"
 
@@ -204,9 +202,7 @@ bool ResourceManager::AskForAudioArchive(const std::string& path) {
             return false;
         // The player says the archive is there now (the disc is in): check that the file
         // opens before trying it as an archive again.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) continue;
-        ::close(fd);
+        if (!host::File().Open(path)) continue;
         if (AddVolume(path)) return true;
     }
 }

@@ -1,11 +1,6 @@
 #include "engine/resources/volume.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -32,8 +27,7 @@ constexpr uint64_t kMinEntryBytes = 4 + 2 + 4 + 4;
 Volume::~Volume() { Close(); }
 
 void Volume::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.Close();
     memory_.clear();
     inMemory_ = false;
     open_ = false;
@@ -103,17 +97,9 @@ bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t file
 
 bool Volume::Open(const std::string& fileName) {
     Close();
-    // Non-blocking so that a FIFO in place of the archive cannot hang the program; the
-    // flag is irrelevant for a regular file, the only kind accepted.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    fileSize_ = static_cast<uint64_t>(st.st_size);
+    // host::File opens only a regular file, without blocking, never through a link.
+    if (!file_.Open(fileName)) return false;
+    fileSize_ = file_.Size();
     // Read as much of the start of the file as the directory needs.
     std::vector<uint8_t> head;
     size_t want = static_cast<size_t>(std::min<uint64_t>(fileSize_, 64 * 1024));
@@ -155,16 +141,7 @@ bool Volume::ReadAt(uint64_t offset, void* out, size_t n) const {
         if (n) std::memcpy(out, memory_.data() + offset, n);
         return true;
     }
-    if (fd_ < 0) return false;
-    auto* dst = static_cast<uint8_t*>(out);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;  // an error, or the file shrank since it was opened
-        done += static_cast<size_t>(r);
-    }
-    return true;
+    return file_.ReadAt(offset, out, n);
 }
 
 const VolumeEntry* Volume::Find(std::string_view name) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "host/file.h"
 
 struct VolumeEntry {
     std::string name;
@@ -35,8 +36,8 @@ public:
     ~Volume() override;
 
     // Opens an archive file read-only and reads its directory. False (and the volume
-    // stays closed) when the file cannot be opened, is not a regular file, or is not a
-    // well-formed archive of version 1.
+    // stays closed) when the file cannot be opened, is not a regular file (or is a
+    // symbolic link), or is not a well-formed archive of version 1.
     bool Open(const std::string& fileName);
     // The same for an archive held in memory (the packer's checks, tests, fuzzing).
     bool OpenBytes(std::string bytes);
@@ -68,7 +69,7 @@ private:
     bool ReadAt(uint64_t offset, void* out, size_t n) const;
 
     bool open_ = false;
-    int fd_ = -1;
+    host::File file_;
     std::string memory_;  // the archive's bytes when opened from memory
     bool inMemory_ = false;
     uint64_t fileSize_ = 0;

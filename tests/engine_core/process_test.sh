@@ -60,6 +60,16 @@ audtest)
         fail "wrote into the data folder: $(ls -A "$TROMBLE_DATA")"
     [ ! -e "$XDG_CONFIG_HOME/tromble/tromble.ini" ] || fail "wrote the settings"
     ;;
+audtest_fifo)
+    # A FIFO as the converter test's input: refused at once (the program holds the
+    # instance lock meanwhile), exit code 0, nothing written.
+    mkfifo "$tmp/in.fifo"
+    (cd "$tmp/work" && timeout 5 "$exe" -audtest "$tmp/in.fifo" "$tmp/work/out")
+    rc=$?
+    [ "$rc" -ne 124 ] || fail "audtest: blocked on the FIFO"
+    [ "$rc" -eq 0 ] || fail "audtest: exit code $rc"
+    [ ! -e "$tmp/work/out" ] || fail "audtest: wrote its output"
+    ;;
 sigterm)
     start_first
     stop_first

@@ -104,6 +104,13 @@ TEST_F(CacheTest, LooseFilesMustBeRegularFiles) {
          }},
         {"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
         {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        // Larger than any resource of the game (here one byte over the cap, all holes):
+        // passed over rather than read whole.
+        {"too large",
+         [](const std::string& p) {
+             WriteBytes(p, "x");
+             std::filesystem::resize_file(p, kMaxLooseResourceBytes + 1);
+         }},
     };
     for (const Case& c : cases) {
         const std::string path = patch() + "/1024.TEX";

@@ -149,11 +149,13 @@ TEST(VolumeFormat, OnlyRegularFilesOpenAsArchives) {
     WriteBytes(dir / "good.vol", MakeVolume({{"a.TEX", "xyz"}}));
     ASSERT_EQ(::mkfifo((dir / "fifo.vol").c_str(), 0600), 0);
     ASSERT_EQ(::mkdir((dir / "folder.vol").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((dir / "good.vol").c_str(), (dir / "link.vol").c_str()), 0);
     Volume v;
     EXPECT_FALSE(v.Open(dir / "missing.vol"));
     EXPECT_FALSE(v.Open(dir / "fifo.vol"));  // refused at once, never blocks
     EXPECT_FALSE(v.Open(dir / "folder.vol"));
     EXPECT_FALSE(v.Open("/dev/zero"));
+    EXPECT_FALSE(v.Open(dir / "link.vol"));  // the same safe flags as the loose files
     EXPECT_TRUE(v.Open(dir / "good.vol"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/atomicfile.h"
+#include "host/file.h"
 #include "host/folders.h"
 #include "host/ini.h"
 #include "host/instance.h"
@@ -186,6 +187,31 @@ TEST(HostAtomicFile, ModesAndErrors) {
     std::string fifo = dir + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(host::ReadFile(fifo, s));  // and does not block
+}
+
+// One reader with one set of safe flags for every file the program reads.
+TEST(HostFile, OnlyRegularFilesWithoutLinksAndNothingBlocks) {
+    const std::string dir = FreshTestFolder("hostfile");
+    ASSERT_TRUE(host::WriteFileAtomic(dir + "/data", "0123456789"));
+    ASSERT_EQ(symlink((dir + "/data").c_str(), (dir + "/link").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    host::File f;
+    for (const char* refused : {"/missing", "/link", "/fifo", ""}) {
+        EXPECT_FALSE(f.Open(dir + refused)) << refused;
+        EXPECT_FALSE(f.IsOpen());
+    }
+    EXPECT_FALSE(f.Open("/dev/zero"));
+    ASSERT_TRUE(f.Open(dir + "/data"));
+    EXPECT_EQ(f.Size(), 10u);
+    char buf[4] = {};
+    ASSERT_TRUE(f.ReadAt(6, buf, 4));
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_FALSE(f.ReadAt(7, buf, 4));  // past the end
+    std::string all;
+    EXPECT_TRUE(host::ReadWholeFile(dir + "/data", all, 10));
+    EXPECT_EQ(all, "0123456789");
+    EXPECT_FALSE(host::ReadWholeFile(dir + "/data", all, 9));  // over the cap
+    EXPECT_FALSE(host::ReadWholeFile(dir + "/fifo", all));
 }
 
 TEST(HostInstance, SecondLockSeesTheFirst) {

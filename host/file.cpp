@@ -1,0 +1,55 @@
+#include "host/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+
+File::~File() { Close(); }
+
+bool File::Open(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+void File::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+bool File::ReadAt(uint64_t offset, void* out, size_t n) const {
+    if (fd_ < 0) return false;
+    auto* dst = static_cast<uint8_t*>(out);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+    File file;
+    if (!file.Open(path) || file.Size() > maxBytes) return false;
+    std::string out(static_cast<size_t>(file.Size()), '\0');
+    if (!file.ReadAt(0, out.data(), out.size())) return false;
+    bytes = std::move(out);
+    return true;
+}
+
+}  // namespace host
