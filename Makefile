@@ -1,6 +1,9 @@
 # make run  - install what is missing, build the release program and its data, start the game
 # make testroom - the same, then the engine test room
-# make test - install what is missing, build the sanitizer configuration, run every test
+# make test - install what is missing, build the sanitizer configuration and run every
+#             test; then build the release configuration (what players run) and run each
+#             benchmark once, briefly; then build the fuzz targets (compile only)
+# make bench - every benchmark of the release build, in full
 
 JOBS ?= $(shell nproc)
 
@@ -27,13 +30,18 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	bash scripts/bench.sh --short build/release
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 
 bench: build
-	@for b in build/release/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	bash scripts/bench.sh build/release
 
 clean:
 	rm -rf build

@@ -285,10 +285,15 @@ void EndBoxChildren(pid_t thread) {
         if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
-// Watches for a quit signal while the calling thread shows a box.
+// Watches for a quit signal while the calling thread shows a box. SDL forks its box's
+// process: the watcher must be idle (waiting, holding no lock of the allocator) before
+// that, so the constructor returns only once it waits.
 class BoxWatch {
 public:
-    BoxWatch() : thread_(gettid()), watcher_([this] { Watch(); }) {}
+    BoxWatch() : thread_(gettid()), watcher_([this] { Watch(); }) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return waiting_; });
+    }
     ~BoxWatch() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -302,6 +307,8 @@ public:
 private:
     void Watch() {
         std::unique_lock<std::mutex> lock(mutex_);
+        waiting_ = true;
+        ready_.notify_all();
         while (!done_) {
             if (QuitSignalPending()) {
                 ended_ = true;
@@ -314,6 +321,8 @@ private:
     const pid_t thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable ready_;
+    bool waiting_ = false;
     bool done_ = false;
     std::atomic<bool> ended_{false};
     std::thread watcher_;

@@ -351,7 +351,8 @@ TEST(ClientWirePQString, CopiesAndCompares) {
     EXPECT_EQ(b.GetCapacity(), 13);
     b = a;
     EXPECT_TRUE(b == "hello");
-    b = b;
+    PQString& same = b;
+    b = same;  // assigned to itself
     EXPECT_TRUE(b == "hello");
     PQString moved(std::move(b));
     EXPECT_TRUE(moved == "hello");

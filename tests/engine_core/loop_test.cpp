@@ -264,7 +264,7 @@ TEST_F(EngineCoreGameLoop, MessagesAndReceiversArrivingDuringADispatchWaitForThe
     Receiver late("late", &log);
     first.Register();
     first.onMessage = [&](NetMsg& m) {
-        int32_t type;
+        int32_t type = 0;
         m.GetType(type);
         if (type == 60) {
             late.Register();

@@ -14,12 +14,22 @@
 
 namespace {
 
+// A new-expression whose block is never used may be left out by the compiler together
+// with its delete (it is allowed to since C++14, and does at -O2 and up): the block's
+// address escapes here, so every allocation of these tests reaches the game's own
+// operator new at every optimisation level.
+template <typename T>
+T* Kept(T* block) {
+    asm volatile("" : : "g"(block) : "memory");
+    return block;
+}
+
 TEST(EngineCoreMemory, CountsReturnToTheirFormerValueAndPeakStaysUntilARoom) {
     static_assert(std::is_same_v<decltype(AllocatedBytes()), int64_t>);
     const int64_t before = AllocatedBytes();
-    char* block = new char[100000];
+    char* block = Kept(new char[100000]);
     const int64_t during = AllocatedBytes();
-    int* one = new int(5);
+    int* one = Kept(new int(5));
     const int64_t during2 = AllocatedBytes();
     delete one;
     delete[] block;
@@ -42,7 +52,7 @@ TEST(EngineCoreMemory, EveryFormKeepsItsAlignmentAndIsCounted) {
     const int64_t before = AllocatedBytes();
     void* p = ::operator new(24);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
-    Wide* w = new Wide[3];
+    Wide* w = Kept(new Wide[3]);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % 64, 0u);
     void* q = ::operator new (10, std::align_val_t{256}, std::nothrow);
     ASSERT_NE(q, nullptr);
@@ -97,14 +107,14 @@ TEST(EngineCoreMemory, OnlyTheMainThreadTrims) {
     int trimsOnOtherThread = -1;
     std::thread worker([&] {
         const int start = g_trims;
-        for (int i = 0; i < 20; ++i) delete new int(i);
+        for (int i = 0; i < 20; ++i) delete Kept(new int(i));
         trimsOnOtherThread = g_trims - start;
     });
     worker.join();
     EXPECT_EQ(trimsOnOtherThread, 0);
 
     g_trims = 0;
-    delete new int(1);
+    delete Kept(new int(1));
     const int trims = g_trims;
     SetCacheTrimHook(nullptr);
     SetMemoryBudget(savedBudget);
@@ -116,7 +126,7 @@ int g_allocatingTrims = 0;
 void AllocatingTrim(int64_t target) {
     ++g_allocatingTrims;
     g_lastTarget = target;
-    delete new int(3);  // a trim may allocate: that allocation does not trim again
+    delete Kept(new int(3));  // a trim may allocate: that allocation does not trim again
 }
 
 TEST(EngineCoreMemory, AFailedAllocationTrimsToZeroAndATrimIsNeverReentered) {
@@ -138,7 +148,7 @@ TEST(EngineCoreMemory, AFailedAllocationTrimsToZeroAndATrimIsNeverReentered) {
     SetMemoryBudget(0);
     SetCacheTrimHook(&AllocatingTrim);
     g_allocatingTrims = 0;
-    delete new int(1);
+    delete Kept(new int(1));
     const int allocatingTrims = g_allocatingTrims;
     SetCacheTrimHook(nullptr);
     SetMemoryBudget(savedBudget);
@@ -159,13 +169,13 @@ public:
 TEST(EngineCoreMemory, TrimsThroughTheApplicationOnlyWhileItExists) {
     host::MarkMainThread();
     const int64_t savedBudget = MemoryBudget();
-    SetMemoryBudget(0);  // every allocation finds the program over budget
-    delete new int(0);   // no application yet: nothing to trim, nothing breaks
+    SetMemoryBudget(0);       // every allocation finds the program over budget
+    delete Kept(new int(0));  // no application yet: nothing to trim, nothing breaks
 
     auto* app = new Application();
     auto* cache = new FakeCache();
     app->resourceManagers.Add(cache);
-    delete new int(1);
+    delete Kept(new int(1));
     const int purgesWithApp = cache->purges;
     app->PurgeResources(INT64_MAX);  // under the target: no trim
     EXPECT_EQ(cache->purges, purgesWithApp);
@@ -175,7 +185,7 @@ TEST(EngineCoreMemory, TrimsThroughTheApplicationOnlyWhileItExists) {
     EXPECT_GE(purgesWithApp, 1);
 
     SetMemoryBudget(0);
-    delete new int(2);  // after the application is gone: no trim, no crash
+    delete Kept(new int(2));  // after the application is gone: no trim, no crash
     SetMemoryBudget(savedBudget);
 }
 

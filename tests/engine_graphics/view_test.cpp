@@ -23,7 +23,7 @@ const ChannelMasks k565{0xF800, 0x07E0, 0x001F};
 std::vector<uint8_t> RunBytes(uint8_t kind, int count, std::vector<uint8_t> payload = {}) {
     std::vector<uint8_t> r{kind, static_cast<uint8_t>(count & 0xFF),
                            static_cast<uint8_t>(count >> 8)};
-    r.insert(r.end(), payload.begin(), payload.end());
+    for (uint8_t b : payload) r.push_back(b);
     return r;
 }
 

@@ -132,8 +132,9 @@ TEST_F(DragClick, AnObjectHoldingTheGrabReleasesItWhenDeleted) {
     qorEvent down = Event(qorEvent::kButtonDown, 15, 15, qorEvent::kLeftButton);
     ASSERT_TRUE(other->HandleEvent(down));
     EXPECT_EQ(window.handlersB.At(0), other);
+    const int32_t held = window.handlersB.Count();
     delete other;
-    EXPECT_FALSE(window.handlersB.Contains(other));
+    EXPECT_EQ(window.handlersB.Count(), held - 1);  // it left the list
     EXPECT_EQ(AdvancedEventHandler::GrabHolder(), nullptr);
     EXPECT_EQ(AdvancedEventHandler::GrabHandler(), nullptr);
 }

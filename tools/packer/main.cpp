@@ -15,7 +15,6 @@
 //                                        message files and fonts (textcommands.h)
 //
 // The output depends only on the input: names are sorted the way the game searches them.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
