@@ -6,19 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "host/api.h"
+
 namespace host {
 
 // mode < 0: an existing file keeps its permission bits, a new one gets 0666 less the
 // umask. mode >= 0: the file gets exactly these bits (0600 for files only the owner
 // may read).
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
+HOST_API bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
 
 // Reads a whole regular file; false when it is missing, not a regular file or unreadable.
-bool ReadFile(const std::string& path, std::string& bytes);
+HOST_API bool ReadFile(const std::string& path, std::string& bytes);
 
 // Test hook: when set, called before each step of an atomic write with the step's name
 // ("open", "write", "fsync", "rename"); returning false makes that step fail. An empty
 // function removes the hook.
-void SetAtomicWriteFault(std::function<bool(const char* step)> hook);
+HOST_API void SetAtomicWriteFault(std::function<bool(const char* step)> hook);
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/api.h"
+
 namespace host::icmp {
 
 struct EchoPort;
@@ -38,14 +40,14 @@ constexpr uint32_t kStatusSuccess = 0;
 constexpr uint32_t kStatusTimedOut = 11010;
 constexpr uint32_t kStatusGeneralFailure = 11050;
 
-IcmpHandle IcmpCreateFile();
-int IcmpCloseHandle(IcmpHandle h);
+HOST_API IcmpHandle IcmpCreateFile();
+HOST_API int IcmpCloseHandle(IcmpHandle h);
 // Sends one echo request with `size` bytes of data to `dest` (network byte order) and
 // waits up to timeoutMs for the reply. Returns the number of replies in the buffer (0
 // or 1); replyBuf must hold an EchoReply plus `size` bytes.
-uint32_t IcmpSendEcho(IcmpHandle h, uint32_t dest, const void* data, uint16_t size,
-                      const IpOptions* options, void* replyBuf, uint32_t replySize,
-                      uint32_t timeoutMs);
+HOST_API uint32_t IcmpSendEcho(IcmpHandle h, uint32_t dest, const void* data, uint16_t size,
+                               const IpOptions* options, void* replyBuf, uint32_t replySize,
+                               uint32_t timeoutMs);
 
 // Names and types as the client binds them.
 constexpr const char* kCreateName = "IcmpCreateFile";

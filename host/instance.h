@@ -3,9 +3,11 @@
 #pragma once
 #include <string>
 
+#include "host/api.h"
+
 namespace host {
 
-class InstanceLock {
+class HOST_API InstanceLock {
 public:
     // name is the lock's name, e.g. "VKO Casino".
     explicit InstanceLock(const std::string& name);

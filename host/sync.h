@@ -5,10 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "host/api.h"
+
 namespace host {
 
 // A recursive lock (the same thread may enter it again).
-class CriticalSection {
+class HOST_API CriticalSection {
 public:
     CriticalSection();
     ~CriticalSection();
@@ -24,7 +26,7 @@ private:
 };
 
 // Scoped Enter/Leave.
-class Lock {
+class HOST_API Lock {
 public:
     explicit Lock(CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
     ~Lock() { cs_.Leave(); }
@@ -40,7 +42,7 @@ constexpr int kWaitTimeout = -1;
 
 // An event that, once set, releases exactly one waiter and resets itself
 // (or, with manual reset, stays set until Reset).
-class Event {
+class HOST_API Event {
 public:
     explicit Event(bool manualReset = false, bool initiallySet = false);
     ~Event();
@@ -62,6 +64,6 @@ private:
 
 // Waits until one of the events is set; returns its index (the lowest when several
 // are set; an auto-reset event that is reported is reset), or kWaitTimeout.
-int WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs = kInfinite);
+HOST_API int WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs = kInfinite);
 
 }  // namespace host

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include "host/api.h"
+
 namespace host {
 
-class Thread {
+class HOST_API Thread {
 public:
     Thread();
     ~Thread();  // joins when still joinable (waits for ever)
@@ -30,7 +32,7 @@ private:
 
 // Identifies the calling thread. The main thread is the first one to call
 // MarkMainThread (the program's entry does so); before any call, no thread is main.
-bool IsMainThread();
-void MarkMainThread();
+HOST_API bool IsMainThread();
+HOST_API void MarkMainThread();
 
 }  // namespace host

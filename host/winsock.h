@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/api.h"
+
 namespace host::ws {
 
 using Socket = int;
@@ -77,8 +79,8 @@ enum ErrorCode : int {
 // errno to the codes above (one table for the whole library; an errno the table does
 // not know gives kErrNetDown, so a caller always sees a failure code), and the
 // resolver's EAI_ codes to the look-up codes 11001 to 11004.
-int ErrorFromErrno(int err);
-int ErrorFromResolver(int eaiCode);
+HOST_API int ErrorFromErrno(int err);
+HOST_API int ErrorFromResolver(int eaiCode);
 
 // Constants of the API.
 constexpr int kAfInet = 2;
@@ -183,38 +185,39 @@ struct StartupData {
 
 // The functions of the library, POSIX-backed. Each returns kSocketError (or
 // kInvalidSocket, or null) on failure and sets the thread's last error.
-int Startup(uint16_t version, StartupData* data);
-int Cleanup();
-int GetLastError();
-void SetLastError(int code);
-uint32_t InetAddr(const char* dotted);
-HostEnt* GetHostByName(const char* name);
-Socket CreateSocket(int family, int type, int protocol);
-int IoctlSocket(Socket s, long cmd, uint32_t* arg);
-uint16_t Htons(uint16_t v);
-uint16_t Ntohs(uint16_t v);
-char* InetNtoa(InAddr a);
-int Connect(Socket s, const SockAddr* addr, int len);
-int Bind(Socket s, const SockAddr* addr, int len);
-Socket Accept(Socket s, SockAddr* addr, int* len);
-int Listen(Socket s, int backlog);
-int CloseSocket(Socket s);
-int Recv(Socket s, char* buf, int len, int flags);
-int RecvFrom(Socket s, char* buf, int len, int flags, SockAddr* from, int* fromLen);
-int Send(Socket s, const char* buf, int len, int flags);
-int SendTo(Socket s, const char* buf, int len, int flags, const SockAddr* to, int toLen);
+HOST_API int Startup(uint16_t version, StartupData* data);
+HOST_API int Cleanup();
+HOST_API int GetLastError();
+HOST_API void SetLastError(int code);
+HOST_API uint32_t InetAddr(const char* dotted);
+HOST_API HostEnt* GetHostByName(const char* name);
+HOST_API Socket CreateSocket(int family, int type, int protocol);
+HOST_API int IoctlSocket(Socket s, long cmd, uint32_t* arg);
+HOST_API uint16_t Htons(uint16_t v);
+HOST_API uint16_t Ntohs(uint16_t v);
+HOST_API char* InetNtoa(InAddr a);
+HOST_API int Connect(Socket s, const SockAddr* addr, int len);
+HOST_API int Bind(Socket s, const SockAddr* addr, int len);
+HOST_API Socket Accept(Socket s, SockAddr* addr, int* len);
+HOST_API int Listen(Socket s, int backlog);
+HOST_API int CloseSocket(Socket s);
+HOST_API int Recv(Socket s, char* buf, int len, int flags);
+HOST_API int RecvFrom(Socket s, char* buf, int len, int flags, SockAddr* from, int* fromLen);
+HOST_API int Send(Socket s, const char* buf, int len, int flags);
+HOST_API int SendTo(Socket s, const char* buf, int len, int flags, const SockAddr* to, int toLen);
 // nfds is ignored. A null time-out waits without limit. Returns the number of
 // descriptors ready and leaves only the ready ones in the sets. A descriptor whose
 // connection failed or was reset is reported readable and writable (the next receive
 // or send gives the error) and, when asked, in the exception set (SO_ERROR gives the
 // error); the exception set also reports urgent data.
-int Select(int nfds, FdSet* readSet, FdSet* writeSet, FdSet* exceptSet, const TimeVal* timeout);
-int FdIsSet(Socket s, FdSet* set);
-int SetSockOpt(Socket s, int level, int name, const char* value, int len);
-int GetSockOpt(Socket s, int level, int name, char* value, int* len);
-int GetSockName(Socket s, SockAddr* addr, int* len);
-int Shutdown(Socket s, int how);
-int GetHostName(char* name, int len);
+HOST_API int Select(int nfds, FdSet* readSet, FdSet* writeSet, FdSet* exceptSet,
+                    const TimeVal* timeout);
+HOST_API int FdIsSet(Socket s, FdSet* set);
+HOST_API int SetSockOpt(Socket s, int level, int name, const char* value, int len);
+HOST_API int GetSockOpt(Socket s, int level, int name, char* value, int* len);
+HOST_API int GetSockName(Socket s, SockAddr* addr, int* len);
+HOST_API int Shutdown(Socket s, int how);
+HOST_API int GetHostName(char* name, int len);
 
 // The time a blocking connect waits before it fails with kErrTimedOut.
 constexpr int kConnectTimeoutSeconds = 21;
@@ -260,7 +263,7 @@ struct SocketApi {
 constexpr int kSocketApiCount = 0 HOST_SOCKET_FUNCTIONS(HOST_SOCKET_COUNT);
 #undef HOST_SOCKET_COUNT
 static_assert(kSocketApiCount == 26);
-extern const char* const kSocketApiNames[kSocketApiCount];
+HOST_API extern const char* const kSocketApiNames[kSocketApiCount];
 
 // The name of the socket library and of the echo library as callers load them.
 constexpr const char* kSocketLibraryName = "wsock32.dll";
@@ -268,7 +271,7 @@ constexpr const char* kIcmpLibraryName = "ICMP.DLL";
 
 // Where libraries and their functions are found by name.
 using ModuleHandle = void*;
-class SocketProvider {
+class HOST_API SocketProvider {
 public:
     virtual ~SocketProvider() = default;
     // Null when the library is not there. Names are compared ignoring case.
@@ -280,17 +283,17 @@ public:
 
 // The real provider: "wsock32.dll" gives the functions above, "ICMP.DLL" those of
 // host/icmp.h.
-SocketProvider& SystemSocketProvider();
+HOST_API SocketProvider& SystemSocketProvider();
 
 // The provider in use (the system one unless a test installed another). Installing
 // null restores the system provider. Not thread-safe against concurrent binding; tests
 // install a provider before they bind.
-SocketProvider& CurrentSocketProvider();
-void SetSocketProvider(SocketProvider* provider);
+HOST_API SocketProvider& CurrentSocketProvider();
+HOST_API void SetSocketProvider(SocketProvider* provider);
 
 // Resolves the 26 names of kSocketApiNames from module into api, in order. Returns 0,
 // or the failing step (2 to 27) when a name is missing. (A provider for tests that
 // fails steps is host_testing's TestSocketProvider.)
-int ResolveSocketApi(SocketProvider& provider, ModuleHandle module, SocketApi* api);
+HOST_API int ResolveSocketApi(SocketProvider& provider, ModuleHandle module, SocketApi* api);
 
 }  // namespace host::ws

@@ -122,35 +122,49 @@ int64_t ComputeMemoryBudget(uint64_t physicalBytes) {
 
 void SetCacheTrimHook(CacheTrimHook hook) { g_trimHook.store(hook, std::memory_order_release); }
 
-// The replaceable global allocation functions.
-void* operator new(size_t size) { return Allocate(size, 0, false); }
-void* operator new[](size_t size) { return Allocate(size, 0, false); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+// The replaceable global allocation functions. They keep the default visibility though
+// the program is built with hidden symbols: the shared libraries the program links and
+// loads (the host, the C++ library) must allocate and free through these same ones.
+#define TROMBLE_ALLOCATION __attribute__((visibility("default")))
+TROMBLE_ALLOCATION void* operator new(size_t size) { return Allocate(size, 0, false); }
+TROMBLE_ALLOCATION void* operator new[](size_t size) { return Allocate(size, 0, false); }
+TROMBLE_ALLOCATION void* operator new(size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size, 0, true);
 }
-void* operator new(size_t size, std::align_val_t al) {
+TROMBLE_ALLOCATION void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size, 0, true);
+}
+TROMBLE_ALLOCATION void* operator new(size_t size, std::align_val_t al) {
     return Allocate(size, static_cast<size_t>(al), false);
 }
-void* operator new[](size_t size, std::align_val_t al) {
+TROMBLE_ALLOCATION void* operator new[](size_t size, std::align_val_t al) {
     return Allocate(size, static_cast<size_t>(al), false);
 }
-void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+TROMBLE_ALLOCATION void* operator new(size_t size, std::align_val_t al,
+                                      const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<size_t>(al), true);
 }
-void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+TROMBLE_ALLOCATION void* operator new[](size_t size, std::align_val_t al,
+                                        const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<size_t>(al), true);
 }
 
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { Release(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete(void* p) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete[](void* p) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete(void* p, size_t) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete[](void* p, size_t) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete(void* p, size_t, std::align_val_t) noexcept { Release(p); }
+TROMBLE_ALLOCATION void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    Release(p);
+}
+TROMBLE_ALLOCATION void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(p);
+}
+TROMBLE_ALLOCATION void operator delete[](void* p, std::align_val_t,
+                                          const std::nothrow_t&) noexcept {
+    Release(p);
+}
