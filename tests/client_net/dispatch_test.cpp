@@ -2,6 +2,8 @@
 // same handler, malformed and deep bundles end safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "client/commlib/FrmtCtrl.h"
@@ -20,7 +22,29 @@ MessageFormatList& Formats() {
     return *list;
 }
 
-// Records which slot ran for every id.
+// The handler slots in their order, first to last, as the protocol's handler table lists
+// them (written out here, not taken from the code's own list): ascending ids but for 315
+// before 314, 415 before 406 to 414, 506 before 503 to 505, and 627 before 620 to 626.
+// Slot 1 is the bundle's (OnBundle).
+#define SLOTS_AS_DOCUMENTED(X)                                                                     \
+    X(2)                                                                                           \
+    X(101) X(102) X(103) X(104) X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(201) X(202)     \
+        X(203) X(204) X(205) X(206) X(207) X(208) X(209) X(301) X(302) X(303) X(304) X(305) X(306) \
+            X(307) X(308) X(309) X(310) X(311) X(312) X(313) X(315) X(314) X(316) X(317) X(318)    \
+                X(319) X(401) X(402) X(403) X(404) X(405) X(415) X(406) X(407) X(408) X(409)       \
+                    X(410) X(411) X(412) X(413) X(414) X(416) X(417) X(418) X(419) X(420) X(421)   \
+                        X(422) X(423) X(424) X(501) X(502) X(506) X(503) X(504) X(505) X(507)      \
+                            X(508) X(601) X(602) X(603) X(604) X(605) X(606) X(607) X(608) X(609)  \
+                                X(610) X(611) X(612) X(613) X(614) X(615) X(616) X(617) X(618)     \
+                                    X(619) X(627) X(620) X(621) X(622) X(623) X(624) X(625) X(626) \
+                                        X(628) X(629) X(630) X(631) X(632) X(633) X(634) X(635)    \
+                                            X(636) X(637) X(638) X(701) X(702) X(703) X(704)       \
+                                                X(705) X(801) X(802) X(803) X(804) X(805) X(901)   \
+                                                    X(902) X(903) X(904) X(905) X(906) X(907)      \
+                                                        X(951) X(952) X(953) X(954) X(955)
+
+// Records which slot ran for every id. It overrides the documented slots: a slot the code
+// lacks does not compile, one the documentation lacks is never overridden.
 class RecordingHandler : public PQMessageHandler {
 public:
     using PQMessageHandler::PQMessageHandler;
@@ -34,9 +58,33 @@ public:
         calls.push_back(id);                  \
         return id;                            \
     }
-    PQ_HANDLER_SLOTS(PQ_RECORD)
+    SLOTS_AS_DOCUMENTED(PQ_RECORD)
 #undef PQ_RECORD
 };
+
+// A slot's place in the virtual table (the Itanium ABI keeps 1 + its offset in a
+// pointer to a virtual member function).
+template <typename F>
+uintptr_t SlotOffset(F slot) {
+    uintptr_t words[2];
+    static_assert(sizeof(F) == sizeof(words));
+    std::memcpy(words, &slot, sizeof words);
+    return words[0] - 1;
+}
+
+struct DocumentedSlot {
+    int32_t id;
+    uintptr_t offset;
+};
+
+const std::vector<DocumentedSlot>& DocumentedSlots() {
+    static const std::vector<DocumentedSlot> slots = {{1, SlotOffset(&PQMessageHandler::OnBundle)},
+#define PQ_DOCUMENTED(id) {id, SlotOffset(&PQMessageHandler::On##id)},
+                                                      SLOTS_AS_DOCUMENTED(PQ_DOCUMENTED)
+#undef PQ_DOCUMENTED
+    };
+    return slots;
+}
 
 // Handles keep-alives and game messages, as a game-message connection's handler does;
 // bundles use the base walk.
@@ -91,27 +139,36 @@ int32_t Deliver(PQMessageHandler& h, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+TEST(Dispatcher, TheSlotsAreTheDocumentedOnesInTheirOrder) {
+    const std::vector<DocumentedSlot>& slots = DocumentedSlots();
+    ASSERT_EQ(slots.size(), 133u);
+    for (size_t i = 1; i < slots.size(); ++i)
+        EXPECT_LT(slots[i - 1].offset, slots[i].offset)
+            << slots[i - 1].id << " must come before " << slots[i].id;
+    // The ids with a handler are the documented ones, no more.
+    std::vector<int32_t> documented, withHandler;
+    for (const DocumentedSlot& s : slots) documented.push_back(s.id);
+    for (int32_t id = 0; id < 1000; ++id)
+        if (PQMessageHandler::HasHandler(id)) withHandler.push_back(id);
+    std::sort(documented.begin(), documented.end());
+    EXPECT_EQ(withHandler, documented);
+}
+
 TEST(Dispatcher, EveryIdReachesItsOwnSlot) {
     RecordingHandler h(&Formats());
     PQMessage m(&Formats());
-    for (int i = 0; i < kMessageIdCount; ++i) {
-        const int32_t id = kMessageIds[i];
+    for (const DocumentedSlot& slot : DocumentedSlots()) {
         PQMessageHeader header;
         header.totalLength = 12;
-        header.id = id;
+        header.id = slot.id;
         h.calls.clear();
-        EXPECT_EQ(h.Dispatch(&m, header, nullptr), id) << id;
-        EXPECT_EQ(h.calls, std::vector<int32_t>{id});
-        EXPECT_TRUE(PQMessageHandler::HasHandler(id));
+        if (slot.id == 1) continue;  // a bundle without its blob: its own test below
+        EXPECT_EQ(h.Dispatch(&m, header, nullptr), slot.id) << slot.id;
+        EXPECT_EQ(h.calls, std::vector<int32_t>{slot.id});
     }
-    // The swapped slots, by name.
-    for (int32_t id : {314, 315, 415, 406, 506, 503, 627, 620, 501}) {
-        PQMessageHeader header;
-        header.id = id;
-        h.calls.clear();
-        h.Dispatch(&m, header, nullptr);
-        EXPECT_EQ(h.calls, std::vector<int32_t>{id});
-    }
+    // Every message id of the table has its slot.
+    for (int i = 0; i < kMessageIdCount; ++i)
+        EXPECT_TRUE(PQMessageHandler::HasHandler(kMessageIds[i]));
 }
 
 TEST(Dispatcher, UnknownIdsCallNothingAndDefaultsIgnore) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -276,15 +277,42 @@ int CompareInts(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-TEST(EngineCoreLockedSort, SortsFromSeveralThreadsAtOnce) {
-    std::vector<std::vector<int>> arrays(4);
-    for (size_t t = 0; t < arrays.size(); ++t)
-        for (int i = 0; i < 2000; ++i) arrays[t].push_back(static_cast<int>((i * 7919 + t) % 2003));
-    std::vector<std::thread> threads;
-    for (auto& a : arrays)
-        threads.emplace_back([&a] { LockedSort(a.data(), a.size(), sizeof(int), CompareInts); });
-    for (auto& t : threads) t.join();
-    for (auto& a : arrays) EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
+// Sorts that meet: two threads sort one list, again and again. The comparison notes how
+// many sorts are inside it at once; with the program-wide lock that is never more than
+// one, and the list stays whole.
+std::atomic<int> g_sortsInside{0};
+std::atomic<int> g_mostInside{0};
+
+int CountingCompare(const void* a, const void* b) {
+    const int inside = ++g_sortsInside;
+    int most = g_mostInside.load();
+    while (inside > most && !g_mostInside.compare_exchange_weak(most, inside)) {
+    }
+    std::this_thread::yield();  // widen the window another sort could enter through
+    const int r = CompareInts(a, b);
+    --g_sortsInside;
+    return r;
+}
+
+TEST(EngineCoreLockedSort, TwoThreadsSortingOneListTakeTurns) {
+    std::vector<int> list(600);
+    std::vector<int> expected;
+    for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int>((i * 7919) % 601);
+    expected = list;
+    std::sort(expected.begin(), expected.end());
+    g_mostInside = 0;
+    std::atomic<bool> go{false};
+    auto sorter = [&] {
+        while (!go) std::this_thread::yield();
+        for (int round = 0; round < 20; ++round)
+            LockedSort(list.data(), list.size(), sizeof(int), CountingCompare);
+    };
+    std::thread a(sorter), b(sorter);
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(g_mostInside.load(), 1) << "two sorts ran at once";
+    EXPECT_EQ(list, expected);
     LockedSort(nullptr, 0, sizeof(int), CompareInts);  // nothing to sort is fine
 }
 

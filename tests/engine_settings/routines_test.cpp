@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "engine/platform/routines.h"
 #include "engine/platform/threadbase.h"
@@ -79,11 +81,45 @@ TEST(ThreadBase, ABodyThatEndsOnItsOwnCanBeStartedAgain) {
     EXPECT_EQ(t.ExitCode(), 7u);
 }
 
-TEST(ThreadBase, DestroyingARunningWorkerStopsIt) {
+// The threads of this process, as the system lists them.
+size_t ProcessThreads() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A worker whose body goes on for a while after the stop event, then notes its end.
+class SlowToEnd : public ThreadBase {
+public:
+    explicit SlowToEnd(std::atomic<bool>* ended) : ended_(ended) {}
+    ~SlowToEnd() override { Stop(); }
+    uint32_t Run() override {
+        const uint32_t code = ThreadBase::Run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended_->store(true);
+        return code;
+    }
+
+private:
+    std::atomic<bool>* ended_;
+};
+
+TEST(ThreadBase, DestroyingARunningWorkerStopsAndJoinsIt) {
+    const size_t before = ProcessThreads();
     auto* t = new ThreadBase;
     ASSERT_TRUE(t->Start());
-    delete t;  // must return: the destructor signals the stop event and joins
-    SUCCEED();
+    EXPECT_EQ(ProcessThreads(), before + 1);
+    delete t;  // signals the stop event and waits for the thread's end
+    EXPECT_EQ(ProcessThreads(), before);
+
+    // The body's last steps after the stop have run when the destructor returns.
+    std::atomic<bool> ended{false};
+    auto* slow = new SlowToEnd(&ended);
+    ASSERT_TRUE(slow->Start());
+    delete slow;
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(ProcessThreads(), before);
 }
 
 TEST(Routines, RectsOverlap) {
