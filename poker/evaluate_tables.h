@@ -1,0 +1,127 @@
+// The evaluator's table road: the standard high value and the ace-to-five low
+// of up to seven deck cards, read from tables made from the plain road.
+//
+// When no suit holds five cards of a hand, suits do not matter: the value is
+// that of the hand's rank multiset (how many cards of each rank it holds).
+// When one suit holds five or more, the value is that of those suited cards
+// alone (with seven cards or fewer nothing else can then beat the flush).
+//
+// The 76,155 rank multisets of at most seven cards, at most four of a rank,
+// are numbered without gaps by two sums of rank weights, one over the lower
+// ranks (two to eight), one over the upper ranks (nine to ace). Each weight is
+// the smallest that keeps the sums of every multiset of its group distinct.
+// The lower multisets are numbered smallest first, so those that fit beside an
+// upper multiset of u cards are exactly the first ones; every upper multiset
+// gets a block of that many slots, and the slot of a hand is its upper block
+// plus its lower number.
+//
+// Each card byte has one 64-bit key, and a hand's keys are simply added up:
+//   bits  0-16  the lower sum (weights 1, 5, 24, 113, 527, 2273, 9757);
+//   bits 17-30  the upper sum (the first six of the same weights);
+//   bits 32-47  four-bit counters of the cards of each suit, starting at 3, so
+//               that bit 3 of a counter says "five cards or more";
+//   bits 48-51  the number of bytes that are not deck cards (jokers, no card).
+// A card held twice is simply counted twice. That changes nothing while no rank
+// reaches five cards and no suit five (the plain road values such a hand by its
+// ranks too); five of a rank gives a group multiset that is not numbered, and
+// the weights are chosen so that its sum is either no numbered sum at all
+// (the tables then read 0, the empty multiset) or the sum of a smaller one.
+// Either way the slot's entry was made from fewer cards than the hand holds,
+// and every entry records that number: such hands, like the flushes and the
+// odd bytes, leave the table road for the careful one.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "poker/card.h"
+#include "poker/handvalue.h"
+
+struct PokerEvalTables {
+    static constexpr int kMaxCards = 7;
+    static constexpr int kLowerRanks = 7;  // rank indices 0..6
+    static constexpr int kUpperRanks = 6;  // rank indices 7..12
+    static constexpr uint32_t kWeights[kLowerRanks] = {1, 5, 24, 113, 527, 2273, 9757};
+    // One past the largest sum of seven cards of a group, numbered or not.
+    static constexpr int kLowerKeys = 7 * 9757 + 1;
+    static constexpr int kUpperKeys = 7 * 2273 + 1;
+    static constexpr int kRankSets = 76155;
+    static constexpr int kSuitMasks = 8192;
+
+    static constexpr uint64_t kLowerMask = 0x1FFFF;
+    static constexpr int kUpperShift = 17;
+    static constexpr int kSuitCounterShift = 32;
+    static constexpr uint64_t kKeyStart = uint64_t(0x3333) << kSuitCounterShift;
+    static constexpr uint64_t kFiveSuited = uint64_t(0x8888) << kSuitCounterShift;
+    static constexpr uint64_t kOddCard = uint64_t(1) << 48;
+    static constexpr uint64_t kOddCards = uint64_t(0xF) << 48;
+
+    // Entries: the bytes of a PokerHandValue (rank byte in byte 0, kicker
+    // word in bytes 2 and 3) with the number of cards they were made from in
+    // byte 1, which the value itself leaves unused.
+    static constexpr uint32_t kEntryCards = 0xFF00;
+
+    // Card byte -> key (above).
+    uint64_t cardKeys[256];
+    // Lower sum -> the number of that lower multiset (0 for sums of none).
+    uint16_t lowerNumber[kLowerKeys];
+    // Upper sum -> the first slot of that upper multiset's block (0 for none).
+    uint32_t upperBlock[kUpperKeys];
+    // Slot -> the standard high value of the rank multiset, no suit of five.
+    uint32_t high[kRankSets];
+    // Slot -> the ace-to-five low of the rank multiset (suits never count).
+    uint32_t low[kRankSets];
+    // Rank bits of one suit holding five to seven cards -> the high value of
+    // those cards (zero for other masks).
+    uint32_t flush[kSuitMasks];
+};
+
+static_assert(sizeof(PokerHandValue) == 4 && offsetof(PokerHandValue, rank) == 0 &&
+              offsetof(PokerHandValue, kickers) == 2);
+
+// Fills the tables from the plain road: every hand of up to five cards is
+// valued by it, larger ones as the best (or, for lows, the least) of their
+// sub-hands, which is the plain road's own rule for them.
+void BuildPokerEvalTables(PokerEvalTables& tables);
+
+// The evaluator's own tables: zero until the first evaluation fills them
+// (a few milliseconds), then only read.
+extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
+extern std::atomic<bool> gPokerEvalTablesReady __attribute__((visibility("hidden")));
+// Fills gPokerEvalTables once, from any thread; returns when they are ready.
+void FillPokerEvalTables();
+
+// The value bits of a hand of at most seven cards from `values` (the high or
+// the low table), or false when the hand must take another road: more than
+// seven cards, tables not filled yet, one of the `refused` key bits set
+// (five of a suit, a byte that is no deck card), or an entry made from fewer
+// cards than the hand holds. The common case of every enumeration, kept in
+// line so that a caller's loop pays no call for it.
+inline bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
+                           uint32_t& bits) {
+    using T = PokerEvalTables;
+    const int n = cards.Count();
+    if (n > T::kMaxCards || !gPokerEvalTablesReady.load(std::memory_order_acquire)) return false;
+    const uint64_t* key = gPokerEvalTables.cardKeys;
+    const uint8_t* b = cards.Bytes();
+    uint64_t sum = T::kKeyStart;
+    if (n == T::kMaxCards) {
+        sum += ((key[b[0]] + key[b[1]]) + (key[b[2]] + key[b[3]])) +
+               ((key[b[4]] + key[b[5]]) + key[b[6]]);
+    } else {
+        for (int i = 0; i < n; ++i) sum += key[b[i]];
+    }
+    if ((sum & refused) != 0) return false;
+    const uint32_t slot = gPokerEvalTables.upperBlock[uint32_t(sum) >> T::kUpperShift] +
+                          gPokerEvalTables.lowerNumber[sum & T::kLowerMask];
+    bits = values[slot] ^ uint32_t(n) << 8;
+    return (bits & T::kEntryCards) == 0;
+}
+
+inline PokerHandValue PokerValueFromBits(uint32_t bits) {
+    PokerHandValue v;
+    std::memcpy(static_cast<void*>(&v), &bits, sizeof v);
+    return v;
+}
