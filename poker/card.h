@@ -6,6 +6,8 @@
 // 14 the wild joker). 255 means "no card".
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -135,6 +137,10 @@ public:
     PokerCard operator[](int i) const { return At(i); }
     // The raw card bytes (Count() of them); null when the set has no storage.
     const uint8_t* Bytes() const { return Items(); }
+    // The bytes of a set of exactly seven cards held in the set itself (the
+    // hand the evaluator meets most), found with one comparison; null for any
+    // other set.
+    const uint8_t* SevenHeldInline() const;
 
     // Appending is on every dealing and enumeration road, so its common case
     // (room left, or the first card of a new set) stays in line.
@@ -178,6 +184,8 @@ public:
 
 private:
     static constexpr int kBlock = 7;
+    // count_ and capacity_ side by side (count in the lower half, as stored).
+    static constexpr uint32_t kSevenInline = kBlock | kBlock << 16;
 
     // The storage: the inline block at capacity seven, a heap block above, and
     // null (the heap pointer left empty) at capacity 0.
@@ -204,8 +212,18 @@ private:
         uint8_t inline_[kBlock + 1];
     };
     int16_t count_ = 0;
-    int16_t capacity_ = 0;
+    int16_t capacity_ = 0;  // right after count_: SevenHeldInline reads both at once
 };
+
+inline const uint8_t* PokerCardSet::SevenHeldInline() const {
+    static_assert(offsetof(PokerCardSet, capacity_) == offsetof(PokerCardSet, count_) + 2 &&
+                  std::endian::native == std::endian::little);
+    uint32_t countAndRoom;
+    std::memcpy(&countAndRoom,
+                reinterpret_cast<const unsigned char*>(this) + offsetof(PokerCardSet, count_),
+                sizeof countAndRoom);
+    return countAndRoom == kSevenInline ? inline_ : nullptr;
+}
 
 // The cards not yet seen: one 13-bit rank mask per suit (order suit 64, 48,
 // 32, 16) and the number of each joker.

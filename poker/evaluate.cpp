@@ -52,7 +52,6 @@ bool Better(HV a, HV b, bool high) { return high ? a > b : a < b; }
 
 PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards) {
     if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards);
-    FillPokerEvalTables();
     uint32_t bits;
     if (PokerTableBits(gPokerEvalTables.high, Tables::kFiveSuited | Tables::kOddCards, cards, bits))
         return PokerValueFromBits(bits);
@@ -63,7 +62,6 @@ PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards) {
 
 PokerHandValue FastLowOffTable(const PokerCardSet& cards) {
     if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards);
-    FillPokerEvalTables();
     uint32_t bits;
     if (PokerTableBits(gPokerEvalTables.low, Tables::kOddCards, cards, bits))
         return PokerValueFromBits(bits);

@@ -60,7 +60,7 @@ struct PokerEvalFlags {
     friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
 };
 
-// The cases the table road does not take (evaluate.cpp).
+// Every hand but seven cards held in the set (evaluate.cpp).
 PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards);
 PokerHandValue FastLowOffTable(const PokerCardSet& cards);
 PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags& flags);
@@ -68,8 +68,8 @@ PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags&
 // Evaluate with PokerEvalFlags::High().
 inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
     uint32_t bits;
-    if (PokerTableBits(gPokerEvalTables.high,
-                       PokerEvalTables::kFiveSuited | PokerEvalTables::kOddCards, cards, bits))
+    if (PokerSevenCardBits(gPokerEvalTables.high,
+                           PokerEvalTables::kFiveSuited | PokerEvalTables::kOddCards, cards, bits))
         return PokerValueFromBits(bits);
     return EvaluateHighOffTable(cards);
 }
@@ -77,7 +77,7 @@ inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
 // The ace-to-five low of a set; always equal to Evaluate with aceLow only.
 inline PokerHandValue FastLow(const PokerCardSet& cards) {
     uint32_t bits;
-    if (PokerTableBits(gPokerEvalTables.low, PokerEvalTables::kOddCards, cards, bits))
+    if (PokerSevenCardBits(gPokerEvalTables.low, PokerEvalTables::kOddCards, cards, bits))
         return PokerValueFromBits(bits);
     return FastLowOffTable(cards);
 }

@@ -74,10 +74,10 @@ void FillCardKeys(T& t) {
         }
         const int r = c.Rank();
         const uint64_t weight = r < T::kLowerRanks
-                                    ? T::kWeights[r]
+                                    ? uint64_t(T::kWeights[r]) << T::kLowerShift
                                     : uint64_t(T::kWeights[r - T::kLowerRanks]) << T::kUpperShift;
         const int suit = (c.Suit() >> 4) - 1;
-        t.cardKeys[b] = weight | uint64_t(1) << (T::kSuitCounterShift + 4 * suit);
+        t.cardKeys[b] = weight | uint64_t(1) << (4 * suit);
     }
 }
 
@@ -189,7 +189,6 @@ void BuildPokerEvalTables(PokerEvalTables& t) {
 }
 
 PokerEvalTables gPokerEvalTables;
-std::atomic<bool> gPokerEvalTablesReady{false};
 
 void FillPokerEvalTables() {
     static const bool filled = [] {
@@ -197,5 +196,23 @@ void FillPokerEvalTables() {
         return true;
     }();
     (void)filled;
-    gPokerEvalTablesReady.store(true, std::memory_order_release);
+}
+
+namespace {
+
+// Filled before main: the game's threads then only ever read them.
+const bool kFilledAtStart = (FillPokerEvalTables(), true);
+
+}  // namespace
+
+bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
+                    uint32_t& bits) {
+    FillPokerEvalTables();
+    const int n = cards.Count();
+    if (n > T::kMaxCards) return false;
+    const uint8_t* b = cards.Bytes();
+    uint64_t sum = T::kKeyStart;
+    for (int i = 0; i < n; ++i) sum += gPokerEvalTables.cardKeys[b[i]];
+    if ((sum & refused) != 0) return false;
+    return PokerEntryBits(values, sum, n, bits);
 }

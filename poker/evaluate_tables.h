@@ -16,11 +16,11 @@
 // plus its lower number.
 //
 // Each card byte has one 64-bit key, and a hand's keys are simply added up:
-//   bits  0-16  the lower sum (weights 1, 5, 24, 113, 527, 2273, 9757);
-//   bits 17-30  the upper sum (the first six of the same weights);
-//   bits 32-47  four-bit counters of the cards of each suit, starting at 3, so
+//   bits  0-15  four-bit counters of the cards of each suit, starting at 3, so
 //               that bit 3 of a counter says "five cards or more";
-//   bits 48-51  the number of bytes that are not deck cards (jokers, no card).
+//   bits 16-19  the number of bytes that are not deck cards (jokers, no card);
+//   bits 20-36  the lower sum (weights 1, 5, 24, 113, 527, 2273, 9757);
+//   bits 37-50  the upper sum (the first six of the same weights).
 // A card held twice is simply counted twice. That changes nothing while no rank
 // reaches five cards and no suit five (the plain road values such a hand by its
 // ranks too); five of a rank gives a group multiset that is not numbered, and
@@ -31,7 +31,6 @@
 // odd bytes, leave the table road for the careful one.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,17 +49,19 @@ struct PokerEvalTables {
     static constexpr int kRankSets = 76155;
     static constexpr int kSuitMasks = 8192;
 
+    static constexpr uint64_t kKeyStart = 0x3333;
+    static constexpr uint64_t kFiveSuited = 0x8888;
+    static constexpr uint64_t kOddCard = 0x10000;
+    static constexpr uint64_t kOddCards = 0xF0000;
+    static constexpr int kLowerShift = 20;
     static constexpr uint64_t kLowerMask = 0x1FFFF;
-    static constexpr int kUpperShift = 17;
-    static constexpr int kSuitCounterShift = 32;
-    static constexpr uint64_t kKeyStart = uint64_t(0x3333) << kSuitCounterShift;
-    static constexpr uint64_t kFiveSuited = uint64_t(0x8888) << kSuitCounterShift;
-    static constexpr uint64_t kOddCard = uint64_t(1) << 48;
-    static constexpr uint64_t kOddCards = uint64_t(0xF) << 48;
+    static constexpr int kUpperShift = 37;
 
     // Entries: the bytes of a PokerHandValue (rank byte in byte 0, kicker
     // word in bytes 2 and 3) with the number of cards they were made from in
-    // byte 1, which the value itself leaves unused.
+    // byte 1, which the value itself leaves unused. The in-line road reads
+    // only entries of seven cards, so tables still holding zeros (before they
+    // are filled) are never taken for values there.
     static constexpr uint32_t kEntryCards = 0xFF00;
 
     // Card byte -> key (above).
@@ -86,39 +87,57 @@ static_assert(sizeof(PokerHandValue) == 4 && offsetof(PokerHandValue, rank) == 0
 // sub-hands, which is the plain road's own rule for them.
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
-// The evaluator's own tables: zero until the first evaluation fills them
-// (a few milliseconds), then only read.
+// The evaluator's own tables, filled when the program starts (a few
+// milliseconds; FillPokerEvalTables). Until then they hold zeros, with which
+// every hand fails the entry count of the table road below and takes the road
+// that fills them first.
 extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
-extern std::atomic<bool> gPokerEvalTablesReady __attribute__((visibility("hidden")));
-// Fills gPokerEvalTables once, from any thread; returns when they are ready.
+// Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The value bits of a hand of at most seven cards from `values` (the high or
-// the low table), or false when the hand must take another road: more than
-// seven cards, tables not filled yet, one of the `refused` key bits set
-// (five of a suit, a byte that is no deck card), or an entry made from fewer
-// cards than the hand holds. The common case of every enumeration, kept in
-// line so that a caller's loop pays no call for it.
-inline bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
-                           uint32_t& bits) {
+// A partial sum kept apart, so that the compiler adds seven keys as a tree
+// (three additions deep) rather than as a chain of seven.
+inline uint64_t PokerSumApart(uint64_t partial) {
+#if defined(__has_builtin) && __has_builtin(__builtin_assoc_barrier)
+    return __builtin_assoc_barrier(partial);
+#else
+    return partial;
+#endif
+}
+
+// The slot of a hand's key sum, and the value bits of its entry for a hand of
+// n cards: false when the entry was made from another number of cards.
+inline bool PokerEntryBits(const uint32_t* values, uint64_t sum, int n, uint32_t& bits) {
     using T = PokerEvalTables;
-    const int n = cards.Count();
-    if (n > T::kMaxCards || !gPokerEvalTablesReady.load(std::memory_order_acquire)) return false;
-    const uint64_t* key = gPokerEvalTables.cardKeys;
-    const uint8_t* b = cards.Bytes();
-    uint64_t sum = T::kKeyStart;
-    if (n == T::kMaxCards) {
-        sum += ((key[b[0]] + key[b[1]]) + (key[b[2]] + key[b[3]])) +
-               ((key[b[4]] + key[b[5]]) + key[b[6]]);
-    } else {
-        for (int i = 0; i < n; ++i) sum += key[b[i]];
-    }
-    if ((sum & refused) != 0) return false;
-    const uint32_t slot = gPokerEvalTables.upperBlock[uint32_t(sum) >> T::kUpperShift] +
-                          gPokerEvalTables.lowerNumber[sum & T::kLowerMask];
+    const uint32_t slot = gPokerEvalTables.upperBlock[sum >> T::kUpperShift] +
+                          gPokerEvalTables.lowerNumber[(sum >> T::kLowerShift) & T::kLowerMask];
     bits = values[slot] ^ uint32_t(n) << 8;
     return (bits & T::kEntryCards) == 0;
 }
+
+// The value bits of a set of seven cards held in the set itself from `values`
+// (the high or the low table), or false when the hand must take another road:
+// another set, one of the `refused` key bits set (five of a suit, a byte that
+// is no deck card), or an entry made from fewer cards (a rank of five). The
+// common case of every enumeration, small enough to stay in line in a
+// caller's loop.
+inline bool PokerSevenCardBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
+                               uint32_t& bits) {
+    using T = PokerEvalTables;
+    const uint8_t* b = cards.SevenHeldInline();
+    if (b == nullptr) return false;
+    const uint64_t* key = gPokerEvalTables.cardKeys;
+    const uint64_t sum =
+        T::kKeyStart +
+        PokerSumApart(PokerSumApart(key[b[0]] + key[b[1]]) + PokerSumApart(key[b[2]] + key[b[3]])) +
+        PokerSumApart(PokerSumApart(key[b[4]] + key[b[5]]) + key[b[6]]);
+    if ((sum & refused) != 0) return false;
+    return PokerEntryBits(values, sum, T::kMaxCards, bits);
+}
+
+// The same for any set of up to seven cards, after filling the tables if need be.
+bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
+                    uint32_t& bits);
 
 inline PokerHandValue PokerValueFromBits(uint32_t bits) {
     PokerHandValue v;
