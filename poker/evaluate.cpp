@@ -5,7 +5,6 @@
 // evaluate_reference.cpp, from which the tables are made.
 #include "poker/evaluate.h"
 
-#include <array>
 #include <utility>
 
 #include "poker/combination.h"
@@ -18,53 +17,20 @@ namespace {
 using HV = PokerHandValue;
 using Tables = PokerEvalTables;
 
-// Card byte -> its bit in the hand word (13 rank bits per suit, 16 bits
-// apart); 0 for jokers and bytes that are no card.
-constexpr std::array<uint64_t, 256> kCardBits = [] {
-    std::array<uint64_t, 256> bits{};
-    for (int b = 0; b < 256; ++b) {
-        PokerCard c(static_cast<uint8_t>(b));
-        if (c.IsDeckCard()) bits[b] = uint64_t(1) << (16 * ((c.Suit() >> 4) - 1) + c.Rank());
-    }
-    return bits;
-}();
-
-// The value of at most seven cards, all distinct deck cards with five or more
-// of one suit: with so few cards nothing else can beat the best hand of that
-// suit. False for any other hand.
-bool SuitedValue(const PokerCardSet& cards, HV& value) {
-    const uint8_t* b = cards.Bytes();
-    uint64_t word = 0;
-    for (int i = 0; i < cards.Count(); ++i) word |= kCardBits[b[i]];
-    if (__builtin_popcountll(word) != cards.Count()) return false;  // odd bytes, or a card twice
-    for (int suit = 0; suit < 4; ++suit) {
-        const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
-        if (__builtin_popcount(ranks) >= 5) {
-            value = PokerValueFromBits(gPokerEvalTables.flush[ranks] & ~Tables::kEntryCards);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Better(HV a, HV b, bool high) { return high ? a > b : a < b; }
 }  // namespace
 
 PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards) {
     if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards);
     uint32_t bits;
-    if (PokerTableBits(gPokerEvalTables.high, Tables::kFiveSuited | Tables::kOddCards, cards, bits))
-        return PokerValueFromBits(bits);
-    HV value;
-    if (SuitedValue(cards, value)) return value;
+    if (PokerTableHighBits(cards, bits)) return PokerValueFromBits(bits);
     return EvaluateReference(cards, PokerEvalFlags::High());
 }
 
 PokerHandValue FastLowOffTable(const PokerCardSet& cards) {
     if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards);
     uint32_t bits;
-    if (PokerTableBits(gPokerEvalTables.low, Tables::kOddCards, cards, bits))
-        return PokerValueFromBits(bits);
+    if (PokerTableLowBits(cards, bits)) return PokerValueFromBits(bits);
     return EvaluateReference(cards, PokerEvalFlags::AceToFiveLow());
 }
 

@@ -68,17 +68,14 @@ PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags&
 // Evaluate with PokerEvalFlags::High().
 inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
     uint32_t bits;
-    if (PokerSevenCardBits(gPokerEvalTables.high,
-                           PokerEvalTables::kFiveSuited | PokerEvalTables::kOddCards, cards, bits))
-        return PokerValueFromBits(bits);
+    if (PokerSevenCardHighBits(cards, bits)) return PokerValueFromBits(bits);
     return EvaluateHighOffTable(cards);
 }
 
 // The ace-to-five low of a set; always equal to Evaluate with aceLow only.
 inline PokerHandValue FastLow(const PokerCardSet& cards) {
     uint32_t bits;
-    if (PokerSevenCardBits(gPokerEvalTables.low, PokerEvalTables::kOddCards, cards, bits))
-        return PokerValueFromBits(bits);
+    if (PokerSevenCardLowBits(cards, bits)) return PokerValueFromBits(bits);
     return FastLowOffTable(cards);
 }
 

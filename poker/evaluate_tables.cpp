@@ -70,8 +70,10 @@ void FillCardKeys(T& t) {
         const PokerCard c(static_cast<uint8_t>(b));
         if (!c.IsDeckCard()) {
             t.cardKeys[b] = T::kOddCard;
+            t.cardBits[b] = 0;
             continue;
         }
+        t.cardBits[b] = uint64_t(1) << (16 * ((c.Suit() >> 4) - 1) + c.Rank());
         const int r = c.Rank();
         const uint64_t weight = r < T::kLowerRanks
                                     ? uint64_t(T::kWeights[r]) << T::kLowerShift
@@ -205,14 +207,32 @@ const bool kFilledAtStart = (FillPokerEvalTables(), true);
 
 }  // namespace
 
-bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
-                    uint32_t& bits) {
+namespace {
+
+// The key sum of any set of up to seven cards, false for more.
+bool KeySum(const PokerCardSet& cards, uint64_t& sum) {
     FillPokerEvalTables();
     const int n = cards.Count();
     if (n > T::kMaxCards) return false;
     const uint8_t* b = cards.Bytes();
-    uint64_t sum = T::kKeyStart;
+    sum = T::kKeyStart;
     for (int i = 0; i < n; ++i) sum += gPokerEvalTables.cardKeys[b[i]];
-    if ((sum & refused) != 0) return false;
-    return PokerEntryBits(values, sum, n, bits);
+    return true;
+}
+
+}  // namespace
+
+bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
+    uint64_t sum;
+    if (!KeySum(cards, sum)) return false;
+    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0)
+        return (sum & T::kOddCards) == 0 &&
+               PokerSuitedBits(cards.Bytes(), cards.Count(), sum, bits);
+    return PokerEntryBits(gPokerEvalTables.high, sum, cards.Count(), bits);
+}
+
+bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits) {
+    uint64_t sum;
+    if (!KeySum(cards, sum) || (sum & T::kOddCards) != 0) return false;
+    return PokerEntryBits(gPokerEvalTables.low, sum, cards.Count(), bits);
 }

@@ -66,6 +66,9 @@ struct PokerEvalTables {
 
     // Card byte -> key (above).
     uint64_t cardKeys[256];
+    // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
+    // 0 for bytes that are no deck card.
+    uint64_t cardBits[256];
     // Lower sum -> the number of that lower multiset (0 for sums of none).
     uint16_t lowerNumber[kLowerKeys];
     // Upper sum -> the first slot of that upper multiset's block (0 for none).
@@ -75,7 +78,7 @@ struct PokerEvalTables {
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
     uint32_t low[kRankSets];
     // Rank bits of one suit holding five to seven cards -> the high value of
-    // those cards (zero for other masks).
+    // those cards, as an entry (zero for other masks).
     uint32_t flush[kSuitMasks];
 };
 
@@ -115,29 +118,62 @@ inline bool PokerEntryBits(const uint32_t* values, uint64_t sum, int n, uint32_t
     return (bits & T::kEntryCards) == 0;
 }
 
-// The value bits of a set of seven cards held in the set itself from `values`
-// (the high or the low table), or false when the hand must take another road:
-// another set, one of the `refused` key bits set (five of a suit, a byte that
-// is no deck card), or an entry made from fewer cards (a rank of five). The
-// common case of every enumeration, small enough to stay in line in a
-// caller's loop.
-inline bool PokerSevenCardBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
-                               uint32_t& bits) {
+// The value bits of a hand of n deck cards, n at most seven, whose key sum
+// shows five or more of one suit: the entry of that suit's ranks (with so few
+// cards nothing else can beat them, even with a card of another suit held
+// twice), false when the suit itself holds a card twice (its ranks are then
+// fewer than its counter says).
+inline bool PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum, uint32_t& bits) {
     using T = PokerEvalTables;
-    const uint8_t* b = cards.SevenHeldInline();
+    const int suit = __builtin_ctzll(sum & T::kFiveSuited) / 4;  // the counter that passed 7
+    uint64_t word = 0;
+    for (int i = 0; i < n; ++i) word |= gPokerEvalTables.cardBits[cards[i]];
+    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
+    const uint32_t suited = ((sum >> (4 * suit)) & 0xF) - 3;
+    bits = gPokerEvalTables.flush[ranks] ^ suited << 8;
+    return (bits & T::kEntryCards) == 0;
+}
+
+// The key sum of a set of seven cards held in the set itself, or false for
+// any other set.
+inline bool PokerSevenCardSum(const PokerCardSet& cards, const uint8_t*& b, uint64_t& sum) {
+    b = cards.SevenHeldInline();
     if (b == nullptr) return false;
     const uint64_t* key = gPokerEvalTables.cardKeys;
-    const uint64_t sum =
-        T::kKeyStart +
+    sum =
+        PokerEvalTables::kKeyStart +
         PokerSumApart(PokerSumApart(key[b[0]] + key[b[1]]) + PokerSumApart(key[b[2]] + key[b[3]])) +
         PokerSumApart(PokerSumApart(key[b[4]] + key[b[5]]) + key[b[6]]);
-    if ((sum & refused) != 0) return false;
-    return PokerEntryBits(values, sum, T::kMaxCards, bits);
+    return true;
+}
+
+// The standard high value bits of a set of seven cards held in the set itself,
+// or false when the hand must take another road: another set, a byte that is
+// no deck card, a card held twice where it matters (a rank of five, a suit of
+// five). The common case of every enumeration, small enough to stay in line
+// in a caller's loop.
+inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
+    using T = PokerEvalTables;
+    const uint8_t* b;
+    uint64_t sum;
+    if (!PokerSevenCardSum(cards, b, sum)) return false;
+    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0)
+        return (sum & T::kOddCards) == 0 && PokerSuitedBits(b, T::kMaxCards, sum, bits);
+    return PokerEntryBits(gPokerEvalTables.high, sum, T::kMaxCards, bits);
+}
+
+// The same for the ace-to-five low (suits never count).
+inline bool PokerSevenCardLowBits(const PokerCardSet& cards, uint32_t& bits) {
+    using T = PokerEvalTables;
+    const uint8_t* b;
+    uint64_t sum;
+    if (!PokerSevenCardSum(cards, b, sum) || (sum & T::kOddCards) != 0) return false;
+    return PokerEntryBits(gPokerEvalTables.low, sum, T::kMaxCards, bits);
 }
 
 // The same for any set of up to seven cards, after filling the tables if need be.
-bool PokerTableBits(const uint32_t* values, uint64_t refused, const PokerCardSet& cards,
-                    uint32_t& bits);
+bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits);
+bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits);
 
 inline PokerHandValue PokerValueFromBits(uint32_t bits) {
     PokerHandValue v;
