@@ -1,5 +1,5 @@
-// The fast roads of the evaluator against the plain one on every seven-card
-// hand and on a large sample of six-, eight- and nine-card hands.
+// The fast roads of the evaluator against the plain one on every five-, six-
+// and seven-card hand and on a large sample of six-, eight- and nine-card hands.
 //
 // The plain road values a hand of more than five cards as the best of its
 // five-card sub-hands, each valued on its own. So a table of the plain road's
@@ -178,6 +178,54 @@ TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
                     }
     });
     EXPECT_EQ(mismatch.count, 0) << mismatch.first;
+}
+
+// Every six-card hand: the published class counts, and the fast roads against
+// the plain road's six sub-hands.
+TEST(PokerEvaluateExhaustive, EverySixCardHand) {
+    const FiveCardTables& t = Tables();
+    Mismatch mismatch;
+    std::mutex totalsLock;
+    std::array<long, 16> categories{};
+    long hands = 0;
+    // One item per highest card.
+    Parallel(47, [&](int item) {
+        std::array<long, 16> myCategories{};
+        long myHands = 0;
+        PokerCardSet set;
+        int c[6];
+        c[5] = item + 5;
+        for (c[4] = 4; c[4] < c[5]; ++c[4])
+            for (c[3] = 3; c[3] < c[4]; ++c[3])
+                for (c[2] = 2; c[2] < c[3]; ++c[2])
+                    for (c[1] = 1; c[1] < c[2]; ++c[1])
+                        for (c[0] = 0; c[0] < c[1]; ++c[0]) {
+                            set.Clear();
+                            for (int i = 0; i < 6; ++i) set.Append(DeckCard(c[i]));
+                            const uint32_t high = Evaluate(set, PokerEvalFlags::High()).Packed();
+                            const uint32_t low = FastLow(set).Packed();
+                            uint32_t plainHigh, plainLow;
+                            PlainFromTable(t, c, 6, plainHigh, plainLow);
+                            if (high != plainHigh) mismatch.Report(c, 6, high, plainHigh, "high");
+                            if (low != plainLow) mismatch.Report(c, 6, low, plainLow, "low");
+                            ++myCategories[high >> 20];
+                            ++myHands;
+                        }
+        std::lock_guard<std::mutex> hold(totalsLock);
+        for (int i = 0; i < 16; ++i) categories[i] += myCategories[i];
+        hands += myHands;
+    });
+    EXPECT_EQ(mismatch.count, 0) << mismatch.first;
+    EXPECT_EQ(hands, 20358520);
+    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 1844);
+    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 14664);
+    EXPECT_EQ(categories[HV::kFullHouse >> 4], 165984);
+    EXPECT_EQ(categories[HV::kFlush >> 4], 205792);
+    EXPECT_EQ(categories[HV::kStraight >> 4], 361620);
+    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 732160);
+    EXPECT_EQ(categories[HV::kTwoPair >> 4], 2532816);
+    EXPECT_EQ(categories[HV::kPair >> 4], 9730740);
+    EXPECT_EQ(categories[HV::kHighCard >> 4], 6612900);
 }
 
 TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
