@@ -134,6 +134,17 @@ struct Mismatch {
     }
 };
 
+// The published number of hands of each class, best first: straight flush,
+// four of a kind, full house, flush, straight, three of a kind, two pair, pair,
+// high card.
+void ExpectClassCounts(const std::array<long, 16>& categories, const std::array<long, 9>& counts) {
+    static constexpr uint8_t kClasses[9] = {HV::kStraightFlush, HV::kFourOfAKind, HV::kFullHouse,
+                                            HV::kFlush,         HV::kStraight,    HV::kThreeOfAKind,
+                                            HV::kTwoPair,       HV::kPair,        HV::kHighCard};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(categories[kClasses[i] >> 4], counts[i]) << "class " << int(kClasses[i]);
+}
+
 // Every five-card hand: the plain road gives the published class counts and
 // 7,462 different values, and the fast roads give the same values.
 TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
@@ -148,15 +159,7 @@ TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
             ++distinct;
         }
     }
-    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 40);
-    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 624);
-    EXPECT_EQ(categories[HV::kFullHouse >> 4], 3744);
-    EXPECT_EQ(categories[HV::kFlush >> 4], 5108);
-    EXPECT_EQ(categories[HV::kStraight >> 4], 10200);
-    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 54912);
-    EXPECT_EQ(categories[HV::kTwoPair >> 4], 123552);
-    EXPECT_EQ(categories[HV::kPair >> 4], 1098240);
-    EXPECT_EQ(categories[HV::kHighCard >> 4], 1302540);
+    ExpectClassCounts(categories, {40, 624, 3744, 5108, 10200, 54912, 123552, 1098240, 1302540});
     EXPECT_EQ(distinct, 7462);
 
     Mismatch mismatch;
@@ -217,15 +220,8 @@ TEST(PokerEvaluateExhaustive, EverySixCardHand) {
     });
     EXPECT_EQ(mismatch.count, 0) << mismatch.first;
     EXPECT_EQ(hands, 20358520);
-    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 1844);
-    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 14664);
-    EXPECT_EQ(categories[HV::kFullHouse >> 4], 165984);
-    EXPECT_EQ(categories[HV::kFlush >> 4], 205792);
-    EXPECT_EQ(categories[HV::kStraight >> 4], 361620);
-    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 732160);
-    EXPECT_EQ(categories[HV::kTwoPair >> 4], 2532816);
-    EXPECT_EQ(categories[HV::kPair >> 4], 9730740);
-    EXPECT_EQ(categories[HV::kHighCard >> 4], 6612900);
+    ExpectClassCounts(categories,
+                      {1844, 14664, 165984, 205792, 361620, 732160, 2532816, 9730740, 6612900});
 }
 
 TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
@@ -320,15 +316,8 @@ TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
 
     EXPECT_EQ(mismatch.count, 0) << mismatch.first;
     EXPECT_EQ(hands, 133784560);
-    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 41584);
-    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 224848);
-    EXPECT_EQ(categories[HV::kFullHouse >> 4], 3473184);
-    EXPECT_EQ(categories[HV::kFlush >> 4], 4047644);
-    EXPECT_EQ(categories[HV::kStraight >> 4], 6180020);
-    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 6461620);
-    EXPECT_EQ(categories[HV::kTwoPair >> 4], 31433400);
-    EXPECT_EQ(categories[HV::kPair >> 4], 58627800);
-    EXPECT_EQ(categories[HV::kHighCard >> 4], 23294460);
+    ExpectClassCounts(categories, {41584, 224848, 3473184, 4047644, 6180020, 6461620, 31433400,
+                                   58627800, 23294460});
     long distinct = 0;
     for (uint64_t w : seen) distinct += __builtin_popcountll(w);
     EXPECT_EQ(distinct, 4824);
