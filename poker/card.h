@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 // Rank values, as they appear inside hand values and in the computer players'
 // reasoning: 2 to 10 for the number cards, 11 jack, 12 queen, 13 king, 14 ace,
@@ -119,6 +120,19 @@ struct PokerCard {
 class PokerCardSet {
 public:
     PokerCardSet() = default;
+    // A set holding the given cards in their order, as if appended one by one:
+    // a dealt hand made a set in one step (up to seven cards, one copy).
+    explicit PokerCardSet(std::span<const PokerCard> cards) {
+        static_assert(sizeof(PokerCard) == 1);
+        if (cards.size() == kBlock) [[likely]] {
+            std::memset(inline_, PokerCard::kNone, sizeof inline_);
+            std::memcpy(inline_, cards.data(), kBlock);
+            count_ = kBlock;  // next to each other: written as one
+            capacity_ = kBlock;
+        } else {
+            for (PokerCard card : cards) Append(card);
+        }
+    }
     PokerCardSet(const PokerCardSet& other);
     PokerCardSet(PokerCardSet&& other) noexcept;
     PokerCardSet& operator=(const PokerCardSet& other);

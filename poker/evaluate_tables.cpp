@@ -207,6 +207,15 @@ const bool kFilledAtStart = (FillPokerEvalTables(), true);
 
 }  // namespace
 
+uint32_t PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum) {
+    const int suit = __builtin_ctzll(sum & T::kFiveSuited) / 4;  // the counter that passed 7
+    uint64_t word = 0;
+    for (int i = 0; i < n; ++i) word |= gPokerEvalTables.cardBits[cards[i]];
+    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
+    const uint32_t suited = ((sum >> (4 * suit)) & 0xF) - 3;
+    return gPokerEvalTables.flush[ranks] ^ suited << 8;
+}
+
 namespace {
 
 // The key sum of any set of up to seven cards, false for more.
@@ -225,9 +234,11 @@ bool KeySum(const PokerCardSet& cards, uint64_t& sum) {
 bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
     uint64_t sum;
     if (!KeySum(cards, sum)) return false;
-    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0)
-        return (sum & T::kOddCards) == 0 &&
-               PokerSuitedBits(cards.Bytes(), cards.Count(), sum, bits);
+    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
+        if ((sum & T::kOddCards) != 0) return false;
+        bits = PokerSuitedBits(cards.Bytes(), cards.Count(), sum);
+        return (bits & T::kEntryCards) == 0;
+    }
     return PokerEntryBits(gPokerEvalTables.high, sum, cards.Count(), bits);
 }
 

@@ -98,16 +98,6 @@ extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// A partial sum kept apart, so that the compiler adds seven keys as a tree
-// (three additions deep) rather than as a chain of seven.
-inline uint64_t PokerSumApart(uint64_t partial) {
-#if defined(__has_builtin) && __has_builtin(__builtin_assoc_barrier)
-    return __builtin_assoc_barrier(partial);
-#else
-    return partial;
-#endif
-}
-
 // The slot of a hand's key sum, and the value bits of its entry for a hand of
 // n cards: false when the entry was made from another number of cards.
 inline bool PokerEntryBits(const uint32_t* values, uint64_t sum, int n, uint32_t& bits) {
@@ -119,20 +109,12 @@ inline bool PokerEntryBits(const uint32_t* values, uint64_t sum, int n, uint32_t
 }
 
 // The value bits of a hand of n deck cards, n at most seven, whose key sum
-// shows five or more of one suit: the entry of that suit's ranks (with so few
+// shows five or more of one suit: those of that suit's ranks (with so few
 // cards nothing else can beat them, even with a card of another suit held
-// twice), false when the suit itself holds a card twice (its ranks are then
-// fewer than its counter says).
-inline bool PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum, uint32_t& bits) {
-    using T = PokerEvalTables;
-    const int suit = __builtin_ctzll(sum & T::kFiveSuited) / 4;  // the counter that passed 7
-    uint64_t word = 0;
-    for (int i = 0; i < n; ++i) word |= gPokerEvalTables.cardBits[cards[i]];
-    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
-    const uint32_t suited = ((sum >> (4 * suit)) & 0xF) - 3;
-    bits = gPokerEvalTables.flush[ranks] ^ suited << 8;
-    return (bits & T::kEntryCards) == 0;
-}
+// twice), with a non-zero byte 1 when the suit itself holds a card twice (its
+// ranks are then fewer than its counter says). Out of line: it is rare, and
+// it keeps the common road short.
+uint32_t PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum);
 
 // The key sum of a set of seven cards held in the set itself, or false for
 // any other set.
@@ -140,10 +122,8 @@ inline bool PokerSevenCardSum(const PokerCardSet& cards, const uint8_t*& b, uint
     b = cards.SevenHeldInline();
     if (b == nullptr) return false;
     const uint64_t* key = gPokerEvalTables.cardKeys;
-    sum =
-        PokerEvalTables::kKeyStart +
-        PokerSumApart(PokerSumApart(key[b[0]] + key[b[1]]) + PokerSumApart(key[b[2]] + key[b[3]])) +
-        PokerSumApart(PokerSumApart(key[b[4]] + key[b[5]]) + key[b[6]]);
+    sum = PokerEvalTables::kKeyStart + key[b[0]] + key[b[1]] + key[b[2]] + key[b[3]] + key[b[4]] +
+          key[b[5]] + key[b[6]];
     return true;
 }
 
@@ -157,8 +137,11 @@ inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
     const uint8_t* b;
     uint64_t sum;
     if (!PokerSevenCardSum(cards, b, sum)) return false;
-    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0)
-        return (sum & T::kOddCards) == 0 && PokerSuitedBits(b, T::kMaxCards, sum, bits);
+    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
+        if ((sum & T::kOddCards) != 0) return false;
+        bits = PokerSuitedBits(b, T::kMaxCards, sum);
+        return (bits & T::kEntryCards) == 0;
+    }
     return PokerEntryBits(gPokerEvalTables.high, sum, T::kMaxCards, bits);
 }
 

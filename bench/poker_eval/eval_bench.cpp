@@ -3,8 +3,9 @@
 // the caches nor the branch predictors learn them), valued from sets already
 // built, along the dealing road (a set built per hand, then valued), and the
 // building alone. Each iteration is one pass over all the hands; "per_hand" is
-// the time of one. The last lines give the ratios of the run and the cost of
-// the first evaluation of the process, which fills the evaluator's tables.
+// the time of one. The last lines give the ratios of the run (from the medians
+// when the benchmarks are repeated) and the cost of filling the evaluator's
+// tables, which every program using it pays once as it starts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,35 +95,54 @@ void BM_SevenCardsEvaluate(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenCardsEvaluate)->Unit(benchmark::kMillisecond);
 
-// The dealing road: every hand gets a set of its own, built card by card.
-void BM_SevenCardsDealtAndEvaluated(benchmark::State& state) {
+// The dealing road: every hand gets a set of its own, made from its seven
+// dealt cards in one step, or card by card as the enumerations build theirs.
+const auto AtOnce = [](const PokerCard* cards) { return PokerCardSet(std::span(cards, 7)); };
+
+const auto CardByCard = [](const PokerCard* cards) {
+    PokerCardSet hand;
+    for (int i = 0; i < 7; ++i) hand.Append(cards[i]);
+    return hand;
+};
+
+template <class Builder>
+void Dealt(benchmark::State& state, Builder build) {
     const std::vector<PokerCard>& cards = SevenCardDeal();
     uint32_t sum = 0;
     for (auto _ : state) {
         for (size_t at = 0; at < cards.size(); at += 7) {
-            PokerCardSet hand;
-            for (int i = 0; i < 7; ++i) hand.Append(cards[at + i]);
+            const PokerCardSet hand = build(&cards[at]);
             sum += Evaluate(hand, PokerEvalFlags::High()).Packed();
         }
         benchmark::DoNotOptimize(sum);
     }
     CountHands(state, cards.size() / 7);
 }
-BENCHMARK(BM_SevenCardsDealtAndEvaluated)->Unit(benchmark::kMillisecond);
 
 // The building alone: the same sets, handed on without being valued.
-void BM_SevenCardsDealtOnly(benchmark::State& state) {
+template <class Builder>
+void BuiltOnly(benchmark::State& state, Builder build) {
     const std::vector<PokerCard>& cards = SevenCardDeal();
     for (auto _ : state) {
         for (size_t at = 0; at < cards.size(); at += 7) {
-            PokerCardSet hand;
-            for (int i = 0; i < 7; ++i) hand.Append(cards[at + i]);
+            PokerCardSet hand = build(&cards[at]);
             benchmark::DoNotOptimize(hand);
         }
     }
     CountHands(state, cards.size() / 7);
 }
+
+void BM_SevenCardsDealtAndEvaluated(benchmark::State& state) { Dealt(state, AtOnce); }
+BENCHMARK(BM_SevenCardsDealtAndEvaluated)->Unit(benchmark::kMillisecond);
+
+void BM_SevenCardsDealtOnly(benchmark::State& state) { BuiltOnly(state, AtOnce); }
 BENCHMARK(BM_SevenCardsDealtOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SevenCardsAppendedAndEvaluated(benchmark::State& state) { Dealt(state, CardByCard); }
+BENCHMARK(BM_SevenCardsAppendedAndEvaluated)->Unit(benchmark::kMillisecond);
+
+void BM_SevenCardsAppendedOnly(benchmark::State& state) { BuiltOnly(state, CardByCard); }
+BENCHMARK(BM_SevenCardsAppendedOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SevenCardsFastLow(benchmark::State& state) {
     OverSets(state, SevenCardSets(), [](const PokerCardSet& h) { return FastLow(h); });
@@ -184,8 +205,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto perHand = run.counters.find("per_hand");
-            if (run.run_type == Run::RT_Iteration && perHand != run.counters.end())
-                perHand_[run.run_name.function_name].push_back(perHand->second.value);
+            if (perHand == run.counters.end()) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration) perHand_[name].push_back(perHand->second.value);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median_[name] = perHand->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -194,14 +218,19 @@ public:
         ConsoleReporter::Finalize();
         Ratio("mask road / table road (seven cards, Evaluate)", "BM_SevenCardsMaskRoad",
               "BM_SevenCardsEvaluate");
-        Ratio("dealing road / Evaluate alone", "BM_SevenCardsDealtAndEvaluated",
+        Ratio("dealing road (set in one step) / Evaluate alone", "BM_SevenCardsDealtAndEvaluated",
               "BM_SevenCardsEvaluate");
-        Ratio("building a seven-card set / Evaluate", "BM_SevenCardsDealtOnly",
+        Ratio("building a set in one step / Evaluate", "BM_SevenCardsDealtOnly",
+              "BM_SevenCardsEvaluate");
+        Ratio("dealing road (seven Appends) / Evaluate alone", "BM_SevenCardsAppendedAndEvaluated",
+              "BM_SevenCardsEvaluate");
+        Ratio("building a set by seven Appends / Evaluate", "BM_SevenCardsAppendedOnly",
               "BM_SevenCardsEvaluate");
     }
 
 private:
     double Median(const std::string& name) {
+        if (median_.count(name) != 0) return median_[name];
         std::vector<double> v = perHand_[name];
         if (v.empty()) return 0;
         std::sort(v.begin(), v.end());
@@ -211,28 +240,29 @@ private:
         const double x = Median(a);
         const double y = Median(b);
         if (x > 0 && y > 0)
-            std::printf("%-48s %6.2f  (%.2f ns / %.2f ns a hand)\n", what, x / y, x * 1e9, y * 1e9);
+            std::printf("%-52s %6.2f  (%.2f ns / %.2f ns a hand)\n", what, x / y, x * 1e9, y * 1e9);
     }
 
     std::map<std::string, std::vector<double>> perHand_;
+    std::map<std::string, double> median_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The first evaluation of the process fills the tables.
+    // What the start of a program does: fill a set of tables, here in fresh memory.
     const auto start = std::chrono::steady_clock::now();
-    PokerCardSet one;
-    one.Append(PokerCard::Make(PokerCard::kRankAce, PokerCard::kSuit64));
-    benchmark::DoNotOptimize(EvaluateHigh(one));
-    const double firstMs =
+    std::unique_ptr<PokerEvalTables> fresh(new PokerEvalTables);
+    BuildPokerEvalTables(*fresh);
+    const double fillMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(fresh->high[0]);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("%-48s %6.2f ms\n", "first evaluation (fills the tables)", firstMs);
+    std::printf("%-52s %6.2f ms\n", "filling the tables in fresh memory (start-up)", fillMs);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,23 @@ TEST(PokerCardSet, SevenCardsHeldInTheSetItself) {
     EXPECT_EQ(movedHeap.Capacity(), 7);
     movedInline = movedHeap;
     EXPECT_TRUE(movedInline == seven);
+}
+
+// A set made in one step from dealt cards is the set their Appends make.
+TEST(PokerCardSet, MadeInOneStepFromDealtCards) {
+    for (const char* text :
+         {"", "7h", "As Kh Qd", "As Kh Qd Jc Ts 9h 8d", "As Kh Qd Jc Ts 9h 8d 7c 6s"}) {
+        const PokerCardSet appended = Cards(text);
+        std::vector<PokerCard> dealt;
+        for (int i = 0; i < appended.Count(); ++i) dealt.push_back(appended[i]);
+        const PokerCardSet made{std::span<const PokerCard>(dealt)};
+        EXPECT_TRUE(made == appended) << text;
+        EXPECT_EQ(made.Capacity(), appended.Capacity()) << text;
+        for (int i = made.Count(); i < made.Capacity(); ++i)
+            EXPECT_EQ(made.Bytes()[i], PokerCard::kNone) << text;
+        EXPECT_EQ(made.SevenHeldInline() != nullptr, made.Count() == 7) << text;
+    }
+    EXPECT_EQ(PokerCardSet(std::span<const PokerCard>()).Bytes(), nullptr);
 }
 
 TEST(PokerCardSet, RemoveJoinContains) {
