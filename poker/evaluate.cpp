@@ -5,9 +5,10 @@
 // evaluate_reference.cpp, from which the tables are made.
 #include "poker/evaluate.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
-#include "poker/combination.h"
 #include "poker/evaluate_masks.h"
 #include "poker/evaluate_reference.h"
 #include "poker/evaluate_tables.h"
@@ -18,6 +19,72 @@ using HV = PokerHandValue;
 using Tables = PokerEvalTables;
 
 bool Better(HV a, HV b, bool high) { return high ? a > b : a < b; }
+
+// The walk of OmahaBest: every pair of hole cards in order (or whatever hole
+// cards there are, fewer than two, standing in for the pair), each with every
+// three board cards in order (the whole board when it has three or fewer),
+// keeping the first set whose value is strictly better than the best so far.
+// The first candidate is always kept, so that a hand equal to the starting
+// value (five aces made with jokers equal the worst low) still has a set.
+// Candidates are built on the stack; the kept one is copied out.
+struct OmahaWalk {
+    static constexpr int kMost = 5;  // two hole cards and three board cards
+
+    OmahaWalk(const PokerCardSet& board, const PokerEvalFlags& flags)
+        : board(board), flags(flags) {}
+
+    void Walk(const PokerCardSet& hole) {
+        PokerCard cards[kMost];
+        if (hole.Count() < 2) {
+            for (int i = 0; i < hole.Count(); ++i) cards[i] = hole[i];
+            WithBoard(cards, hole.Count());
+            return;
+        }
+        for (int i = 0; i < hole.Count(); ++i) {
+            for (int j = i + 1; j < hole.Count(); ++j) {
+                cards[0] = hole[i];
+                cards[1] = hole[j];
+                WithBoard(cards, 2);
+            }
+        }
+    }
+
+    // The `held` hole cards (at most two) with the board.
+    void WithBoard(PokerCard* cards, int held) {
+        const int n = board.Count();
+        if (n <= 3) {
+            for (int i = 0; i < n; ++i) cards[held + i] = board[i];
+            Consider(cards, held + n);
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                for (int k = j + 1; k < n; ++k) {
+                    cards[held] = board[i];
+                    cards[held + 1] = board[j];
+                    cards[held + 2] = board[k];
+                    Consider(cards, held + 3);
+                }
+            }
+        }
+    }
+
+    void Consider(const PokerCard* cards, int n) {
+        const HV v = Evaluate(PokerCardSet(std::span<const PokerCard>(cards, n)), flags);
+        if (kept && !Better(v, bestValue, flags.high)) return;
+        std::copy(cards, cards + n, best);
+        bestCount = n;
+        bestValue = v;
+        kept = true;
+    }
+
+    const PokerCardSet& board;
+    const PokerEvalFlags& flags;
+    PokerCard best[kMost];
+    int bestCount = 0;
+    HV bestValue;
+    bool kept = false;
+};
 }  // namespace
 
 PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards) {
@@ -48,55 +115,16 @@ PokerHandValue Evaluate(const PokerCardSet& cards, bool high, bool aceHigh, bool
 
 PokerCardSet OmahaBest(const PokerCardSet& hole, const PokerCardSet& board,
                        const PokerEvalFlags& flags) {
-    PokerCardSet best;
-    HV bestValue = flags.high ? HV::Empty() : HV::WorstLow();
-    bool kept = false;
-    // The first candidate is always kept, so that a hand equal to the starting
-    // value (five aces made with jokers equal the worst low) still has a set.
-    auto consider = [&](const PokerCardSet& candidate) {
-        HV v = Evaluate(candidate, flags);
-        if (!kept || Better(v, bestValue, flags.high)) {
-            best = candidate;
-            bestValue = v;
-            kept = true;
-        }
-    };
-    PokerCardSet candidate;  // one set reused for every candidate
-    auto withBoard = [&](const PokerCardSet& pair) {
-        if (board.Count() > 3) {
-            Combination three(board.Count(), 3);
-            while (three.Next()) {
-                candidate.Clear();
-                candidate.AppendAll(pair);
-                for (int i = 0; i < 3; ++i) candidate.Append(board[three.Index(i)]);
-                consider(candidate);
-            }
-        } else {
-            candidate.Clear();
-            candidate.AppendAll(pair);
-            candidate.AppendAll(board);
-            consider(candidate);
-        }
-    };
-    if (hole.Count() < 2) {
-        // Fewer than two hole cards: whatever hole cards there are stand in for the pair.
-        withBoard(hole);
-        return best;
-    }
-    Combination two(hole.Count(), 2);
-    PokerCardSet pair;
-    while (two.Next()) {
-        pair.Clear();
-        pair.Append(hole[two.Index(0)]);
-        pair.Append(hole[two.Index(1)]);
-        withBoard(pair);
-    }
-    return best;
+    OmahaWalk walk(board, flags);
+    walk.Walk(hole);
+    return PokerCardSet(std::span<const PokerCard>(walk.best, walk.bestCount));
 }
 
 PokerHandValue OmahaValue(const PokerCardSet& hole, const PokerCardSet& board,
                           const PokerEvalFlags& flags) {
-    return Evaluate(OmahaBest(hole, board, flags), flags);
+    OmahaWalk walk(board, flags);
+    walk.Walk(hole);
+    return walk.kept ? walk.bestValue : Evaluate(PokerCardSet(), flags);
 }
 
 PokerHandValue OmahaLowEstimate(const PokerCardSet& hole, const PokerCardSet& board) {
