@@ -12,9 +12,11 @@ int RoundUpToBlock(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
 
 }  // namespace
 
-PokerCardSet::PokerCardSet(const PokerCardSet& other) { *this = other; }
+PokerCardSet::PokerCardSet(const PokerCardSet& other) : heap_(nullptr) { *this = other; }
 
-PokerCardSet::PokerCardSet(PokerCardSet&& other) noexcept { *this = std::move(other); }
+PokerCardSet::PokerCardSet(PokerCardSet&& other) noexcept : heap_(nullptr) {
+    *this = std::move(other);
+}
 
 PokerCardSet& PokerCardSet::operator=(const PokerCardSet& other) {
     if (this == &other) return *this;

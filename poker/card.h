@@ -119,17 +119,18 @@ struct PokerCard {
 // the game evaluates) is built without touching the heap.
 class PokerCardSet {
 public:
-    PokerCardSet() = default;
+    PokerCardSet() : heap_(nullptr) {}
     // A set holding the given cards in their order, as if appended one by one:
-    // a dealt hand made a set in one step (up to seven cards, one copy).
-    explicit PokerCardSet(std::span<const PokerCard> cards) {
+    // a dealt hand made a set in one step (up to seven cards, one copy, and no
+    // field written twice).
+    explicit PokerCardSet(std::span<const PokerCard> cards)
+        : count_(cards.size() == kBlock ? kBlock : 0),
+          capacity_(cards.size() == kBlock ? kBlock : 0) {
         static_assert(sizeof(PokerCard) == 1);
-        if (cards.size() == kBlock) [[likely]] {
-            std::memset(inline_, PokerCard::kNone, sizeof inline_);
+        if (cards.size() == kBlock) [[likely]] {  // every slot of the block filled
             std::memcpy(inline_, cards.data(), kBlock);
-            count_ = kBlock;  // next to each other: written as one
-            capacity_ = kBlock;
         } else {
+            heap_ = nullptr;
             for (PokerCard card : cards) Append(card);
         }
     }
@@ -221,7 +222,7 @@ private:
     void RemoveInside(PokerCard card);
 
     union {
-        uint8_t* heap_ = nullptr;
+        uint8_t* heap_;  // set by every constructor
         // The first block, with one spare byte so that it is filled by a single store.
         uint8_t inline_[kBlock + 1];
     };
