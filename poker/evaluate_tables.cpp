@@ -239,11 +239,11 @@ bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
         bits = PokerSuitedBits(cards.Bytes(), cards.Count(), sum);
         return (bits & T::kEntryCards) == 0;
     }
-    return PokerEntryBits(gPokerEvalTables.high, sum, cards.Count(), bits);
+    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards.Count(), bits);
 }
 
 bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits) {
     uint64_t sum;
     if (!KeySum(cards, sum) || (sum & T::kOddCards) != 0) return false;
-    return PokerEntryBits(gPokerEvalTables.low, sum, cards.Count(), bits);
+    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards.Count(), bits);
 }

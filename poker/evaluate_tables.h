@@ -8,8 +8,10 @@
 //
 // The 76,155 rank multisets of at most seven cards, at most four of a rank,
 // are numbered without gaps by two sums of rank weights, one over the lower
-// ranks (two to eight), one over the upper ranks (nine to ace). Each weight is
-// the smallest that keeps the sums of every multiset of its group distinct.
+// ranks (two to eight), one over the upper ranks (nine to ace). The sums of the
+// multisets of a group are all different, and a sum with five or more of a
+// rank (below) is no multiset's sum or a smaller multiset's; each weight is the
+// smallest that keeps both true (found by a search; the tests check both).
 // The lower multisets are numbered smallest first, so those that fit beside an
 // upper multiset of u cards are exactly the first ones; every upper multiset
 // gets a block of that many slots, and the slot of a hand is its upper block
@@ -91,21 +93,25 @@ static_assert(sizeof(PokerHandValue) == 4 && offsetof(PokerHandValue, rank) == 0
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
 // The evaluator's own tables, filled when the program starts (a few
-// milliseconds; FillPokerEvalTables). Until then they hold zeros, with which
-// every hand fails the entry count of the table road below and takes the road
-// that fills them first.
+// milliseconds; FillPokerEvalTables), before any thread of the program runs.
+// Until then they hold zeros, with which the in-line road below refuses every
+// hand, and the other roads fill them first.
 extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The slot of a hand's key sum, and the value bits of its entry for a hand of
-// n cards: false when the entry was made from another number of cards.
-inline bool PokerEntryBits(const uint32_t* values, uint64_t sum, int n, uint32_t& bits) {
+// The slot of a hand's key sum.
+inline uint32_t PokerRankSlot(uint64_t sum) {
     using T = PokerEvalTables;
-    const uint32_t slot = gPokerEvalTables.upperBlock[sum >> T::kUpperShift] +
-                          gPokerEvalTables.lowerNumber[(sum >> T::kLowerShift) & T::kLowerMask];
-    bits = values[slot] ^ uint32_t(n) << 8;
-    return (bits & T::kEntryCards) == 0;
+    return gPokerEvalTables.upperBlock[sum >> T::kUpperShift] +
+           gPokerEvalTables.lowerNumber[(sum >> T::kLowerShift) & T::kLowerMask];
+}
+
+// The value bits of an entry for a hand of n cards: false when the entry was
+// made from another number of cards.
+inline bool PokerEntryBits(uint32_t entry, int n, uint32_t& bits) {
+    bits = entry ^ uint32_t(n) << 8;
+    return (bits & PokerEvalTables::kEntryCards) == 0;
 }
 
 // The value bits of a hand of n deck cards, n at most seven, whose key sum
@@ -142,7 +148,7 @@ inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
         bits = PokerSuitedBits(b, T::kMaxCards, sum);
         return (bits & T::kEntryCards) == 0;
     }
-    return PokerEntryBits(gPokerEvalTables.high, sum, T::kMaxCards, bits);
+    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], T::kMaxCards, bits);
 }
 
 // The same for the ace-to-five low (suits never count).
@@ -151,7 +157,7 @@ inline bool PokerSevenCardLowBits(const PokerCardSet& cards, uint32_t& bits) {
     const uint8_t* b;
     uint64_t sum;
     if (!PokerSevenCardSum(cards, b, sum) || (sum & T::kOddCards) != 0) return false;
-    return PokerEntryBits(gPokerEvalTables.low, sum, T::kMaxCards, bits);
+    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], T::kMaxCards, bits);
 }
 
 // The same for any set of up to seven cards, after filling the tables if need be.

@@ -51,17 +51,12 @@ uint64_t SumOf(const int* counts) {
     return lower << T::kLowerShift | upper << T::kUpperShift;
 }
 
-uint32_t SlotOf(uint64_t sum) {
-    return gPokerEvalTables.upperBlock[sum >> T::kUpperShift] +
-           gPokerEvalTables.lowerNumber[(sum >> T::kLowerShift) & T::kLowerMask];
-}
-
 TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
     FillPokerEvalTables();
     std::vector<int> owner(T::kRankSets, -1);
     int multisets = 0;
     ForEachMultiset(4, [&](const int* counts, int cards) {
-        const uint32_t slot = SlotOf(SumOf(counts));
+        const uint32_t slot = PokerRankSlot(SumOf(counts));
         ASSERT_LT(slot, uint32_t(T::kRankSets));
         EXPECT_EQ(owner[slot], -1) << "slot " << slot << " taken twice";
         owner[slot] = multisets++;
@@ -83,8 +78,10 @@ TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
         ++multisets;
         const uint64_t sum = SumOf(counts);
         uint32_t bits;
-        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.high, sum, cards, bits)) << cards;
-        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.low, sum, cards, bits)) << cards;
+        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards, bits))
+            << cards;
+        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards, bits))
+            << cards;
     });
     EXPECT_EQ(multisets, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
 }
@@ -97,7 +94,7 @@ TEST(PokerEvalTables, ZerosAreNoValue) {
     ForEachMultiset(4, [&](const int* counts, int cards) {
         uint32_t bits;
         if (cards == T::kMaxCards) {
-            ASSERT_FALSE(PokerEntryBits(zeros, SumOf(counts), T::kMaxCards, bits));
+            ASSERT_FALSE(PokerEntryBits(zeros[PokerRankSlot(SumOf(counts))], T::kMaxCards, bits));
         }
     });
 }
