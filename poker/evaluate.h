@@ -60,7 +60,7 @@ struct PokerEvalFlags {
     friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
 };
 
-// Every hand but seven cards held in the set (evaluate.cpp).
+// The roads for every hand the in-line road hands over (evaluate.cpp).
 PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards);
 PokerHandValue FastLowOffTable(const PokerCardSet& cards);
 PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags& flags);
