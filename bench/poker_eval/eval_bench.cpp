@@ -97,9 +97,9 @@ BENCHMARK(BM_SevenCardsEvaluate)->Unit(benchmark::kMillisecond);
 
 // The dealing road: every hand gets a set of its own, made from its seven
 // dealt cards in one step, or card by card as the enumerations build theirs.
-const auto AtOnce = [](const PokerCard* cards) { return PokerCardSet(std::span(cards, 7)); };
+const auto kInOneStep = [](const PokerCard* cards) { return PokerCardSet(std::span(cards, 7)); };
 
-const auto CardByCard = [](const PokerCard* cards) {
+const auto kCardByCard = [](const PokerCard* cards) {
     PokerCardSet hand;
     for (int i = 0; i < 7; ++i) hand.Append(cards[i]);
     return hand;
@@ -132,16 +132,16 @@ void BuiltOnly(benchmark::State& state, Builder build) {
     CountHands(state, cards.size() / 7);
 }
 
-void BM_SevenCardsDealtAndEvaluated(benchmark::State& state) { Dealt(state, AtOnce); }
+void BM_SevenCardsDealtAndEvaluated(benchmark::State& state) { Dealt(state, kInOneStep); }
 BENCHMARK(BM_SevenCardsDealtAndEvaluated)->Unit(benchmark::kMillisecond);
 
-void BM_SevenCardsDealtOnly(benchmark::State& state) { BuiltOnly(state, AtOnce); }
+void BM_SevenCardsDealtOnly(benchmark::State& state) { BuiltOnly(state, kInOneStep); }
 BENCHMARK(BM_SevenCardsDealtOnly)->Unit(benchmark::kMillisecond);
 
-void BM_SevenCardsAppendedAndEvaluated(benchmark::State& state) { Dealt(state, CardByCard); }
+void BM_SevenCardsAppendedAndEvaluated(benchmark::State& state) { Dealt(state, kCardByCard); }
 BENCHMARK(BM_SevenCardsAppendedAndEvaluated)->Unit(benchmark::kMillisecond);
 
-void BM_SevenCardsAppendedOnly(benchmark::State& state) { BuiltOnly(state, CardByCard); }
+void BM_SevenCardsAppendedOnly(benchmark::State& state) { BuiltOnly(state, kCardByCard); }
 BENCHMARK(BM_SevenCardsAppendedOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SevenCardsFastLow(benchmark::State& state) {
