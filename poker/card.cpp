@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -11,51 +12,65 @@ int RoundUpToBlock(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
 
 }  // namespace
 
-PokerCardSet::PokerCardSet(const PokerCardSet& other) { *this = other; }
+PokerCardSet::PokerCardSet(const PokerCardSet& other) : heap_(nullptr) { *this = other; }
 
-PokerCardSet::PokerCardSet(PokerCardSet&& other) noexcept
-    : items_(std::move(other.items_)), count_(other.count_), capacity_(other.capacity_) {
-    other.count_ = 0;
-    other.capacity_ = 0;
+PokerCardSet::PokerCardSet(PokerCardSet&& other) noexcept : heap_(nullptr) {
+    *this = std::move(other);
 }
 
 PokerCardSet& PokerCardSet::operator=(const PokerCardSet& other) {
     if (this == &other) return *this;
-    int room = RoundUpToBlock(other.count_);
-    if (room == 0) {
-        items_.reset();
-    } else {
-        items_ = std::make_unique<uint8_t[]>(room);
-        std::memset(items_.get(), PokerCard::kNone, room);
-        std::memcpy(items_.get(), other.items_.get(), other.count_);
-    }
+    SetRoom(RoundUpToBlock(other.count_));
+    if (other.count_ > 0) std::memcpy(Items(), other.Items(), other.count_);
     count_ = other.count_;
-    capacity_ = room;
     return *this;
 }
 
 PokerCardSet& PokerCardSet::operator=(PokerCardSet&& other) noexcept {
     if (this == &other) return *this;
-    items_ = std::move(other.items_);
-    count_ = other.count_;
-    capacity_ = other.capacity_;
+    if (other.capacity_ == kBlock) {
+        SetRoom(kBlock);
+        std::memcpy(inline_, other.inline_, other.count_);
+        count_ = other.count_;
+    } else {  // a heap block, or no storage: taken over as it is
+        FreeHeapBlock();
+        heap_ = other.heap_;
+        count_ = other.count_;
+        capacity_ = other.capacity_;
+    }
+    other.heap_ = nullptr;
     other.count_ = 0;
     other.capacity_ = 0;
     return *this;
 }
 
-void PokerCardSet::Grow(int newCapacity) {
-    auto room = std::make_unique<uint8_t[]>(newCapacity);
-    std::memset(room.get(), PokerCard::kNone, newCapacity);
-    if (count_ > 0) std::memcpy(room.get(), items_.get(), count_);
-    items_ = std::move(room);
-    capacity_ = newCapacity;
+void PokerCardSet::SetRoom(int room) {
+    if (room == capacity_ && room != 0) {  // the storage held has that room already
+        std::memset(Items(), PokerCard::kNone, room);
+        return;
+    }
+    FreeHeapBlock();
+    heap_ = nullptr;
+    capacity_ = 0;
+    if (room == kBlock) {
+        UseInlineBlock();
+    } else if (room > 0) {
+        heap_ = new uint8_t[room];
+        std::memset(heap_, PokerCard::kNone, room);
+        capacity_ = static_cast<int16_t>(room);
+    }
 }
 
-void PokerCardSet::Append(PokerCard card) {
-    if (count_ == INT16_MAX) return;  // a set never holds that many cards; refuse to overflow
-    if (count_ >= capacity_) Grow(RoundUpToBlock(count_ + 1));
-    items_[count_++] = card.byte;
+bool PokerCardSet::Grow() {
+    if (count_ == INT16_MAX) return false;
+    const int room = RoundUpToBlock(count_ + 1);
+    uint8_t* block = new uint8_t[room];
+    std::memset(block, PokerCard::kNone, room);
+    std::memcpy(block, Items(), count_);
+    FreeHeapBlock();
+    heap_ = block;
+    capacity_ = static_cast<int16_t>(room);
+    return true;
 }
 
 void PokerCardSet::AppendAll(const PokerCardSet& other) {
@@ -64,7 +79,7 @@ void PokerCardSet::AppendAll(const PokerCardSet& other) {
         AppendAll(copy);
         return;
     }
-    for (int i = 0; i < other.count_; ++i) Append(PokerCard(other.items_[i]));
+    for (int i = 0; i < other.count_; ++i) Append(PokerCard(other.Items()[i]));
 }
 
 PokerCardSet PokerCardSet::Join(const PokerCardSet& other) const {
@@ -74,11 +89,12 @@ PokerCardSet PokerCardSet::Join(const PokerCardSet& other) const {
     return joined;
 }
 
-void PokerCardSet::Remove(PokerCard card) {
+void PokerCardSet::RemoveInside(PokerCard card) {
+    uint8_t* items = Items();
     for (int i = 0; i < count_; ++i) {
-        if (items_[i] == card.byte) {
-            items_[i] = items_[count_ - 1];
-            items_[count_ - 1] = PokerCard::kNone;
+        if (items[i] == card.byte) {
+            items[i] = items[count_ - 1];
+            items[count_ - 1] = PokerCard::kNone;
             --count_;
             return;
         }
@@ -86,21 +102,21 @@ void PokerCardSet::Remove(PokerCard card) {
 }
 
 bool PokerCardSet::Contains(PokerCard card) const {
+    const uint8_t* items = Items();
     for (int i = 0; i < count_; ++i)
-        if (items_[i] == card.byte) return true;
+        if (items[i] == card.byte) return true;
     return false;
 }
 
 void PokerCardSet::Release() {
-    items_.reset();
+    SetRoom(0);
     count_ = 0;
-    capacity_ = 0;
 }
 
 int PokerCardSet::MostSuited() const {
     int perSuit[4] = {0, 0, 0, 0};
     for (int i = 0; i < count_; ++i) {
-        int s = PokerDeckMask::SuitIndex(PokerCard(items_[i]).Suit());
+        int s = PokerDeckMask::SuitIndex(PokerCard(Items()[i]).Suit());
         if (s >= 0) ++perSuit[s];
     }
     return *std::max_element(perSuit, perSuit + 4);
@@ -109,7 +125,7 @@ int PokerCardSet::MostSuited() const {
 int PokerCardSet::GapCount() const {
     bool present[15] = {};
     for (int i = 0; i < count_; ++i) {
-        PokerCard c(items_[i]);
+        PokerCard c(Items()[i]);
         present[c.HighValue()] = true;  // 2..14; the jokers (and any other byte) at 14
         if (c.Rank() == PokerCard::kRankAce) present[PokerRankValue::kAceLow] = true;
     }
@@ -125,7 +141,7 @@ int PokerCardSet::GapCount() const {
 
 bool operator==(const PokerCardSet& a, const PokerCardSet& b) {
     if (a.count_ != b.count_) return false;
-    return a.count_ == 0 || std::memcmp(a.items_.get(), b.items_.get(), a.count_) == 0;
+    return a.count_ == 0 || std::memcmp(a.Items(), b.Items(), a.count_) == 0;
 }
 
 void PokerDeckMask::Fill() {

@@ -6,8 +6,11 @@
 // 14 the wild joker). 255 means "no card".
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <span>
 
 // Rank values, as they appear inside hand values and in the computer players'
 // reasoning: 2 to 10 for the number cards, 11 jack, 12 queen, 13 king, 14 ace,
@@ -111,15 +114,31 @@ struct PokerCard {
 };
 
 // A hand, a board, or a hand plus a board: an owned, growable array of cards.
-// Room grows in blocks of seven cards; unfilled slots hold "no card".
+// Room grows in blocks of seven cards; unfilled slots hold "no card". The first
+// block lies inside the set itself, so a set of up to seven cards (every hand
+// the game evaluates) is built without touching the heap.
 class PokerCardSet {
 public:
-    PokerCardSet() = default;
+    PokerCardSet() : heap_(nullptr) {}
+    // A set holding the given cards in their order, as if appended one by one:
+    // a dealt hand made a set in one step (up to seven cards, one copy, and no
+    // field written twice).
+    explicit PokerCardSet(std::span<const PokerCard> cards)
+        : count_(cards.size() == kBlock ? kBlock : 0),
+          capacity_(cards.size() == kBlock ? kBlock : 0) {
+        static_assert(sizeof(PokerCard) == 1);
+        if (cards.size() == kBlock) [[likely]] {  // every slot of the block filled
+            std::memcpy(inline_, cards.data(), kBlock);
+        } else {
+            heap_ = nullptr;
+            for (PokerCard card : cards) Append(card);
+        }
+    }
     PokerCardSet(const PokerCardSet& other);
     PokerCardSet(PokerCardSet&& other) noexcept;
     PokerCardSet& operator=(const PokerCardSet& other);
     PokerCardSet& operator=(PokerCardSet&& other) noexcept;
-    ~PokerCardSet() = default;
+    ~PokerCardSet() { FreeHeapBlock(); }
 
     int16_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
@@ -128,19 +147,42 @@ public:
 
     // Card i, 0 <= i < Count(). Out-of-range reads give "no card".
     PokerCard At(int i) const {
-        return (i >= 0 && i < count_) ? PokerCard(items_[i]) : PokerCard();
+        return (i >= 0 && i < count_) ? PokerCard(Items()[i]) : PokerCard();
     }
     PokerCard operator[](int i) const { return At(i); }
     // The raw card bytes (Count() of them); null when the set has no storage.
-    const uint8_t* Bytes() const { return items_.get(); }
+    const uint8_t* Bytes() const { return Items(); }
+    // The bytes of a set of exactly seven cards held in the set itself (the
+    // hand the evaluator meets most), found with one comparison; null for any
+    // other set.
+    const uint8_t* SevenHeldInline() const;
 
-    void Append(PokerCard card);
+    // Appending is on every dealing and enumeration road, so its common case
+    // (room left, or the first card of a new set) stays in line.
+    void Append(PokerCard card) {
+        if (count_ == capacity_) [[unlikely]] {
+            if (capacity_ == 0) {
+                UseInlineBlock();
+            } else if (!Grow()) {
+                return;
+            }
+        }
+        Items()[count_++] = card.byte;
+    }
     void AppendAll(const PokerCardSet& other);
     // A new set holding the other set's cards followed by this set's cards.
     PokerCardSet Join(const PokerCardSet& other) const;
     // Removes the first card equal to `card` by moving the last card into its
-    // slot; a card that is not in the set leaves the set unchanged.
-    void Remove(PokerCard card);
+    // slot; a card that is not in the set leaves the set unchanged. When the
+    // last card is the one removed, the result is that card dropped from the
+    // end, wherever its first copy is: the enumerations' road, kept in line.
+    void Remove(PokerCard card) {
+        if (count_ > 0 && Items()[count_ - 1] == card.byte) {
+            Items()[--count_] = PokerCard::kNone;
+            return;
+        }
+        RemoveInside(card);
+    }
     bool Contains(PokerCard card) const;
     // Count 0, storage kept.
     void Clear() { count_ = 0; }
@@ -156,12 +198,47 @@ public:
     friend bool operator==(const PokerCardSet& a, const PokerCardSet& b);
 
 private:
-    void Grow(int newCapacity);
+    static constexpr int kBlock = 7;
+    // count_ and capacity_ side by side (count in the lower half, as stored).
+    static constexpr uint32_t kSevenInline = kBlock | kBlock << 16;
 
-    std::unique_ptr<uint8_t[]> items_;
+    // The storage: the inline block at capacity seven, a heap block above, and
+    // null (the heap pointer left empty) at capacity 0.
+    uint8_t* Items() { return capacity_ == kBlock ? inline_ : heap_; }
+    const uint8_t* Items() const { return capacity_ == kBlock ? inline_ : heap_; }
+    void UseInlineBlock() {
+        std::memset(inline_, PokerCard::kNone, sizeof inline_);
+        capacity_ = kBlock;
+    }
+    // Room for the next block of seven; false when the set is full (a set
+    // never holds that many cards: the append is refused rather than overflow).
+    bool Grow();
+    // Storage for `room` cards (0, the inline block, or a heap block), all
+    // "no card"; the cards held before are dropped.
+    void SetRoom(int room);
+    void FreeHeapBlock() {
+        if (capacity_ > kBlock) delete[] heap_;
+    }
+    void RemoveInside(PokerCard card);
+
+    union {
+        uint8_t* heap_;  // set by every constructor
+        // The first block, with one spare byte so that it is filled by a single store.
+        uint8_t inline_[kBlock + 1];
+    };
     int16_t count_ = 0;
-    int capacity_ = 0;
+    int16_t capacity_ = 0;  // right after count_: SevenHeldInline reads both at once
 };
+
+inline const uint8_t* PokerCardSet::SevenHeldInline() const {
+    static_assert(offsetof(PokerCardSet, capacity_) == offsetof(PokerCardSet, count_) + 2 &&
+                  std::endian::native == std::endian::little);
+    uint32_t countAndRoom;
+    std::memcpy(&countAndRoom,
+                reinterpret_cast<const unsigned char*>(this) + offsetof(PokerCardSet, count_),
+                sizeof countAndRoom);
+    return countAndRoom == kSevenInline ? inline_ : nullptr;
+}
 
 // The cards not yet seen: one 13-bit rank mask per suit (order suit 64, 48,
 // 32, 16) and the number of each joker.

@@ -21,9 +21,16 @@
 // Tiger and Dog are recognised with their flags whether or not fiveCardHands is
 // set; their flush forms need fiveCardHands as well. With neither ace flag set
 // the ace counts as 14.
+//
+// The standard high value and the ace-to-five low of up to seven cards are
+// read from tables, in line, since the computer players' enumerations call
+// them tens of thousands of times per decision; every other case is handed to
+// evaluate.cpp. Every road gives the value of the plain road of
+// evaluate_reference.h.
 #pragma once
 
 #include "poker/card.h"
+#include "poker/evaluate_tables.h"
 #include "poker/handvalue.h"
 
 struct PokerEvalFlags {
@@ -53,11 +60,32 @@ struct PokerEvalFlags {
     friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
 };
 
+// The roads for every hand the in-line road hands over (evaluate.cpp).
+PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards);
+PokerHandValue FastLowOffTable(const PokerCardSet& cards);
+PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags& flags);
+
+// Evaluate with PokerEvalFlags::High().
+inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
+    uint32_t bits;
+    if (PokerSevenCardHighBits(cards, bits)) return PokerValueFromBits(bits);
+    return EvaluateHighOffTable(cards);
+}
+
+// The ace-to-five low of a set; always equal to Evaluate with aceLow only.
+inline PokerHandValue FastLow(const PokerCardSet& cards) {
+    uint32_t bits;
+    if (PokerSevenCardLowBits(cards, bits)) return PokerValueFromBits(bits);
+    return FastLowOffTable(cards);
+}
+
+inline PokerHandValue Evaluate(const PokerCardSet& cards, const PokerEvalFlags& flags) {
+    if (flags == PokerEvalFlags::High()) return EvaluateHigh(cards);
+    if (flags == PokerEvalFlags::AceToFiveLow()) return FastLow(cards);
+    return EvaluateOffTable(cards, flags);
+}
 PokerHandValue Evaluate(const PokerCardSet& cards, bool high, bool aceHigh, bool aceLow,
                         bool fiveCardHands, bool fourFlush, bool tigers, bool dogs);
-PokerHandValue Evaluate(const PokerCardSet& cards, const PokerEvalFlags& flags);
-// Evaluate with PokerEvalFlags::High().
-PokerHandValue EvaluateHigh(const PokerCardSet& cards);
 
 // The two hole cards and the board cards (three of them when the board has
 // more than three) that give the best value under the flags. Pairs of hole
@@ -68,9 +96,6 @@ PokerCardSet OmahaBest(const PokerCardSet& hole, const PokerCardSet& board,
 // Evaluate (flags) of OmahaBest (hole, board, flags).
 PokerHandValue OmahaValue(const PokerCardSet& hole, const PokerCardSet& board,
                           const PokerEvalFlags& flags);
-
-// The ace-to-five low of a set; always equal to Evaluate with aceLow only.
-PokerHandValue FastLow(const PokerCardSet& cards);
 
 // The qualified Omaha low of a two-card holding with a board of three or more
 // cards: the lowest ace-to-five low of both hole cards and three board cards

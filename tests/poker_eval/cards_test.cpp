@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "poker/card.h"
@@ -80,6 +82,61 @@ TEST(PokerCardSet, GrowsInBlocksOfSevenWithEmptySlotsAsNoCard) {
     EXPECT_EQ(copy.Count(), 8);
 }
 
+// The first block lies in the set itself: copies and moves carry the cards
+// whether they are held there or on the heap, and only a set of exactly seven
+// cards held in the set is offered to the evaluator's in-line road.
+TEST(PokerCardSet, SevenCardsHeldInTheSetItself) {
+    const PokerCardSet seven = Cards("As Kh Qd Jc Ts 9h 8d");
+    ASSERT_NE(seven.SevenHeldInline(), nullptr);
+    EXPECT_EQ(seven.SevenHeldInline(), seven.Bytes());
+    EXPECT_EQ(seven.Capacity(), 7);
+    EXPECT_EQ(Cards("As Kh Qd Jc Ts 9h").SevenHeldInline(), nullptr);
+    EXPECT_EQ(PokerCardSet().SevenHeldInline(), nullptr);
+
+    PokerCardSet grown = Cards("As Kh Qd Jc Ts 9h 8d 7c");
+    grown.Remove(CardFromText("7c"));  // seven cards, but in a block of fourteen on the heap
+    EXPECT_EQ(grown.Capacity(), 14);
+    EXPECT_EQ(grown.SevenHeldInline(), nullptr);
+    EXPECT_TRUE(grown == seven);
+    PokerCardSet copied(grown);  // a copy takes the count rounded up: the inline block again
+    EXPECT_EQ(copied.Capacity(), 7);
+    EXPECT_NE(copied.SevenHeldInline(), nullptr);
+    EXPECT_TRUE(copied == seven);
+
+    const uint8_t* block = grown.Bytes();
+    PokerCardSet movedHeap(std::move(grown));
+    EXPECT_EQ(movedHeap.Bytes(), block);  // the heap block changes hands
+    EXPECT_EQ(grown.Count(), 0);
+    EXPECT_EQ(grown.Bytes(), nullptr);
+    PokerCardSet inlineSource = seven;
+    PokerCardSet movedInline(std::move(inlineSource));
+    EXPECT_TRUE(movedInline == seven);
+    EXPECT_EQ(inlineSource.Count(), 0);
+    EXPECT_EQ(inlineSource.Bytes(), nullptr);
+    movedHeap = std::move(movedInline);  // heap set takes an inline one: its block is freed
+    EXPECT_TRUE(movedHeap == seven);
+    EXPECT_EQ(movedHeap.Capacity(), 7);
+    movedInline = movedHeap;
+    EXPECT_TRUE(movedInline == seven);
+}
+
+// A set made in one step from dealt cards is the set their Appends make.
+TEST(PokerCardSet, MadeInOneStepFromDealtCards) {
+    for (const char* text :
+         {"", "7h", "As Kh Qd", "As Kh Qd Jc Ts 9h 8d", "As Kh Qd Jc Ts 9h 8d 7c 6s"}) {
+        const PokerCardSet appended = Cards(text);
+        std::vector<PokerCard> dealt;
+        for (int i = 0; i < appended.Count(); ++i) dealt.push_back(appended[i]);
+        const PokerCardSet made{std::span<const PokerCard>(dealt)};
+        EXPECT_TRUE(made == appended) << text;
+        EXPECT_EQ(made.Capacity(), appended.Capacity()) << text;
+        for (int i = made.Count(); i < made.Capacity(); ++i)
+            EXPECT_EQ(made.Bytes()[i], PokerCard::kNone) << text;
+        EXPECT_EQ(made.SevenHeldInline() != nullptr, made.Count() == 7) << text;
+    }
+    EXPECT_EQ(PokerCardSet(std::span<const PokerCard>()).Bytes(), nullptr);
+}
+
 TEST(PokerCardSet, RemoveJoinContains) {
     PokerCardSet s = Cards("As Kh Qd Jc");
     s.Remove(CardFromText("Kh"));  // the last card moves into the slot
@@ -88,6 +145,12 @@ TEST(PokerCardSet, RemoveJoinContains) {
     EXPECT_TRUE(s == Cards("As Jc Qd"));
     EXPECT_TRUE(s.Contains(CardFromText("Qd")));
     EXPECT_FALSE(s.Contains(CardFromText("Qh")));
+
+    // The last card equals an earlier one: either copy may go, the same cards stay.
+    PokerCardSet twice = Cards("2c 3d 2c");
+    twice.Remove(CardFromText("2c"));
+    EXPECT_TRUE(twice == Cards("2c 3d"));
+    EXPECT_EQ(twice.Bytes()[2], PokerCard::kNone);
 
     PokerCardSet one = Cards("7h");
     one.Remove(CardFromText("7h"));

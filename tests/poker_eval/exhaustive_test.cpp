@@ -1,5 +1,5 @@
-// The fast roads of the evaluator against the plain one on every seven-card
-// hand and on a large sample of six-, eight- and nine-card hands.
+// The fast roads of the evaluator against the plain one on every five-, six-
+// and seven-card hand and on a large sample of six-, eight- and nine-card hands.
 //
 // The plain road values a hand of more than five cards as the best of its
 // five-card sub-hands, each valued on its own. So a table of the plain road's
@@ -134,6 +134,17 @@ struct Mismatch {
     }
 };
 
+// The published number of hands of each class, best first: straight flush,
+// four of a kind, full house, flush, straight, three of a kind, two pair, pair,
+// high card.
+void ExpectClassCounts(const std::array<long, 16>& categories, const std::array<long, 9>& counts) {
+    static constexpr uint8_t kClasses[9] = {HV::kStraightFlush, HV::kFourOfAKind, HV::kFullHouse,
+                                            HV::kFlush,         HV::kStraight,    HV::kThreeOfAKind,
+                                            HV::kTwoPair,       HV::kPair,        HV::kHighCard};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(categories[kClasses[i] >> 4], counts[i]) << "class " << int(kClasses[i]);
+}
+
 // Every five-card hand: the plain road gives the published class counts and
 // 7,462 different values, and the fast roads give the same values.
 TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
@@ -148,15 +159,7 @@ TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
             ++distinct;
         }
     }
-    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 40);
-    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 624);
-    EXPECT_EQ(categories[HV::kFullHouse >> 4], 3744);
-    EXPECT_EQ(categories[HV::kFlush >> 4], 5108);
-    EXPECT_EQ(categories[HV::kStraight >> 4], 10200);
-    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 54912);
-    EXPECT_EQ(categories[HV::kTwoPair >> 4], 123552);
-    EXPECT_EQ(categories[HV::kPair >> 4], 1098240);
-    EXPECT_EQ(categories[HV::kHighCard >> 4], 1302540);
+    ExpectClassCounts(categories, {40, 624, 3744, 5108, 10200, 54912, 123552, 1098240, 1302540});
     EXPECT_EQ(distinct, 7462);
 
     Mismatch mismatch;
@@ -178,6 +181,47 @@ TEST(PokerEvaluateExhaustive, EveryFiveCardHand) {
                     }
     });
     EXPECT_EQ(mismatch.count, 0) << mismatch.first;
+}
+
+// Every six-card hand: the published class counts, and the fast roads against
+// the plain road's six sub-hands.
+TEST(PokerEvaluateExhaustive, EverySixCardHand) {
+    const FiveCardTables& t = Tables();
+    Mismatch mismatch;
+    std::mutex totalsLock;
+    std::array<long, 16> categories{};
+    long hands = 0;
+    // One item per highest card.
+    Parallel(47, [&](int item) {
+        std::array<long, 16> myCategories{};
+        long myHands = 0;
+        PokerCardSet set;
+        int c[6];
+        c[5] = item + 5;
+        for (c[4] = 4; c[4] < c[5]; ++c[4])
+            for (c[3] = 3; c[3] < c[4]; ++c[3])
+                for (c[2] = 2; c[2] < c[3]; ++c[2])
+                    for (c[1] = 1; c[1] < c[2]; ++c[1])
+                        for (c[0] = 0; c[0] < c[1]; ++c[0]) {
+                            set.Clear();
+                            for (int i = 0; i < 6; ++i) set.Append(DeckCard(c[i]));
+                            const uint32_t high = Evaluate(set, PokerEvalFlags::High()).Packed();
+                            const uint32_t low = FastLow(set).Packed();
+                            uint32_t plainHigh, plainLow;
+                            PlainFromTable(t, c, 6, plainHigh, plainLow);
+                            if (high != plainHigh) mismatch.Report(c, 6, high, plainHigh, "high");
+                            if (low != plainLow) mismatch.Report(c, 6, low, plainLow, "low");
+                            ++myCategories[high >> 20];
+                            ++myHands;
+                        }
+        std::lock_guard<std::mutex> hold(totalsLock);
+        for (int i = 0; i < 16; ++i) categories[i] += myCategories[i];
+        hands += myHands;
+    });
+    EXPECT_EQ(mismatch.count, 0) << mismatch.first;
+    EXPECT_EQ(hands, 20358520);
+    ExpectClassCounts(categories,
+                      {1844, 14664, 165984, 205792, 361620, 732160, 2532816, 9730740, 6612900});
 }
 
 TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
@@ -272,15 +316,8 @@ TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
 
     EXPECT_EQ(mismatch.count, 0) << mismatch.first;
     EXPECT_EQ(hands, 133784560);
-    EXPECT_EQ(categories[HV::kStraightFlush >> 4], 41584);
-    EXPECT_EQ(categories[HV::kFourOfAKind >> 4], 224848);
-    EXPECT_EQ(categories[HV::kFullHouse >> 4], 3473184);
-    EXPECT_EQ(categories[HV::kFlush >> 4], 4047644);
-    EXPECT_EQ(categories[HV::kStraight >> 4], 6180020);
-    EXPECT_EQ(categories[HV::kThreeOfAKind >> 4], 6461620);
-    EXPECT_EQ(categories[HV::kTwoPair >> 4], 31433400);
-    EXPECT_EQ(categories[HV::kPair >> 4], 58627800);
-    EXPECT_EQ(categories[HV::kHighCard >> 4], 23294460);
+    ExpectClassCounts(categories, {41584, 224848, 3473184, 4047644, 6180020, 6461620, 31433400,
+                                   58627800, 23294460});
     long distinct = 0;
     for (uint64_t w : seen) distinct += __builtin_popcountll(w);
     EXPECT_EQ(distinct, 4824);

@@ -1,0 +1,249 @@
+#include "poker/evaluate_tables.h"
+
+#include "poker/card.h"
+#include "poker/evaluate.h"
+#include "poker/evaluate_reference.h"
+#include "poker/handvalue.h"
+
+namespace {
+
+using HV = PokerHandValue;
+using T = PokerEvalTables;
+
+constexpr int kRanks = 13;
+constexpr int kMaxOfARank = 4;
+
+// A rank multiset: the number of cards of each rank index.
+struct RankCounts {
+    uint8_t n[kRanks] = {};
+    int size = 0;
+};
+
+uint32_t Entry(HV v, int cards) {
+    return uint32_t(v.rank) | uint32_t(cards) << 8 | uint32_t(v.kickers) << 16;
+}
+
+HV ValueOf(uint32_t entry) {
+    HV v;
+    v.rank = static_cast<uint8_t>(entry);
+    v.kickers = static_cast<uint16_t>(entry >> 16);
+    return v;
+}
+
+// Calls fn(counts) for every multiset of the ranks first .. first + ranks - 1
+// with exactly `size` cards, at most four of a rank; the other ranks stay 0.
+template <class Fn>
+void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
+    RankCounts c;
+    auto walk = [&](auto&& self, int r, int left) -> void {
+        if (r == first + ranks - 1) {
+            if (left > kMaxOfARank) return;
+            c.n[r] = static_cast<uint8_t>(left);
+            c.size = size;
+            fn(c);
+            c.n[r] = 0;
+            return;
+        }
+        for (int k = 0; k <= kMaxOfARank && k <= left; ++k) {
+            c.n[r] = static_cast<uint8_t>(k);
+            self(self, r + 1, left - k);
+        }
+        c.n[r] = 0;
+    };
+    walk(walk, first, size);
+}
+
+uint32_t LowerKey(const RankCounts& c) {
+    uint32_t key = 0;
+    for (int r = 0; r < T::kLowerRanks; ++r) key += c.n[r] * T::kWeights[r];
+    return key;
+}
+
+uint32_t UpperKey(const RankCounts& c) {
+    uint32_t key = 0;
+    for (int r = 0; r < T::kUpperRanks; ++r) key += c.n[T::kLowerRanks + r] * T::kWeights[r];
+    return key;
+}
+
+void FillCardKeys(T& t) {
+    for (int b = 0; b < 256; ++b) {
+        const PokerCard c(static_cast<uint8_t>(b));
+        if (!c.IsDeckCard()) {
+            t.cardKeys[b] = T::kOddCard;
+            t.cardBits[b] = 0;
+            continue;
+        }
+        t.cardBits[b] = uint64_t(1) << (16 * ((c.Suit() >> 4) - 1) + c.Rank());
+        const int r = c.Rank();
+        const uint64_t weight = r < T::kLowerRanks
+                                    ? uint64_t(T::kWeights[r]) << T::kLowerShift
+                                    : uint64_t(T::kWeights[r - T::kLowerRanks]) << T::kUpperShift;
+        const int suit = (c.Suit() >> 4) - 1;
+        t.cardKeys[b] = weight | uint64_t(1) << (4 * suit);
+    }
+}
+
+// Lower multisets numbered by size; upper multisets get blocks of the lower
+// ones that fit beside them.
+void FillSlots(T& t) {
+    for (uint16_t& number : t.lowerNumber) number = 0;  // sums of no multiset
+    for (uint32_t& block : t.upperBlock) block = 0;
+    int fitting[T::kMaxCards + 1];  // lower multisets of at most s cards
+    int number = 0;
+    for (int s = 0; s <= T::kMaxCards; ++s) {
+        ForEachMultiset(0, T::kLowerRanks, s, [&](const RankCounts& c) {
+            t.lowerNumber[LowerKey(c)] = static_cast<uint16_t>(number++);
+        });
+        fitting[s] = number;
+    }
+    uint32_t slot = 0;
+    for (int s = 0; s <= T::kMaxCards; ++s) {
+        ForEachMultiset(T::kLowerRanks, T::kUpperRanks, s, [&](const RankCounts& c) {
+            t.upperBlock[UpperKey(c)] = slot;
+            slot += fitting[T::kMaxCards - s];
+        });
+    }
+}
+
+uint32_t Slot(const T& t, const RankCounts& c) {
+    return t.upperBlock[UpperKey(c)] + t.lowerNumber[LowerKey(c)];
+}
+
+// Cards for the multiset, the suits dealt round in rank order so that no suit
+// holds more than two of at most seven cards (and copies of a rank differ).
+int CardsOf(const RankCounts& c, uint8_t* out) {
+    int k = 0;
+    for (int r = 0; r < kRanks; ++r)
+        for (int i = 0; i < c.n[r]; ++i, ++k)
+            out[k] =
+                PokerCard::Make(static_cast<uint8_t>(r), static_cast<uint8_t>(16 * (k % 4 + 1)))
+                    .byte;
+    return k;
+}
+
+// Up to five cards straight from the plain road; more as the best high and the
+// least low of the multisets one card smaller, which hold every sub-hand.
+void FillRankValues(T& t) {
+    for (int size = 0; size <= T::kMaxCards; ++size) {
+        ForEachMultiset(0, kRanks, size, [&](const RankCounts& c) {
+            HV high;
+            HV low;
+            if (size <= 5) {
+                uint8_t cards[5];
+                const int n = CardsOf(c, cards);
+                high = EvaluateReferenceFive(cards, n, PokerEvalFlags::High());
+                low = EvaluateReferenceFive(cards, n, PokerEvalFlags::AceToFiveLow());
+            } else {
+                high = HV::Empty();
+                low = HV::WorstLow();
+                RankCounts smaller = c;
+                smaller.size = size - 1;
+                for (int r = 0; r < kRanks; ++r) {
+                    if (c.n[r] == 0) continue;
+                    --smaller.n[r];
+                    const uint32_t s = Slot(t, smaller);
+                    if (ValueOf(t.high[s]) > high) high = ValueOf(t.high[s]);
+                    if (ValueOf(t.low[s]) < low) low = ValueOf(t.low[s]);
+                    ++smaller.n[r];
+                }
+            }
+            const uint32_t s = Slot(t, c);
+            t.high[s] = Entry(high, size);
+            t.low[s] = Entry(low, size);
+        });
+    }
+}
+
+// Five suited cards from the plain road, six and seven as the best of the
+// masks one card smaller (each smaller than the mask, so already filled).
+void FillFlushValues(T& t) {
+    for (uint32_t m = 0; m < T::kSuitMasks; ++m) {
+        const int bits = __builtin_popcount(m);
+        if (bits < 5 || bits > T::kMaxCards) {
+            t.flush[m] = 0;
+            continue;
+        }
+        HV best = HV::Empty();
+        if (bits == 5) {
+            uint8_t cards[5];
+            int k = 0;
+            for (int r = 0; r < kRanks; ++r)
+                if ((m >> r) & 1)
+                    cards[k++] = PokerCard::Make(static_cast<uint8_t>(r), PokerCard::kSuit16).byte;
+            best = EvaluateReferenceFive(cards, 5, PokerEvalFlags::High());
+        } else {
+            for (uint32_t rest = m; rest != 0; rest &= rest - 1) {
+                const HV v = ValueOf(t.flush[m & ~(rest & -rest)]);
+                if (v > best) best = v;
+            }
+        }
+        t.flush[m] = Entry(best, bits);
+    }
+}
+
+}  // namespace
+
+void BuildPokerEvalTables(PokerEvalTables& t) {
+    FillCardKeys(t);
+    FillSlots(t);
+    FillRankValues(t);
+    FillFlushValues(t);
+}
+
+PokerEvalTables gPokerEvalTables;
+
+void FillPokerEvalTables() {
+    static const bool filled = [] {
+        BuildPokerEvalTables(gPokerEvalTables);
+        return true;
+    }();
+    (void)filled;
+}
+
+namespace {
+
+// Filled before main: the game's threads then only ever read them.
+const bool kFilledAtStart = (FillPokerEvalTables(), true);
+
+}  // namespace
+
+uint32_t PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum) {
+    const int suit = __builtin_ctzll(sum & T::kFiveSuited) / 4;  // the counter that passed 7
+    uint64_t word = 0;
+    for (int i = 0; i < n; ++i) word |= gPokerEvalTables.cardBits[cards[i]];
+    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
+    const uint32_t suited = ((sum >> (4 * suit)) & 0xF) - 3;
+    return gPokerEvalTables.flush[ranks] ^ suited << 8;
+}
+
+namespace {
+
+// The key sum of any set of up to seven cards, false for more.
+bool KeySum(const PokerCardSet& cards, uint64_t& sum) {
+    FillPokerEvalTables();
+    const int n = cards.Count();
+    if (n > T::kMaxCards) return false;
+    const uint8_t* b = cards.Bytes();
+    sum = T::kKeyStart;
+    for (int i = 0; i < n; ++i) sum += gPokerEvalTables.cardKeys[b[i]];
+    return true;
+}
+
+}  // namespace
+
+bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
+    uint64_t sum;
+    if (!KeySum(cards, sum)) return false;
+    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
+        if ((sum & T::kOddCards) != 0) return false;
+        bits = PokerSuitedBits(cards.Bytes(), cards.Count(), sum);
+        return (bits & T::kEntryCards) == 0;
+    }
+    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards.Count(), bits);
+}
+
+bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits) {
+    uint64_t sum;
+    if (!KeySum(cards, sum) || (sum & T::kOddCards) != 0) return false;
+    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards.Count(), bits);
+}

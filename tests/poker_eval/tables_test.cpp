@@ -1,0 +1,170 @@
+// The evaluator's tables: every rank multiset has a slot of its own, a rank
+// held five times (only possible with a card held twice) never reads as a
+// hand, and the hands the table road must hand over (bytes that are no card,
+// jokers, cards held twice, seven cards kept on the heap) still get the plain
+// road's values.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "poker/evaluate.h"
+#include "poker/evaluate_reference.h"
+#include "poker/evaluate_tables.h"
+#include "poker_cards.h"
+
+using poker_test::Cards;
+using poker_test::DeckCard;
+using HV = PokerHandValue;
+using T = PokerEvalTables;
+
+namespace {
+
+constexpr int kRanks = 13;
+
+// Calls fn(counts, cards) for every rank multiset of at most seven cards with
+// at most `most` of a rank.
+template <class Fn>
+void ForEachMultiset(int most, Fn&& fn) {
+    int counts[kRanks] = {};
+    auto walk = [&](auto&& self, int r, int cards) -> void {
+        if (r == kRanks) {
+            fn(counts, cards);
+            return;
+        }
+        for (int k = 0; k <= most && cards + k <= T::kMaxCards; ++k) {
+            counts[r] = k;
+            self(self, r + 1, cards + k);
+        }
+        counts[r] = 0;
+    };
+    walk(walk, 0, 0);
+}
+
+// The two weighted sums of a multiset, placed as in a key sum.
+uint64_t SumOf(const int* counts) {
+    uint64_t lower = 0;
+    uint64_t upper = 0;
+    for (int r = 0; r < T::kLowerRanks; ++r) lower += counts[r] * T::kWeights[r];
+    for (int r = 0; r < T::kUpperRanks; ++r) upper += counts[T::kLowerRanks + r] * T::kWeights[r];
+    return lower << T::kLowerShift | upper << T::kUpperShift;
+}
+
+TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
+    FillPokerEvalTables();
+    std::vector<int> owner(T::kRankSets, -1);
+    int multisets = 0;
+    ForEachMultiset(4, [&](const int* counts, int cards) {
+        const uint32_t slot = PokerRankSlot(SumOf(counts));
+        ASSERT_LT(slot, uint32_t(T::kRankSets));
+        EXPECT_EQ(owner[slot], -1) << "slot " << slot << " taken twice";
+        owner[slot] = multisets++;
+        EXPECT_EQ((gPokerEvalTables.high[slot] >> 8) & 0xFF, uint32_t(cards));
+        EXPECT_EQ((gPokerEvalTables.low[slot] >> 8) & 0xFF, uint32_t(cards));
+    });
+    EXPECT_EQ(multisets, T::kRankSets);
+}
+
+// A key sum counts a card held twice twice. Five or more of a rank make a
+// multiset that has no slot; its sums must lead to an entry of fewer cards.
+TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
+    FillPokerEvalTables();
+    int multisets = 0;
+    ForEachMultiset(T::kMaxCards, [&](const int* counts, int cards) {
+        bool fiveOfARank = false;
+        for (int r = 0; r < kRanks; ++r) fiveOfARank = fiveOfARank || counts[r] >= 5;
+        if (!fiveOfARank) return;
+        ++multisets;
+        const uint64_t sum = SumOf(counts);
+        uint32_t bits;
+        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards, bits))
+            << cards;
+        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards, bits))
+            << cards;
+    });
+    EXPECT_EQ(multisets, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
+}
+
+// Before the tables are filled they hold zeros, which never pass for the value
+// of seven cards.
+TEST(PokerEvalTables, ZerosAreNoValue) {
+    static const uint32_t zeros[T::kRankSets] = {};
+    FillPokerEvalTables();
+    ForEachMultiset(4, [&](const int* counts, int cards) {
+        uint32_t bits;
+        if (cards == T::kMaxCards) {
+            ASSERT_FALSE(PokerEntryBits(zeros[PokerRankSlot(SumOf(counts))], T::kMaxCards, bits));
+        }
+    });
+}
+
+PokerCardSet OnTheHeap(const PokerCardSet& cards) {
+    PokerCardSet grown = cards;
+    for (int i = grown.Count(); i < 8; ++i) grown.Append(PokerCard());
+    while (grown.Count() > cards.Count()) grown.Remove(PokerCard());
+    return grown;
+}
+
+void ExpectPlainValues(const PokerCardSet& cards, const std::string& what) {
+    const HV high = EvaluateReference(cards, PokerEvalFlags::High());
+    const HV low = EvaluateReference(cards, PokerEvalFlags::AceToFiveLow());
+    EXPECT_EQ(EvaluateHigh(cards), high) << what;
+    EXPECT_EQ(Evaluate(cards, PokerEvalFlags::High()), high) << what;
+    EXPECT_EQ(FastLow(cards), low) << what;
+    EXPECT_EQ(Evaluate(cards, PokerEvalFlags::AceToFiveLow()), low) << what;
+}
+
+TEST(PokerEvaluate, HandsTheTableRoadHandsOver) {
+    struct Row {
+        const char* what;
+        const char* cards;
+    };
+    const Row rows[] = {
+        {"an ace held five times", "As As As As As Kd Qc"},
+        {"five aces, four of them real", "As Ah Ad Ac As Kd Qc"},
+        {"seven times the same card", "7h 7h 7h 7h 7h 7h 7h"},
+        {"a card held twice in the flush suit", "As As Ks Qs Js Ts 2d"},
+        {"only four spades once the twice-held one counts once", "As As Ks Qs Js 2d 3c"},
+        {"a card held twice beside a flush", "As Ks Qs Js 9s 2d 2d"},
+        {"a pair made of one card", "2d 2d 3c 4h 5s 9c Kd"},
+        {"no card in the middle", "As Kd -- Qh Jc 9s 8d"},
+        {"jokers", "WJ AJ 2c 7h 9d Kc Kd"},
+        {"a wild joker in a flush", "WJ 2s 5s 8s Js Ks 3d"},
+        {"six cards and a joker", "As Ad Ah Kc Kd 5s WJ"},
+    };
+    for (const Row& r : rows) {
+        ExpectPlainValues(Cards(r.cards), r.what);
+        ExpectPlainValues(OnTheHeap(Cards(r.cards)), std::string(r.what) + ", on the heap");
+    }
+    // Bytes that are neither deck cards nor jokers: the plain road leaves them out.
+    for (uint8_t odd : {0x00, 0x0C, 0x0D, 0x1D, 0x1F, 0x50, 0x5C, 0x70, 0xC3, 0xFE, 0xFF}) {
+        PokerCardSet cards = Cards("As Ks Qs Js 9h 9d");
+        cards.Append(PokerCard(odd));
+        ExpectPlainValues(cards, "odd byte " + std::to_string(odd));
+    }
+}
+
+// Random seven-card sets, each spoiled in one way: a card taken twice, a byte
+// that is no card, a joker, or kept on the heap; flushes drawn often.
+TEST(PokerEvaluate, SpoiledSevenCardSetsTakeThePlainValues) {
+    std::mt19937 rng(4711);
+    for (int trial = 0; trial < 1200; ++trial) {
+        std::vector<int> deck(52);
+        for (int i = 0; i < 52; ++i) deck[i] = i;
+        std::shuffle(deck.begin(), deck.begin() + (trial % 2 == 0 ? 52 : 13), rng);
+        PokerCardSet cards;
+        for (int i = 0; i < 7; ++i) cards.Append(DeckCard(deck[i % (trial % 2 == 0 ? 7 : 6)]));
+        const int spoil = trial / 2 % 4;  // odd trials also hold one card twice
+        if (spoil == 1 || spoil == 2) {
+            cards.Remove(cards[6]);
+            cards.Append(spoil == 1 ? PokerCard(PokerCard::kWildJoker)
+                                    : PokerCard(static_cast<uint8_t>(rng() & 0xFF)));
+        } else if (spoil == 3) {
+            cards = OnTheHeap(cards);
+        }
+        ExpectPlainValues(cards, "trial " + std::to_string(trial));
+    }
+}
+
+}  // namespace
