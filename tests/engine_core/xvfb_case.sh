@@ -28,12 +28,17 @@ done
 
 case "$what" in
 first_frame)
+    # Opening the screen can replace the window system's window behind the game's (a
+    # renderer that needs another visual): the window found first may be gone, so each
+    # look takes every window of the game's title.
     for _ in $(seq 1 50); do
-        if python3 "$here/xgrab.py" "$win" presented 2>/dev/null; then
-            kill -TERM $pid
-            wait $pid
-            exit $?
-        fi
+        for win in $(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino"' | awk '{print $1}'); do
+            if python3 "$here/xgrab.py" "$win" presented 2>/dev/null; then
+                kill -TERM $pid
+                wait $pid
+                exit $?
+            fi
+        done
         sleep 0.1
     done
     echo "window $win still shows nothing"
