@@ -18,6 +18,7 @@
 #include "engine/scene/room.h"
 #include "host/ini.h"
 #include "host/nullbackend.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 
@@ -95,16 +96,7 @@ protected:
     }
 };
 
-host::Message Input(host::Message::Kind kind, int32_t x = 0, int32_t y = 0, int32_t key = 0,
-                    uint32_t flags = 0) {
-    host::Message m;
-    m.kind = kind;
-    m.x = x;
-    m.y = y;
-    m.key = key;
-    m.flags = flags;
-    return m;
-}
+using testsupport::Input;
 
 TEST_F(EngineApp, RunsOnTheNullBackEndTakesInputPaintsAndQuitsThroughTheMessageRoad) {
     host::null::Frame frame;
@@ -112,11 +104,11 @@ TEST_F(EngineApp, RunsOnTheNullBackEndTakesInputPaintsAndQuitsThroughTheMessageR
     g_onPass = [&](int pass) {
         lastPass = pass;
         if (pass == 3) {
-            host::null::Inject(Input(host::Message::kLButtonDown, 100, 120, 0,
+            host::null::Inject(Input(host::Message::kLButtonDown, 100, 120,
                                      host::kFlagLeftButton | host::kFlagShift));
             host::null::Inject(Input(host::Message::kLButtonUp, 100, 120));
-            host::null::Inject(Input(host::Message::kKeyDown, 0, 0, 0x41));
-            host::null::Inject(Input(host::Message::kChar, 0, 0, 'a'));
+            host::null::Inject(Input(host::Message::kKeyDown, 0, 0, 0, 0x41));
+            host::null::Inject(Input(host::Message::kChar, 0, 0, 0, 'a'));
         }
         if (pass == 6) frame = host::null::PresentedFrame();
         if (pass == 8) host::null::Inject(Input(host::Message::kClose));

@@ -21,6 +21,7 @@
 #include "host/folders.h"
 #include "host/nullbackend.h"
 #include "tests/engine_scene/scene_fixture.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/golden.h"
 #include "tools/packer/volwriter.h"
 
@@ -72,7 +73,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Writes the settings and archives, runs the application to its end; its exit code.
 int RunApplication(RunPlan& plan) {
-    if (!host::null::Start()) return -1;
     // The archives the settings name: the test views, and an empty audio archive.
     const std::string folder = host::ConfigFolder("tromble");
     std::filesystem::create_directories(folder);
@@ -80,17 +80,9 @@ int RunApplication(RunPlan& plan) {
     packer::BuildVolume({}, empty, error);
     WriteFile(folder + "/scene.vol", TestViewVolume());
     WriteFile(folder + "/audio.vol", empty);
-    WriteFile(folder + "/tromble.ini", "[Settings]\nResourcePath=" + folder +
-                                           "/scene.vol\nAudioPath=" + folder +
-                                           "/audio.vol\nSyncPath=" + folder + "/none.vol\n");
     g_plan = &plan;
-    VApplication::SetGameFactory(&MakeGame);
-    int exitCode = -1;
-    {
-        Application app;
-        exitCode = app.Run();
-    }
-    VApplication::SetGameFactory(nullptr);
+    const int exitCode = testsupport::RunApplication(
+        &MakeGame, {folder + "/scene.vol", folder + "/audio.vol", folder + "/none.vol"});
     g_plan = nullptr;
     return exitCode;
 }

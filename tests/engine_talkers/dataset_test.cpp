@@ -5,8 +5,6 @@
 // the null back end: its frames at three fixed passes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +18,9 @@
 #include "engine/widgets/dialog.h"
 #include "engine/widgets/popupmenu.h"
 #include "engine/widgets/text.h"
-#include "host/folders.h"
 #include "host/nullbackend.h"
 #include "tests/engine_talkers/talker_fixture.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/golden.h"
 #include "tools/testroom/testroom.h"
 
@@ -213,22 +211,10 @@ public:
 qorGame* MakeFramedGame() { return new FramedTestRoomGame(); }
 
 TEST(EngineTestRoom, ShowsTheSameFramesOnTheNullBackEnd) {
-    ASSERT_TRUE(host::null::Start());
-    const std::string folder = host::ConfigFolder("tromble");
-    std::filesystem::create_directories(folder);
-    const std::string data = TROMBLE_DATA_DIR;
-    std::ofstream(folder + "/tromble.ini", std::ios::trunc)
-        << "[Settings]\nResourcePath=" << data << "/resource.vol\nAudioPath=" << data
-        << "/audio.vol\nSyncPath=" << data << "/sync.vol\n";
     TakenFrames run;
     g_run = &run;
-    VApplication::SetGameFactory(&MakeFramedGame);
-    int exitCode = -1;
-    {
-        Application app;
-        exitCode = app.Run();
-    }
-    VApplication::SetGameFactory(nullptr);
+    const int exitCode =
+        testsupport::RunApplication(&MakeFramedGame, testsupport::DataSetIn(TROMBLE_DATA_DIR));
     g_run = nullptr;
     EXPECT_EQ(exitCode, 0);
     ASSERT_EQ(run.frames.size(), 3u);

@@ -4,8 +4,6 @@
 // Yes ends it with exit code 0.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +11,9 @@
 #include "engine/scene/script.h"
 #include "engine/widgets/dialog.h"
 #include "engine/widgets/text.h"
-#include "host/folders.h"
 #include "host/nullbackend.h"
 #include "tests/engine_widgets/empty_room_game.h"
+#include "tests/support/engine_run.h"
 
 namespace {
 
@@ -25,23 +23,6 @@ struct QuitRun {
     int passes = 0;
 };
 QuitRun* g_run = nullptr;
-
-host::Message Input(host::Message::Kind kind, int32_t x = 0, int32_t y = 0, uint32_t flags = 0,
-                    int32_t key = 0) {
-    host::Message m;
-    m.kind = kind;
-    m.x = x;
-    m.y = y;
-    m.flags = flags;
-    m.key = key;
-    return m;
-}
-
-void ClickAt(int32_t x, int32_t y) {
-    host::null::SetPointer(x, y);
-    host::null::Inject(Input(host::Message::kLButtonDown, x, y, host::kFlagLeftButton));
-    host::null::Inject(Input(host::Message::kLButtonUp, x, y, host::kFlagLeftButton));
-}
 
 // The quit dialog's buttons in the window: the box at (160, 120), Yes at (18, 100) and
 // No at (172, 100), 104 x 40.
@@ -64,11 +45,12 @@ public:
         g_run->seen.push_back(GameState());
         switch (pass / 3) {
         case 1:  // Alt+F4
-            host::null::Inject(Input(host::Message::kSysKeyDown, 0, 0, host::kFlagAlt, 0x73));
+            host::null::Inject(
+                testsupport::Input(host::Message::kSysKeyDown, 0, 0, host::kFlagAlt, 0x73));
             break;
-        case 2: ClickAt(kNoX, kButtonsY); break;
-        case 3: host::null::Inject(Input(host::Message::kClose)); break;
-        case 4: ClickAt(kYesX, kButtonsY); break;
+        case 2: testsupport::ClickAt(kNoX, kButtonsY); break;
+        case 3: host::null::Inject(testsupport::Input(host::Message::kClose)); break;
+        case 4: testsupport::ClickAt(kYesX, kButtonsY); break;
         default: break;
         }
         if (pass > 60) qorGame::Instance()->Quit(true);  // the test failed: end it anyway
@@ -86,22 +68,10 @@ public:
 qorGame* MakeGame() { return new PlayedGame(); }
 
 TEST(EngineWidgetsQuit, AltF4AndTheCloseAskAndTheAnswersAreKept) {
-    ASSERT_TRUE(host::null::Start());
-    const std::string folder = host::ConfigFolder("tromble");
-    std::filesystem::create_directories(folder);
-    const std::string data = TROMBLE_DATA_DIR;
-    std::ofstream(folder + "/tromble.ini")
-        << "[Settings]\nResourcePath=" << data << "/resource.vol\nAudioPath=" << data
-        << "/audio.vol\nSyncPath=" << data << "/sync.vol\n";
     QuitRun run;
     g_run = &run;
-    VApplication::SetGameFactory(&MakeGame);
-    int exitCode = -1;
-    {
-        Application app;
-        exitCode = app.Run();
-    }
-    VApplication::SetGameFactory(nullptr);
+    const int exitCode =
+        testsupport::RunApplication(&MakeGame, testsupport::DataSetIn(TROMBLE_DATA_DIR));
     g_run = nullptr;
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(run.seen, (std::vector<std::string>{"playing", "asking: Leaving Velko Casino",
