@@ -13,6 +13,7 @@
 #include "host/ini.h"
 #include "host/instance.h"
 #include "testdir.h"
+#include "tests/support/userfolders.h"
 
 namespace {
 
@@ -246,17 +247,98 @@ TEST(HostInstance, SecondLockSeesTheFirst) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(HostInstance, SymbolicLinkInPlaceOfTheLockIsNotFollowed) {
-    setenv("XDG_RUNTIME_DIR", FreshTestFolder("HostInstanceLinkRun").c_str(), 1);
-    std::string folder = host::RuntimeFolder("tromble");
-    std::string target = FreshTestFolder("HostInstanceLink") + "/target";
-    std::string link = folder + "/linked.lock";
-    ::unlink(link.c_str());
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    host::InstanceLock lock("linked");
-    EXPECT_TRUE(lock.Failed());
-    EXPECT_FALSE(std::filesystem::exists(target));
-    ::unlink(link.c_str());
+namespace {
+
+// The per-user folders of a lock test: a runtime folder and a state folder of the
+// child's, each with the "tromble" folder that the lock file goes into.
+struct LockFolders {
+    explicit LockFolders(const std::string& name)
+        : scratch(name),
+          run(scratch.Folder("run")),
+          state(scratch.Folder("state")),
+          runLock(scratch.Folder("run/tromble") + "/Velko_Lock.lock"),
+          stateLock(scratch.Folder("state/tromble") + "/Velko_Lock.lock"),
+          environment({{"XDG_RUNTIME_DIR", run}, {"XDG_STATE_HOME", state}}) {}
+    testsupport::ScratchFolder scratch;
+    std::string run, state, runLock, stateLock;
+    testsupport::ScopedEnvironment environment;
+};
+
+// What can stand where a lock file should be made.
+enum class Obstacle { None, Folder, DanglingLink, UnwritableFolder };
+
+void Obstruct(Obstacle obstacle, const std::string& lockFile) {
+    const std::string folder = lockFile.substr(0, lockFile.rfind('/'));
+    switch (obstacle) {
+    case Obstacle::None: break;
+    case Obstacle::Folder:
+        ASSERT_EQ(mkdir(lockFile.c_str(), 0700), 0);
+        ASSERT_TRUE(testsupport::GiveToChild(lockFile));
+        break;
+    case Obstacle::DanglingLink:
+        ASSERT_EQ(symlink((folder + "/missing-target").c_str(), lockFile.c_str()), 0);
+        ASSERT_TRUE(testsupport::GiveToChild(lockFile));
+        break;
+    case Obstacle::UnwritableFolder: ASSERT_EQ(chmod(folder.c_str(), 0500), 0); break;
+    }
+}
+
+}  // namespace
+
+// A lock file that cannot be made in the runtime folder must not let a second copy in:
+// the lock moves to the state folder, where every copy looks next. Only when neither
+// place serves does the holder hold nothing (and is told so). The locks are taken by an
+// unprivileged child, for which an unwritable folder is unwritable.
+TEST(HostInstance, AnUnusableRuntimeFolderFallsBackToTheStateFolder) {
+    struct Case {
+        const char* name;
+        Obstacle inRuntime, inState;
+        bool held;  // false: neither place serves
+    } cases[] = {
+        {"nothing in the way", Obstacle::None, Obstacle::None, true},
+        {"a folder in the lock's place", Obstacle::Folder, Obstacle::None, true},
+        {"a dangling link in the lock's place", Obstacle::DanglingLink, Obstacle::None, true},
+        {"an unwritable runtime folder", Obstacle::UnwritableFolder, Obstacle::None, true},
+        {"folders in both places", Obstacle::Folder, Obstacle::Folder, false},
+        {"a link and an unwritable folder", Obstacle::DanglingLink, Obstacle::UnwritableFolder,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockFolders folders("lock");
+        Obstruct(c.inRuntime, folders.runLock);
+        Obstruct(c.inState, folders.stateLock);
+        const std::string expectedPath =
+            c.inRuntime == Obstacle::None ? folders.runLock : folders.stateLock;
+        // Each check that fails in the child gives its number as the child's result.
+        const int failed = testsupport::RunUnprivileged([&]() -> int {
+            host::InstanceLock first("Velko/Lock");
+            if (first.AlreadyExisted()) return 1;
+            if (first.Failed() != !c.held) return 2;
+            if (!c.held) {
+                // The reasons name both places.
+                const std::string& p = first.Problem();
+                if (p.find(folders.runLock) == std::string::npos ||
+                    p.find(folders.stateLock) == std::string::npos || !first.Path().empty())
+                    return 3;
+                return 0;
+            }
+            if (first.Path() != expectedPath) return 4;
+            if ((c.inRuntime == Obstacle::None) != first.Problem().empty()) return 5;
+            host::InstanceLock second("Velko/Lock");
+            if (!second.AlreadyExisted() || second.Failed()) return 6;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        // A link is never followed: its target is not made.
+        EXPECT_FALSE(std::filesystem::exists(folders.run + "/tromble/missing-target"));
+        if (c.held) {
+            struct stat st;
+            ASSERT_EQ(lstat(expectedPath.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
 }
 
 TEST(HostFolders, FollowTheEnvironment) {
