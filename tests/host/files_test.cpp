@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/atomicfile.h"
@@ -149,6 +150,82 @@ TEST_F(HostIni, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(FilesIn(dir_), 1u);
 }
 
+// Counts the steps of the atomic writer and the reads of whole files (through the
+// writer's step hook) for a scope.
+class StepCount {
+public:
+    StepCount() {
+        host::SetAtomicWriteFault([this](const char* step) {
+            ++counts_[step];
+            return true;
+        });
+    }
+    ~StepCount() { host::SetAtomicWriteFault(nullptr); }
+    int Of(const std::string& step) const {
+        auto it = counts_.find(step);
+        return it == counts_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, int> counts_;
+};
+
+// A snapshot reads its file once, however many lookups follow, and keeps answering from
+// what it read; a missing file answers every default.
+TEST_F(HostIni, ASnapshotIsOneReadAndAnswersFromIt) {
+    Write("[Settings]\nA=1\nB = \"two\"\n[Other]\nA=x\n[settings]\nC=late\n");
+    StepCount count;
+    const host::IniSnapshot snapshot = host::IniSnapshot::Read(path_);
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {{"settings", "a", "1"},   {" SETTINGS ", "B", "two"}, {"Other", "A", "x"},
+                 {"Settings", "C", "DEF"}, {"None", "A", "DEF"},       {"Settings", "", "DEF"},
+                 {"", "A", "DEF"}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(snapshot.Get(c.section, c.key, "DEF"), c.expected)
+                << c.section << "/" << c.key;
+    EXPECT_EQ(count.Of("read"), 1);
+    Write("[Settings]\nA=changed\n");
+    EXPECT_EQ(snapshot.Get("Settings", "A", "DEF"), "1");
+    EXPECT_EQ(Get("Settings", "A"), "changed");
+    EXPECT_EQ(host::IniSnapshot::Read(dir_ + "/missing.ini").Get("Settings", "A", "DEF"), "DEF");
+    EXPECT_EQ(host::IniSnapshot().Get("Settings", "A", "DEF"), "DEF");
+}
+
+// Several keys written in one step give the file that writing them one at a time gives,
+// whatever the file looks like; the step reads the file once and replaces it once.
+TEST_F(HostIni, ABatchGivesWhatOneWriteAtATimeGives) {
+    const char* files[] = {
+        "",
+        "[S]\nA=1\nB=2\n",
+        "[S]\nA=1",  // no line end at the end
+        "\xEF\xBB\xBF[S]\r\n  b = old  \r\n\r\n; note\r\n[T]\r\nA=t\r\n",
+        "[T]\nA=t\n[S]\n\n[S]\nA=second\n",  // an empty section, then another of the name
+        "[T]\nA=t",                          // the section is missing
+        "; only a comment",
+        "[S]\nA=1\nA=2\nnoequals\n  \n[U]\n",
+    };
+    const std::vector<host::IniEntry> entries = {{"A", "10"}, {"New", "n"},  {" b ", "20"},
+                                                 {"a", "11"}, {"Later", ""}, {"NEW", "m"}};
+    for (const char* before : files) {
+        SCOPED_TRACE(before);
+        Write(before);
+        for (const host::IniEntry& e : entries)
+            ASSERT_TRUE(host::WritePrivateProfileString("S", e.first, e.second, path_));
+        const std::string oneAtATime = Slurp(path_);
+
+        Write(before);
+        {
+            StepCount count;
+            ASSERT_TRUE(host::WritePrivateProfileStrings("S", entries, path_));
+            EXPECT_EQ(count.Of("read"), 1);
+            EXPECT_EQ(count.Of("rename"), 1);
+        }
+        EXPECT_EQ(Slurp(path_), oneAtATime);
+    }
+}
+
 TEST(HostAtomicFile, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
     std::string dir = FreshTestFolder("HostAtomicFileFaults");
     std::string path = dir + "/data.bin";
@@ -168,6 +245,57 @@ TEST(HostAtomicFile, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
     }
     ASSERT_TRUE(host::WriteFileAtomic(path, std::string("new\0bytes", 9)));
     EXPECT_EQ(Slurp(path), std::string("new\0bytes", 9));
+}
+
+// A save cut short by a kill leaves "<name>.tmp.<process>.<n>" beside the file: the
+// clean-up removes exactly those of writers that are gone, and nothing else.
+TEST(HostAtomicFile, LeftoverTemporariesOfGoneWritersAreRemoved) {
+    const std::string dir = FreshTestFolder("HostAtomicFileLeftovers");
+    const std::string path = dir + "/tromble.ini";
+    ASSERT_TRUE(host::WriteFileAtomic(path, "[S]\nA=1\n"));
+    // No process can have a number above the system's largest (2^22).
+    const std::string gone = "4194305", running = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        enum { File, Folder, Link } kind;
+        bool removed;
+    } cases[] = {
+        {"tromble.ini.tmp." + gone + ".0", Case::File, true},
+        {"tromble.ini.tmp." + gone + ".17", Case::File, true},
+        {"tromble.ini.tmp.99999999999999999999.3", Case::File, true},  // no such process
+        {"tromble.ini.tmp." + running + ".1", Case::File, false},      // still writing
+        {"tromble.ini.tmp." + gone, Case::File, false},                // not a name we make
+        {"tromble.ini.tmp." + gone + ".", Case::File, false},
+        {"tromble.ini.tmp." + gone + ".x", Case::File, false},
+        {"tromble.ini.tmp.0" + gone + ".1", Case::File, false},
+        {"tromble.ini.tmp..1", Case::File, false},
+        {"tromble.ini.tmp.-5.1", Case::File, false},
+        {"other.ini.tmp." + gone + ".0", Case::File, false},  // another file's
+        {"xtromble.ini.tmp." + gone + ".0", Case::File, false},
+        {"tromble.ini.tmp." + gone + ".2", Case::Folder, false},
+        {"tromble.ini.tmp." + gone + ".3", Case::Link, false},
+        {"tromble.ini.bak", Case::File, false},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir + "/" + c.name;
+        switch (c.kind) {
+        case Case::File: ASSERT_TRUE(host::WriteFileAtomic(p, "partial")) << c.name; break;
+        case Case::Folder: ASSERT_EQ(mkdir(p.c_str(), 0700), 0); break;
+        case Case::Link: ASSERT_EQ(symlink(path.c_str(), p.c_str()), 0); break;
+        }
+    }
+    // Only the file's own folder is looked at.
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/sub"));
+    ASSERT_TRUE(host::WriteFileAtomic(dir + "/sub/tromble.ini.tmp." + gone + ".0", "x"));
+
+    EXPECT_EQ(host::RemoveLeftoverTemporaries(path), 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + c.name)),
+                  c.removed)
+            << c.name;
+    EXPECT_EQ(Slurp(path), "[S]\nA=1\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/sub/tromble.ini.tmp." + gone + ".0"));
+    EXPECT_EQ(host::RemoveLeftoverTemporaries(dir + "/missing-folder/tromble.ini"), 0);
 }
 
 TEST(HostAtomicFile, ModesAndErrors) {
