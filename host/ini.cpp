@@ -137,6 +137,8 @@ bool IniSnapshot::Before(const KeyLine& a, const KeyLine& b) {
 }
 
 IniSnapshot::~IniSnapshot() = default;
+IniSnapshot::IniSnapshot(IniSnapshot&&) noexcept = default;
+IniSnapshot& IniSnapshot::operator=(IniSnapshot&&) noexcept = default;
 
 IniSnapshot IniSnapshot::Read(const std::string& path) {
     std::string text;

@@ -36,6 +36,8 @@ public:
     IniSnapshot();
     explicit IniSnapshot(std::string text);
     ~IniSnapshot();
+    IniSnapshot(IniSnapshot&&) noexcept;
+    IniSnapshot& operator=(IniSnapshot&&) noexcept;
     // Reads the file once; a missing or unreadable one reads as no file.
     static IniSnapshot Read(const std::string& path);
 

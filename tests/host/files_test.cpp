@@ -175,7 +175,8 @@ private:
 TEST_F(HostIni, ASnapshotIsOneReadAndAnswersFromIt) {
     Write("[Settings]\nA=1\nB = \"two\"\n[Other]\nA=x\n[settings]\nC=late\n");
     StepCount count;
-    const host::IniSnapshot snapshot = host::IniSnapshot::Read(path_);
+    host::IniSnapshot read = host::IniSnapshot::Read(path_);
+    const host::IniSnapshot snapshot = std::move(read);  // it answers wherever it is kept
     struct Case {
         const char *section, *key, *expected;
     } cases[] = {{"settings", "a", "1"},   {" SETTINGS ", "B", "two"}, {"Other", "A", "x"},
