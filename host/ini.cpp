@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -34,20 +37,25 @@ struct Line {
     std::string_view text;
 };
 
-std::vector<Line> SplitLines(std::string_view file) {
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < file.size()) {
-        size_t nl = file.find('\n', pos);
-        size_t next = nl == std::string_view::npos ? file.size() : nl + 1;
-        size_t stop = nl == std::string_view::npos ? file.size() : nl;
-        if (stop > pos && file[stop - 1] == '\r') --stop;
-        std::string_view text = file.substr(pos, stop - pos);
-        if (pos == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-        lines.push_back({pos, next, text});
-        pos = next;
+// The line that starts at begin.
+Line LineAt(std::string_view file, size_t begin) {
+    const size_t nl = file.find('\n', begin);
+    const size_t next = nl == std::string_view::npos ? file.size() : nl + 1;
+    size_t stop = nl == std::string_view::npos ? file.size() : nl;
+    if (stop > begin && file[stop - 1] == '\r') --stop;
+    std::string_view text = file.substr(begin, stop - begin);
+    if (begin == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return {begin, next, text};
+}
+
+// Calls visit(line) for each line of the file until visit returns false.
+template <typename Visit>
+void ForEachLine(std::string_view file, Visit&& visit) {
+    for (size_t pos = 0; pos < file.size();) {
+        const Line line = LineAt(file, pos);
+        if (!visit(line)) return;
+        pos = line.end;
     }
-    return lines;
 }
 
 // The section named by a "[name]" line, or false when the line is not one.
@@ -70,39 +78,23 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
     return true;
 }
 
-struct Found {
-    bool section = false;
-    size_t sectionLine = 0;  // index of the section's header line
-    size_t lastContent = 0;  // index of the section's last non-blank line
-    bool key = false;
-    size_t keyLine = 0;
-    std::string_view value;
-};
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-Found Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
-    Found f;
-    bool inside = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (SectionOf(lines[i].text, name)) {
-            if (f.section) break;  // the first section of that name is the one used
-            inside = CompareNoCase(name, section) == 0;
-            if (inside) {
-                f.section = true;
-                f.sectionLine = f.lastContent = i;
-            }
-            continue;
-        }
-        if (!inside) continue;
-        if (!Trim(lines[i].text).empty()) f.lastContent = i;
-        std::string_view k, v;
-        if (!f.key && KeyOf(lines[i].text, k, v) && CompareNoCase(k, key) == 0) {
-            f.key = true;
-            f.keyLine = i;
-            f.value = v;
-        }
+// Names compare without regard to ASCII case; the index keeps them lower-cased.
+std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+// A hash of a key that is the same for every spelling of it (64-bit FNV-1a).
+uint64_t KeyHash(std::string_view key) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(Lower(c));
+        h *= 1099511628211ull;
     }
-    return f;
+    return h;
 }
 
 // A value in matching quotes is read without them.
@@ -116,25 +108,77 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 }  // namespace
 
+IniSnapshot::IniSnapshot() = default;
+
+IniSnapshot::IniSnapshot(std::string text) : text_(std::move(text)) {
+    // One pass indexes the keys of the first section of each name (a later section of
+    // the same name is never read), in the order of the file.
+    uint32_t section = 0;
+    bool inside = false;
+    ForEachLine(text_, [&](const Line& line) {
+        std::string_view name;
+        if (SectionOf(line.text, name)) {
+            const auto [it, added] =
+                sections_.try_emplace(Folded(name), static_cast<uint32_t>(sections_.size()));
+            section = it->second;
+            inside = added;
+            return true;
+        }
+        std::string_view k, v;
+        if (inside && KeyOf(line.text, k, v)) keys_.push_back({section, KeyHash(k), line.begin});
+        return true;
+    });
+    // Sorted by section and hash; the lines of one hash keep the order of the file.
+    std::stable_sort(keys_.begin(), keys_.end(), Before);
+}
+
+bool IniSnapshot::Before(const KeyLine& a, const KeyLine& b) {
+    return a.section != b.section ? a.section < b.section : a.hash < b.hash;
+}
+
+IniSnapshot::~IniSnapshot() = default;
+IniSnapshot::IniSnapshot(IniSnapshot&&) noexcept = default;
+IniSnapshot& IniSnapshot::operator=(IniSnapshot&&) noexcept = default;
+
+IniSnapshot IniSnapshot::Read(const std::string& path) {
+    std::string text;
+    if (!ReadFile(path, text)) return IniSnapshot();
+    return IniSnapshot(std::move(text));
+}
+
+std::string IniSnapshot::Get(const std::string& section, const std::string& key,
+                             const std::string& defaultValue) const {
+    const auto it = sections_.find(Folded(Trim(section)));
+    if (it == sections_.end()) return defaultValue;
+    const std::string_view wanted = Trim(key);
+    const KeyLine probe{it->second, KeyHash(wanted), 0};
+    const auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), probe, Before);
+    for (auto k = first; k != last; ++k) {
+        std::string_view name, value;
+        if (KeyOf(LineAt(text_, k->line).text, name, value) && CompareNoCase(name, wanted) == 0)
+            return std::string(Unquote(value));
+    }
+    return defaultValue;
+}
+
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& path) {
-    std::string file;
-    if (!ReadFile(path, file)) return defaultValue;
-    std::vector<Line> lines = SplitLines(file);
-    Found f = Find(lines, Trim(section), Trim(key));
-    if (!f.key) return defaultValue;
-    return std::string(Unquote(f.value));
+    return IniSnapshot::Read(path).Get(section, key, defaultValue);
+}
+
+size_t CopyProfileString(const std::string& value, char* out, size_t size) {
+    if (!out || size == 0) return 0;
+    size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    std::memcpy(out, value.data(), n);
+    out[n] = '\0';
+    return n;
 }
 
 size_t GetPrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& defaultValue, char* out, size_t size,
                                const std::string& path) {
     if (!out || size == 0) return 0;
-    std::string value = GetPrivateProfileString(section, key, defaultValue, path);
-    size_t n = value.size() < size - 1 ? value.size() : size - 1;
-    std::memcpy(out, value.data(), n);
-    out[n] = '\0';
-    return n;
+    return CopyProfileString(GetPrivateProfileString(section, key, defaultValue, path), out, size);
 }
 
 namespace {
@@ -147,39 +191,88 @@ bool ValidEntry(std::string_view sec, const std::string& key, const std::string&
            sec.find(']') == std::string_view::npos && !HasLineBreak(value);
 }
 
-// Sets one key in the file's text (in memory).
-void ApplyEntry(std::string& file, std::string_view sec, std::string_view k,
-                const std::string& value) {
-    const std::string eol = file.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    std::vector<Line> lines = SplitLines(file);
-    Found f = Find(lines, sec, k);
+// Sets the keys of one section in the file's text, in one pass over it: a key that is
+// there gets its value in place (keeping the key as the file spells it and the line's
+// end); the others go after the section's last line that is not blank, or into a new
+// section at the end. A key given twice takes its last value.
+std::string Applied(std::string_view file, std::string_view sec,
+                    const std::vector<IniEntry>& entries) {
+    struct Key {
+        std::string_view name;
+        const std::string* value;
+        size_t keyEnd = 0;   // where the file's spelling of the key ends on its line
+        size_t textEnd = 0;  // where that line's text ends
+        bool found = false;
+    };
+    std::vector<Key> keys;
+    for (const IniEntry& e : entries) {
+        const std::string_view name = Trim(e.first);
+        auto same = [&](const Key& k) { return CompareNoCase(k.name, name) == 0; };
+        auto it = std::find_if(keys.begin(), keys.end(), same);
+        if (it == keys.end())
+            keys.push_back({name, &e.second});
+        else
+            it->value = &e.second;
+    }
+
+    // The section's header and its last line that is not blank, and the lines of its keys.
+    bool inside = false, section = false;
+    Line lastContent{}, lastLine{};
+    ForEachLine(file, [&](const Line& line) {
+        lastLine = line;
+        std::string_view name;
+        if (SectionOf(line.text, name)) {
+            if (section) return false;  // the first section of that name is the one used
+            inside = section = CompareNoCase(name, sec) == 0;
+            if (inside) lastContent = line;
+            return true;
+        }
+        if (!inside) return true;
+        if (!Trim(line.text).empty()) lastContent = line;
+        std::string_view k, v;
+        if (!KeyOf(line.text, k, v)) return true;
+        for (Key& key : keys) {
+            if (key.found || CompareNoCase(k, key.name) != 0) continue;
+            key.found = true;
+            key.keyEnd = static_cast<size_t>(k.data() - file.data()) + k.size();
+            key.textEnd = static_cast<size_t>(line.text.data() - file.data()) + line.text.size();
+        }
+        return true;
+    });
+
+    const std::string eol = file.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    auto appendNew = [&](std::string& out) {
+        for (const Key& key : keys)
+            if (!key.found) out.append(key.name).append("=").append(*key.value).append(eol);
+    };
+    std::vector<const Key*> inPlace;
+    for (const Key& key : keys)
+        if (key.found) inPlace.push_back(&key);
+    std::sort(inPlace.begin(), inPlace.end(),
+              [](const Key* a, const Key* b) { return a->keyEnd < b->keyEnd; });
 
     std::string out;
-    if (f.key) {
-        // Replace the value, keeping the key as the file spells it and the line's end.
-        const Line& l = lines[f.keyLine];
-        std::string_view keyText = Trim(l.text.substr(0, l.text.find('=')));
-        size_t keyEnd = static_cast<size_t>(keyText.data() - file.data()) + keyText.size();
-        size_t textEnd = static_cast<size_t>(l.text.data() - file.data()) + l.text.size();
-        out.assign(file, 0, keyEnd);
-        out.append("=").append(value);
-        out.append(file, textEnd, std::string::npos);
-    } else if (f.section) {
-        // Add the key after the section's last line that is not blank.
-        const Line& l = lines[f.lastContent];
-        size_t at = l.end;
-        out.assign(file, 0, at);
-        if (at == file.size() && !file.empty() && file.back() != '\n') out += eol;
-        out.append(k).append("=").append(value).append(eol);
-        out.append(file, at, std::string::npos);
-    } else {
-        out = file;
-        if (!out.empty() && out.back() != '\n') out += eol;
-        if (!out.empty() && !Trim(lines.back().text).empty()) out += eol;
-        out.append("[").append(sec).append("]").append(eol);
-        out.append(k).append("=").append(value).append(eol);
+    out.reserve(file.size() + 64 * keys.size());
+    size_t copied = 0;
+    for (const Key* key : inPlace) {
+        out.append(file, copied, key->keyEnd - copied).append("=").append(*key->value);
+        copied = key->textEnd;
     }
-    file.swap(out);
+    if (section) {
+        const size_t at = lastContent.end;
+        out.append(file, copied, at - copied);
+        copied = at;
+        if (at == file.size() && !file.empty() && file.back() != '\n') out += eol;
+        appendNew(out);
+        out.append(file, copied, std::string_view::npos);
+    } else {
+        out.append(file, copied, std::string_view::npos);
+        if (!out.empty() && out.back() != '\n') out += eol;
+        if (!out.empty() && !Trim(lastLine.text).empty()) out += eol;
+        out.append("[").append(sec).append("]").append(eol);
+        appendNew(out);
+    }
+    return out;
 }
 
 }  // namespace
@@ -187,20 +280,26 @@ void ApplyEntry(std::string& file, std::string_view sec, std::string_view k,
 bool WritePrivateProfileStrings(const std::string& section, const std::vector<IniEntry>& entries,
                                 const std::string& path) {
     std::string_view sec = Trim(section);
-    if (HasLineBreak(section)) return false;
-    for (const IniEntry& e : entries)
-        if (!ValidEntry(sec, e.first, e.second)) return false;
+    bool valid = !HasLineBreak(section);
+    for (const IniEntry& e : entries) valid = valid && ValidEntry(sec, e.first, e.second);
+    if (!valid) {
+        errno = EINVAL;
+        return false;
+    }
 
     std::lock_guard<std::mutex> g(g_writeMutex);
     std::string file;
     if (!ReadFile(path, file)) {
         // A file that is there but cannot be read must not be replaced by a new one.
+        const int error = errno;
         struct stat st;
-        if (::lstat(path.c_str(), &st) == 0) return false;
+        if (::lstat(path.c_str(), &st) == 0) {
+            errno = error;
+            return false;
+        }
         file.clear();
     }
-    for (const IniEntry& e : entries) ApplyEntry(file, sec, Trim(e.first), e.second);
-    return WriteFileAtomic(path, file);
+    return WriteFileAtomic(path, Applied(file, sec, entries));
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "host/folders.h"
 
@@ -26,29 +27,62 @@ std::string FileNameOf(const std::string& name) {
     return out + ".lock";
 }
 
-}  // namespace
+enum class Outcome { Held, HeldElsewhere, Unusable };
 
-InstanceLock::InstanceLock(const std::string& name) {
-    std::string folder = RuntimeFolder("tromble");
-    std::string path = folder + "/" + FileNameOf(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) return;
+// Takes the lock file at path. Unusable (with the reason) when the file cannot be made
+// or opened there, is not a regular file of this user, or cannot be locked.
+Outcome TryLock(const std::string& path, int& fdOut, std::string& reason) {
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return Outcome::Unusable;
+    }
     struct stat st;
-    // Only a regular file of our own serves as the lock.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        reason = "not a regular file of this user";
         ::close(fd);
-        return;
+        return Outcome::Unusable;
     }
     int r;
     do {
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
-        existed_ = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return;
+        if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+        reason = std::strerror(error);
+        return Outcome::Unusable;
     }
-    fd_ = fd;
+    fdOut = fd;
+    return Outcome::Held;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(const std::string& name) {
+    const std::string file = "/" + FileNameOf(name);
+    // Every copy tries the places in the same order, so two copies that cannot use the
+    // runtime folder meet in the state folder.
+    const std::string first = RuntimeFolder("tromble") + file;
+    if (TryAt(first)) return;
+    const std::string fallback = StateFolder("tromble") + file;
+    if (fallback != first && TryAt(fallback)) return;
+    path_.clear();
+}
+
+bool InstanceLock::TryAt(const std::string& path) {
+    path_ = path;
+    std::string reason;
+    switch (TryLock(path, fd_, reason)) {
+    case Outcome::Held: return true;
+    case Outcome::HeldElsewhere: existed_ = true; return true;
+    case Outcome::Unusable: break;
+    }
+    if (!problem_.empty()) problem_ += "; ";
+    problem_ += path + ": " + reason;
+    return false;
 }
 
 InstanceLock::~InstanceLock() {

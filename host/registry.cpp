@@ -1,8 +1,6 @@
 #include "host/registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,11 +285,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 struct Registry::Impl {
@@ -345,18 +338,7 @@ struct Registry::Impl {
     void RemoveStaleTemps() {
         if (tempsCleaned) return;
         tempsCleaned = true;
-        const std::string folder = FolderOf(path);
-        const std::string prefix = BaseOf(path) + ".tmp.";
-        DIR* d = ::opendir(folder.c_str());
-        if (!d) return;
-        while (dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.compare(0, prefix.size(), prefix) != 0) continue;
-            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-            if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-                ::unlink((folder + "/" + name).c_str());
-        }
-        ::closedir(d);
+        RemoveLeftoverTemporaries(path);
     }
 
     // Applies a change under the lock file and writes the store. The change returns

@@ -1,5 +1,9 @@
 #include "engine/platform/application.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/platform/cursors.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/memory.h"
@@ -10,6 +14,7 @@
 #include "engine/sound/qorsound.h"
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
+#include "host/atomicfile.h"
 #include "host/clock.h"
 #include "host/folders.h"
 #include "host/signals.h"
@@ -52,7 +57,14 @@ VApplication::VApplication() {
     random.Seed(now);
     random2.Seed(now);
 
-    settingsFile = std::make_unique<IniFile>(SettingsFilePath(), "Settings");
+    // A save that a kill cut short left its temporary file beside the settings.
+    const std::string settingsPath = SettingsFilePath();
+    host::RemoveLeftoverTemporaries(settingsPath);
+    settingsFile = std::make_unique<IniFile>(settingsPath, "Settings");
+    // The start reads the file once: the patch folder here, the settings and the
+    // archives' places in Run.
+    settingsFile->BeginRead();
+    startReading_ = true;
     char patch[259] = {};  // at most 258 characters and the terminator
     settingsFile->GetString("PatchPath", "./patches", patch, sizeof patch);
     patchPath_ = ResolvePatchPath(patch);
@@ -62,6 +74,7 @@ VApplication::VApplication() {
 }
 
 VApplication::~VApplication() {
+    EndStartReading();
     SaveSettings();
     SetCacheTrimHook(nullptr);
     if (g_application == this) g_application = nullptr;
@@ -92,6 +105,7 @@ int VApplication::Run() {
     const int failure =
         frameBuffer->ScreenFailed() ? kNoScreenExitCode : CreateMainResourceManager(*this);
     if (failure != 0) exitCode = failure;
+    EndStartReading();
     // 8. The main loop.
     if (game && failure == 0) game->Play();
     // 9. Tear down: the cheat console; the game object; the main window; the sound
@@ -146,10 +160,21 @@ void VApplication::LoadSettings() {
     if (settingsFile) settings.Load(*settingsFile);
 }
 
+void VApplication::EndStartReading() {
+    if (startReading_ && settingsFile) settingsFile->EndRead();
+    startReading_ = false;
+}
+
 void VApplication::SaveSettings() {
     if (!settingsFile) return;
     qorGame* game = qorGame::Instance();
-    settings.Save(*settingsFile, game != nullptr && !game->IsOnline());
+    if (settings.Save(*settingsFile, game != nullptr && !game->IsOnline())) return;
+    // The file keeps its former settings; the game goes on without the new ones saved.
+    const int error = errno;
+    std::fprintf(
+        stderr,
+        "tromble: the settings could not be saved to %s (%s); it keeps its former settings\n",
+        settingsFile->Path().c_str(), std::strerror(error));
 }
 
 void VApplication::LoadSettingsForEdit() {

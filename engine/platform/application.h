@@ -63,6 +63,8 @@ public:
     void PurgeResources(int64_t targetBytes = -1);
 
     void LoadSettings();
+    // Saves the settings; a save that fails is said on standard error (the file keeps
+    // its former settings) and the program goes on.
     void SaveSettings();
     void LoadSettingsForEdit();
     void ApplyEditedSettings();
@@ -98,7 +100,12 @@ protected:
     virtual qorGame* CreateGame();
 
 private:
+    // Ends the start's reading of the settings file (from the constructor to the
+    // archives), after which each read sees the file as it is.
+    void EndStartReading();
+
     std::string patchPath_;
+    bool startReading_ = false;
     uint32_t paceEndMs_ = 0;
     bool paced_ = false;
 };

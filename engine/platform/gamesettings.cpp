@@ -29,6 +29,7 @@ int32_t InRange(int32_t v, int32_t lo, int32_t hi, int32_t fallBack) {
 }  // namespace
 
 void GameSettings::Load(VIniFile& ini) {
+    IniRead reading(ini);  // every key from one read of the file
     persona = InRange(ini.GetInt("Persona", persona), 0, 9, -1);
     chat.Load(ini);
     showHand = ini.GetBool("ShowHand", showHand);

@@ -98,19 +98,20 @@ IniFile::~IniFile() {
 size_t IniFile::GetString(const std::string& key, const std::string& defaultText, char* out,
                           size_t size) {
     if (!out || size == 0) return 0;
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-        if (host::CompareNoCase(it->first, key) == 0) {
-            size_t n = it->second.size() < size - 1 ? it->second.size() : size - 1;
-            std::memcpy(out, it->second.data(), n);
-            out[n] = '\0';
-            return n;
-        }
-    }
-    return host::GetPrivateProfileString(section_, key, defaultText, out, size, path_);
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        if (host::CompareNoCase(it->first, key) == 0)
+            return host::CopyProfileString(it->second, out, size);
+    if (readDepth_ == 0)
+        return host::GetPrivateProfileString(section_, key, defaultText, out, size, path_);
+    if (!snapshot_) snapshot_ = std::make_unique<host::IniSnapshot>(host::IniSnapshot::Read(path_));
+    return host::CopyProfileString(snapshot_->Get(section_, key, defaultText), out, size);
 }
 
 bool IniFile::WriteString(const std::string& key, const std::string& text) {
-    if (updateDepth_ == 0) return host::WritePrivateProfileString(section_, key, text, path_);
+    if (updateDepth_ == 0) {
+        snapshot_.reset();  // the reads after it see the file as written
+        return host::WritePrivateProfileString(section_, key, text, path_);
+    }
     for (auto& e : pending_) {
         if (host::CompareNoCase(e.first, key) == 0) {
             e.second = text;
@@ -130,7 +131,15 @@ void IniFile::BeginUpdate() {
 bool IniFile::EndUpdate() {
     if (updateDepth_ == 0) return true;
     if (--updateDepth_ > 0) return true;
-    bool ok = pending_.empty() || host::WritePrivateProfileStrings(section_, pending_, path_);
+    if (pending_.empty()) return true;
+    snapshot_.reset();
+    const bool ok = host::WritePrivateProfileStrings(section_, pending_, path_);
     pending_.clear();
     return ok;
+}
+
+void IniFile::BeginRead() { ++readDepth_; }
+
+void IniFile::EndRead() {
+    if (readDepth_ > 0 && --readDepth_ == 0) snapshot_.reset();
 }

@@ -2,6 +2,7 @@
 // on two string operations.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     virtual void BeginUpdate() {}
     virtual bool EndUpdate() { return true; }
 
+    // Reads between BeginRead and the matching EndRead may all be answered from one
+    // read of the file (the default reads it for each); a write in between is seen by
+    // the reads after it. Calls nest.
+    virtual void BeginRead() {}
+    virtual void EndRead() {}
+
     const std::string& Path() const { return path_; }
     const std::string& Section() const { return section_; }
 
@@ -65,9 +72,16 @@ public:
     void BeginUpdate() override;
     bool EndUpdate() override;
 
+    // The file is read at the first read after BeginRead and kept until the matching
+    // EndRead or a write of this object's own.
+    void BeginRead() override;
+    void EndRead() override;
+
 private:
     int updateDepth_ = 0;
     std::vector<host::IniEntry> pending_;
+    int readDepth_ = 0;
+    std::unique_ptr<host::IniSnapshot> snapshot_;  // the file as read, while reading
 };
 
 // Holds an ini file's writes for the scope and writes them in one step at its end.
@@ -87,4 +101,16 @@ public:
 private:
     VIniFile& ini_;
     bool done_ = false;
+};
+
+// Lets an ini file answer the reads of the scope from one read of the file.
+class IniRead {
+public:
+    explicit IniRead(VIniFile& ini) : ini_(ini) { ini_.BeginRead(); }
+    ~IniRead() { ini_.EndRead(); }
+    IniRead(const IniRead&) = delete;
+    IniRead& operator=(const IniRead&) = delete;
+
+private:
+    VIniFile& ini_;
 };

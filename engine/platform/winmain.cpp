@@ -158,6 +158,11 @@ int WinMain(const EntryOptions& options) {
                          host::Icon::Error);
         return 0;
     }
+    // A copy that can make its lock in no place still starts (it may be the only one),
+    // but says that nothing keeps a second copy out.
+    if (lock.Failed())
+        std::fprintf(stderr, "tromble: no single-instance lock (%s); starting without it\n",
+                     lock.Problem().c_str());
 
     std::string commandLine = options.commandLine;
     if (commandLine.size() > 254) commandLine.resize(254);

@@ -1,19 +1,90 @@
 // Fuzzes the ".vol" directory reader and the lookups over it: any bytes must either be
 // refused as a whole or give a directory whose every entry can be found and read within
-// the archive's bytes.
+// the archive's bytes. The same bytes also go the way the game takes: written to a file
+// and opened with Volume::Open, which reads the directory in growing pieces; the file
+// must give the same answer, the same directory and the same resource bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/resources/volume.h"
+
+namespace {
+
+// The file the inputs are written to: in a folder of this process's own (the fuzzer may
+// run several processes at once), removed when the process ends.
+class InputFile {
+public:
+    InputFile() {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("fuzz_archive-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "input.vol").string();
+    }
+    ~InputFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    const std::string& Write(const uint8_t* data, size_t size) {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.close();
+        if (!out) std::abort();
+        return path_;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+bool SameEntries(const std::vector<VolumeEntry>& a, const std::vector<VolumeEntry>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].size != b[i].size || a[i].offset != b[i].offset)
+            return false;
+    return true;
+}
+
+// The file road against the archive in memory.
+void CheckFileRoad(const uint8_t* data, size_t size, const Volume& memory) {
+    static InputFile input;
+    Volume file;
+    const bool opened = file.Open(input.Write(data, size));
+    if (opened != memory.IsOpen() || file.IsOpen() != opened) std::abort();
+    if (!opened) {
+        if (!file.Entries().empty()) std::abort();
+        return;
+    }
+    if (file.DirectorySize() != memory.DirectorySize()) std::abort();
+    if (!SameEntries(file.Entries(), memory.Entries())) std::abort();
+    for (const VolumeEntry& e : file.Entries()) {
+        std::unique_ptr<uint8_t[]> fromFile, fromMemory;
+        int32_t fileSize = 0, memorySize = 0;
+        const bool readFile = file.Read(e.name, fromFile, fileSize);
+        const bool readMemory = memory.Read(e.name, fromMemory, memorySize);
+        if (readFile != readMemory || fileSize != memorySize) std::abort();
+        if (readFile && fileSize > 0 &&
+            std::memcmp(fromFile.get(), fromMemory.get(), static_cast<size_t>(fileSize)) != 0)
+            std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     Volume v;
     if (!v.OpenBytes(bytes)) {
         if (v.IsOpen() || !v.Entries().empty()) std::abort();
+        CheckFileRoad(data, size, v);
         return 0;
     }
     if (v.DirectorySize() > size) std::abort();
@@ -39,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (!needMore) {
         std::abort();  // the whole archive parsed, so only missing bytes can stop it
     }
+    CheckFileRoad(data, size, v);
     // Lookups of names that are not in the directory, and of the empty name.
     for (const char* name : {"", "1024.TEX", "~", "\x7f\xff"}) v.Find(name);
     return 0;

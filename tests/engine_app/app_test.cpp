@@ -16,6 +16,7 @@
 #include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
+#include "host/atomicfile.h"
 #include "host/ini.h"
 #include "host/nullbackend.h"
 #include "tests/support/engine_run.h"
@@ -93,6 +94,7 @@ protected:
     void TearDown() override {
         VApplication::SetGameFactory(nullptr);
         g_onPass = nullptr;
+        host::SetAtomicWriteFault(nullptr);
     }
 };
 
@@ -129,6 +131,28 @@ TEST_F(EngineApp, RunsOnTheNullBackEndTakesInputPaintsAndQuitsThroughTheMessageR
     // One pass a tick on the manual clock, the first at its start: the eighth pass ran
     // at the first millisecond of tick 7.
     EXPECT_EQ(host::null::NowMs(), Timer::MsOfTick(7));
+}
+
+// The settings file is read once while the program starts (for the patch folder, the
+// settings and the archives' places) and once more when the settings are saved at the
+// end, however many keys each asks for.
+TEST_F(EngineApp, TheSettingsFileIsReadOnceAtTheStartAndOnceAtTheSave) {
+    int reads = 0, atFirstPass = -1;
+    host::SetAtomicWriteFault([&](const char* step) {
+        if (std::string(step) == "read") ++reads;
+        return true;
+    });
+    g_onPass = [&](int pass) {
+        if (pass == 1) atFirstPass = reads;
+        if (pass == 2) host::null::Inject(Input(host::Message::kClose));
+    };
+    auto* app = new Application();
+    EXPECT_EQ(app->Run(), 0);
+    const int beforeSave = reads;
+    delete app;
+    EXPECT_EQ(atFirstPass, 1);
+    EXPECT_EQ(beforeSave, 1);  // nothing read during the passes
+    EXPECT_EQ(reads - beforeSave, 1);
 }
 
 TEST_F(EngineApp, WithoutAWindowTheProgramEndsAfterItsBox) {

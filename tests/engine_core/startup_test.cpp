@@ -16,6 +16,7 @@
 #include "host/instance.h"
 #include "host/msgbox.h"
 #include "host/nullbackend.h"
+#include "tests/support/userfolders.h"
 
 namespace {
 
@@ -244,25 +245,60 @@ TEST(EngineCoreEntry, MakesTheApplicationOnlyWhenTheChecksPass) {
     SetMemoryBudget(kInitialMemoryBudget);
 }
 
+// The program entry on a machine whose checks pass, with a lock of the name given; the
+// application it makes only reports that it ran. Gives the exit code, what reached
+// standard error and how many applications were made.
+struct EntryRun {
+    int code = -1;
+    std::string errors;
+    int made = 0;
+};
+
+EntryRun RunEntry(const std::string& lockName) {
+    EntryRun run;
+    EXPECT_TRUE(host::null::Start());
+    const StartupFacts facts = Facts(1024, 768, 1ull << 30);
+    EntryOptions options;
+    options.facts = &facts;
+    options.lockName = lockName;
+    options.makeApplication = [&]() -> VApplication* {
+        ++run.made;
+        return new ProbeApplication();
+    };
+    testing::internal::CaptureStderr();
+    run.code = WinMain(options);
+    run.errors = testing::internal::GetCapturedStderr();
+    return run;
+}
+
 TEST(EngineCoreEntry, ASecondCopyShowsTheBoxAndEndsWithZero) {
     const std::string name = UniqueLockName();
     host::InstanceLock first(name);
     ASSERT_FALSE(first.AlreadyExisted());
-    ASSERT_TRUE(host::null::Start());
-    const StartupFacts facts = Facts(1024, 768, 1ull << 30);
-    int made = 0;
-    EntryOptions options;
-    options.facts = &facts;
-    options.lockName = name;
-    options.makeApplication = [&]() -> VApplication* {
-        ++made;
-        return new ProbeApplication();
-    };
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(WinMain(options), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "box: Velko Casino: Velko Casino is already running.\n");
-    EXPECT_EQ(made, 0);
+    const EntryRun run = RunEntry(name);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.errors, "box: Velko Casino: Velko Casino is already running.\n");
+    EXPECT_EQ(run.made, 0);
+}
+
+// With a folder where the lock file would be, both in the runtime folder and in the
+// state folder, no lock can be had: the program starts all the same (it may well be the
+// only copy) and says on standard error that nothing keeps a second copy out.
+TEST(EngineCoreEntry, WithNoPlaceForTheLockTheProgramStartsAndSaysSo) {
+    testsupport::ScratchFolder scratch("nolock");
+    const std::string runtime = scratch.Path() + "/run", state = scratch.Path() + "/state";
+    testsupport::ScopedEnvironment environment(
+        {{"XDG_RUNTIME_DIR", runtime}, {"XDG_STATE_HOME", state}});
+    const std::string name = UniqueLockName();
+    const std::string runLock = runtime + "/tromble/" + name + ".lock";
+    const std::string stateLock = state + "/tromble/" + name + ".lock";
+    fs::create_directories(runLock);
+    fs::create_directories(stateLock);
+    const EntryRun run = RunEntry(name);
+    EXPECT_EQ(run.code, 7);
+    EXPECT_EQ(run.errors, "tromble: no single-instance lock (" + runLock + ": Is a directory; " +
+                              stateLock + ": Is a directory); starting without it\n");
+    EXPECT_EQ(run.made, 1);
 }
 
 }  // namespace

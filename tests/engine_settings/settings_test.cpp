@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 
+#include "engine/platform/application.h"
 #include "engine/platform/gamesettings.h"
 #include "engine/platform/inifile.h"
 #include "host/atomicfile.h"
+#include "tests/support/userfolders.h"
 
 namespace {
 
@@ -37,6 +39,23 @@ protected:
     void TearDown() override { host::SetAtomicWriteFault(nullptr); }
     void WriteFile(const std::string& text) { ASSERT_TRUE(host::WriteFileAtomic(path_, text)); }
     std::string dir_, path_;
+};
+
+// Counts the settings file's reads and replacements (through the atomic writer's step
+// hook) for a scope.
+class FileSteps {
+public:
+    FileSteps() {
+        host::SetAtomicWriteFault([this](const char* step) {
+            const std::string s = step;
+            if (s == "read") ++reads;
+            if (s == "rename") ++replacements;
+            return true;
+        });
+    }
+    ~FileSteps() { host::SetAtomicWriteFault(nullptr); }
+    int reads = 0;
+    int replacements = 0;
 };
 
 // An in-memory ini that records the order of its writes.
@@ -316,4 +335,138 @@ TEST_F(SettingsFile, IntegersAndFlagsAsText) {
     EXPECT_EQ(Slurp(path_), "[Settings]\nA=-42\nB=1\nC=0\n");
     EXPECT_TRUE(ini.EndUpdate());
     EXPECT_EQ(Slurp(path_), "[Settings]\nA=5\nB=1\nC=0\n");
+}
+
+// A load asks for every key, a save writes them all: each reads the file once, however
+// many keys there are and however large the file is.
+TEST_F(SettingsFile, ALoadReadsTheFileOnceAndASaveReadsAndReplacesItOnce) {
+    std::string text = "[Other]\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "Filler" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
+    WriteFile(text + "[Settings]\nGameSpeed=7\nbjSplit=1\n");
+    IniFile ini(path_, "Settings");
+    GameSettings s;
+    {
+        FileSteps steps;
+        s.Load(ini);
+        EXPECT_EQ(steps.reads, 1);
+    }
+    EXPECT_EQ(s.gameSpeed, 7);
+    EXPECT_EQ(s.bjSplit, 1);
+    s.gameSpeed = 3;
+    {
+        FileSteps steps;
+        ASSERT_TRUE(s.Save(ini, true));
+        EXPECT_EQ(steps.reads, 1);
+        EXPECT_EQ(steps.replacements, 1);
+    }
+    {
+        FileSteps steps;
+        GameSettings back;
+        back.Load(ini);
+        EXPECT_EQ(back.gameSpeed, 3);
+        EXPECT_EQ(steps.reads, 1);
+    }
+    EXPECT_EQ(Slurp(path_).rfind(text, 0), 0u);  // the other section as it was
+}
+
+// Reads in a read scope come from one read of the file; a write of the same ini file is
+// seen by the reads after it; outside the scope every read sees the file as it is.
+TEST_F(SettingsFile, AReadScopeReadsOnceAndSeesItsOwnWrites) {
+    WriteFile("[Settings]\nA=1\nB=2\n");
+    IniFile ini(path_, "Settings");
+    FileSteps steps;
+    {
+        IniRead outer(ini);
+        {
+            IniRead inner(ini);
+            EXPECT_EQ(ini.GetInt("A", 0), 1);
+        }
+        EXPECT_EQ(ini.GetInt("B", 0), 2);
+        EXPECT_EQ(ini.GetInt("Missing", 9), 9);
+        EXPECT_EQ(steps.reads, 1);
+        ASSERT_TRUE(ini.WriteInt("A", 5));
+        EXPECT_EQ(ini.GetInt("A", 0), 5);
+        EXPECT_EQ(ini.GetInt("B", 0), 2);
+        EXPECT_EQ(steps.reads, 3);  // the write's own read, then one for the reads after it
+        {
+            IniUpdate update(ini);
+            ini.WriteInt("B", 6);
+            EXPECT_EQ(ini.GetInt("B", 0), 6);  // held, not yet in the file
+            ASSERT_TRUE(update.Commit());
+        }
+        EXPECT_EQ(ini.GetInt("B", 0), 6);
+    }
+    WriteFile("[Settings]\nA=7\n");
+    EXPECT_EQ(ini.GetInt("A", 0), 7);
+}
+
+namespace {
+
+// The per-user folders of an application, in a scratch folder the child can reach.
+struct AppFolders {
+    explicit AppFolders(const std::string& name)
+        : scratch(name),
+          config(scratch.Folder("config/tromble")),
+          out(scratch.Folder("out")),
+          environment({{"XDG_CONFIG_HOME", scratch.Path() + "/config"},
+                       {"XDG_DATA_HOME", scratch.Folder("data")}}) {}
+    testsupport::ScratchFolder scratch;
+    std::string config, out;
+    testsupport::ScopedEnvironment environment;
+};
+
+}  // namespace
+
+// With the settings folder unwritable, the save at the end cannot replace the file: the
+// player is told on standard error, the file keeps its former settings, no temporary
+// file is left, and the program ends normally. Run by an unprivileged child, for which
+// the folder is unwritable.
+TEST(SettingsSave, AFailedSaveIsSaidAndTheFormerFileKept) {
+    AppFolders folders("unwritable-settings");
+    const std::string path = folders.config + "/tromble.ini";
+    ASSERT_EQ(VApplication::SettingsFilePath(), path);
+    const std::string before = "[Settings]\nPersona=3\nGameSpeed=6\n";
+    ASSERT_TRUE(host::WriteFileAtomic(path, before));
+    ASSERT_TRUE(testsupport::GiveToChild(path));
+    ASSERT_EQ(chmod(folders.config.c_str(), 0500), 0);
+    const std::string errors = folders.out + "/errors.txt";
+
+    const int result = testsupport::RunUnprivileged([&]() -> int {
+        if (!std::freopen(errors.c_str(), "w", stderr)) return 1;
+        {
+            VApplication app;
+            app.LoadSettings();
+            if (app.settings.persona != 3) return 2;
+            app.settings.persona = 5;
+        }  // saves the settings
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Slurp(errors), "tromble: the settings could not be saved to " + path +
+                                 " (Permission denied); it keeps its former settings\n");
+    EXPECT_EQ(Slurp(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.config),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A save cut short by a kill left its temporary file beside the settings: the next
+// start removes it (and only it), and the settings read as they were.
+TEST(SettingsSave, TheNextStartRemovesWhatAKilledSaveLeft) {
+    AppFolders folders("leftover-settings");
+    const std::string path = folders.config + "/tromble.ini";
+    ASSERT_TRUE(host::WriteFileAtomic(path, "[Settings]\nPersona=4\n"));
+    // No process can have a number above the system's largest (2^22).
+    const std::string leftover = path + ".tmp.4194305.0";
+    const std::string other = folders.config + "/notes.tmp.4194305.0";
+    ASSERT_TRUE(host::WriteFileAtomic(leftover, "[Settings]\nPers"));
+    ASSERT_TRUE(host::WriteFileAtomic(other, "mine"));
+    {
+        VApplication app;
+        EXPECT_FALSE(std::filesystem::exists(leftover));
+        EXPECT_TRUE(std::filesystem::exists(other));
+        app.LoadSettings();
+        EXPECT_EQ(app.settings.persona, 4);
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/atomicfile.h"
@@ -13,6 +14,7 @@
 #include "host/ini.h"
 #include "host/instance.h"
 #include "testdir.h"
+#include "tests/support/userfolders.h"
 
 namespace {
 
@@ -148,6 +150,83 @@ TEST_F(HostIni, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(FilesIn(dir_), 1u);
 }
 
+// Counts the steps of the atomic writer and the reads of whole files (through the
+// writer's step hook) for a scope.
+class StepCount {
+public:
+    StepCount() {
+        host::SetAtomicWriteFault([this](const char* step) {
+            ++counts_[step];
+            return true;
+        });
+    }
+    ~StepCount() { host::SetAtomicWriteFault(nullptr); }
+    int Of(const std::string& step) const {
+        auto it = counts_.find(step);
+        return it == counts_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, int> counts_;
+};
+
+// A snapshot reads its file once, however many lookups follow, and keeps answering from
+// what it read; a missing file answers every default.
+TEST_F(HostIni, ASnapshotIsOneReadAndAnswersFromIt) {
+    Write("[Settings]\nA=1\nB = \"two\"\n[Other]\nA=x\n[settings]\nC=late\n");
+    StepCount count;
+    host::IniSnapshot read = host::IniSnapshot::Read(path_);
+    const host::IniSnapshot snapshot = std::move(read);  // it answers wherever it is kept
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {{"settings", "a", "1"},   {" SETTINGS ", "B", "two"}, {"Other", "A", "x"},
+                 {"Settings", "C", "DEF"}, {"None", "A", "DEF"},       {"Settings", "", "DEF"},
+                 {"", "A", "DEF"}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(snapshot.Get(c.section, c.key, "DEF"), c.expected)
+                << c.section << "/" << c.key;
+    EXPECT_EQ(count.Of("read"), 1);
+    Write("[Settings]\nA=changed\n");
+    EXPECT_EQ(snapshot.Get("Settings", "A", "DEF"), "1");
+    EXPECT_EQ(Get("Settings", "A"), "changed");
+    EXPECT_EQ(host::IniSnapshot::Read(dir_ + "/missing.ini").Get("Settings", "A", "DEF"), "DEF");
+    EXPECT_EQ(host::IniSnapshot().Get("Settings", "A", "DEF"), "DEF");
+}
+
+// Several keys written in one step give the file that writing them one at a time gives,
+// whatever the file looks like; the step reads the file once and replaces it once.
+TEST_F(HostIni, ABatchGivesWhatOneWriteAtATimeGives) {
+    const char* files[] = {
+        "",
+        "[S]\nA=1\nB=2\n",
+        "[S]\nA=1",  // no line end at the end
+        "\xEF\xBB\xBF[S]\r\n  b = old  \r\n\r\n; note\r\n[T]\r\nA=t\r\n",
+        "[T]\nA=t\n[S]\n\n[S]\nA=second\n",  // an empty section, then another of the name
+        "[T]\nA=t",                          // the section is missing
+        "; only a comment",
+        "[S]\nA=1\nA=2\nnoequals\n  \n[U]\n",
+    };
+    const std::vector<host::IniEntry> entries = {{"A", "10"}, {"New", "n"},  {" b ", "20"},
+                                                 {"a", "11"}, {"Later", ""}, {"NEW", "m"}};
+    for (const char* before : files) {
+        SCOPED_TRACE(before);
+        Write(before);
+        for (const host::IniEntry& e : entries)
+            ASSERT_TRUE(host::WritePrivateProfileString("S", e.first, e.second, path_));
+        const std::string oneAtATime = Slurp(path_);
+
+        Write(before);
+        {
+            StepCount count;
+            ASSERT_TRUE(host::WritePrivateProfileStrings("S", entries, path_));
+            EXPECT_EQ(count.Of("read"), 1);
+            EXPECT_EQ(count.Of("rename"), 1);
+        }
+        EXPECT_EQ(Slurp(path_), oneAtATime);
+    }
+}
+
 TEST(HostAtomicFile, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
     std::string dir = FreshTestFolder("HostAtomicFileFaults");
     std::string path = dir + "/data.bin";
@@ -167,6 +246,57 @@ TEST(HostAtomicFile, EveryFailingStepLeavesTheOldFileAndNoTemporary) {
     }
     ASSERT_TRUE(host::WriteFileAtomic(path, std::string("new\0bytes", 9)));
     EXPECT_EQ(Slurp(path), std::string("new\0bytes", 9));
+}
+
+// A save cut short by a kill leaves "<name>.tmp.<process>.<n>" beside the file: the
+// clean-up removes exactly those of writers that are gone, and nothing else.
+TEST(HostAtomicFile, LeftoverTemporariesOfGoneWritersAreRemoved) {
+    const std::string dir = FreshTestFolder("HostAtomicFileLeftovers");
+    const std::string path = dir + "/tromble.ini";
+    ASSERT_TRUE(host::WriteFileAtomic(path, "[S]\nA=1\n"));
+    // No process can have a number above the system's largest (2^22).
+    const std::string gone = "4194305", running = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        enum { File, Folder, Link } kind;
+        bool removed;
+    } cases[] = {
+        {"tromble.ini.tmp." + gone + ".0", Case::File, true},
+        {"tromble.ini.tmp." + gone + ".17", Case::File, true},
+        {"tromble.ini.tmp.99999999999999999999.3", Case::File, true},  // no such process
+        {"tromble.ini.tmp." + running + ".1", Case::File, false},      // still writing
+        {"tromble.ini.tmp." + gone, Case::File, false},                // not a name we make
+        {"tromble.ini.tmp." + gone + ".", Case::File, false},
+        {"tromble.ini.tmp." + gone + ".x", Case::File, false},
+        {"tromble.ini.tmp.0" + gone + ".1", Case::File, false},
+        {"tromble.ini.tmp..1", Case::File, false},
+        {"tromble.ini.tmp.-5.1", Case::File, false},
+        {"other.ini.tmp." + gone + ".0", Case::File, false},  // another file's
+        {"xtromble.ini.tmp." + gone + ".0", Case::File, false},
+        {"tromble.ini.tmp." + gone + ".2", Case::Folder, false},
+        {"tromble.ini.tmp." + gone + ".3", Case::Link, false},
+        {"tromble.ini.bak", Case::File, false},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir + "/" + c.name;
+        switch (c.kind) {
+        case Case::File: ASSERT_TRUE(host::WriteFileAtomic(p, "partial")) << c.name; break;
+        case Case::Folder: ASSERT_EQ(mkdir(p.c_str(), 0700), 0); break;
+        case Case::Link: ASSERT_EQ(symlink(path.c_str(), p.c_str()), 0); break;
+        }
+    }
+    // Only the file's own folder is looked at.
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/sub"));
+    ASSERT_TRUE(host::WriteFileAtomic(dir + "/sub/tromble.ini.tmp." + gone + ".0", "x"));
+
+    EXPECT_EQ(host::RemoveLeftoverTemporaries(path), 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + c.name)),
+                  c.removed)
+            << c.name;
+    EXPECT_EQ(Slurp(path), "[S]\nA=1\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/sub/tromble.ini.tmp." + gone + ".0"));
+    EXPECT_EQ(host::RemoveLeftoverTemporaries(dir + "/missing-folder/tromble.ini"), 0);
 }
 
 TEST(HostAtomicFile, ModesAndErrors) {
@@ -246,17 +376,98 @@ TEST(HostInstance, SecondLockSeesTheFirst) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(HostInstance, SymbolicLinkInPlaceOfTheLockIsNotFollowed) {
-    setenv("XDG_RUNTIME_DIR", FreshTestFolder("HostInstanceLinkRun").c_str(), 1);
-    std::string folder = host::RuntimeFolder("tromble");
-    std::string target = FreshTestFolder("HostInstanceLink") + "/target";
-    std::string link = folder + "/linked.lock";
-    ::unlink(link.c_str());
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    host::InstanceLock lock("linked");
-    EXPECT_TRUE(lock.Failed());
-    EXPECT_FALSE(std::filesystem::exists(target));
-    ::unlink(link.c_str());
+namespace {
+
+// The per-user folders of a lock test: a runtime folder and a state folder of the
+// child's, each with the "tromble" folder that the lock file goes into.
+struct LockFolders {
+    explicit LockFolders(const std::string& name)
+        : scratch(name),
+          run(scratch.Folder("run")),
+          state(scratch.Folder("state")),
+          runLock(scratch.Folder("run/tromble") + "/Velko_Lock.lock"),
+          stateLock(scratch.Folder("state/tromble") + "/Velko_Lock.lock"),
+          environment({{"XDG_RUNTIME_DIR", run}, {"XDG_STATE_HOME", state}}) {}
+    testsupport::ScratchFolder scratch;
+    std::string run, state, runLock, stateLock;
+    testsupport::ScopedEnvironment environment;
+};
+
+// What can stand where a lock file should be made.
+enum class Obstacle { None, Folder, DanglingLink, UnwritableFolder };
+
+void Obstruct(Obstacle obstacle, const std::string& lockFile) {
+    const std::string folder = lockFile.substr(0, lockFile.rfind('/'));
+    switch (obstacle) {
+    case Obstacle::None: break;
+    case Obstacle::Folder:
+        ASSERT_EQ(mkdir(lockFile.c_str(), 0700), 0);
+        ASSERT_TRUE(testsupport::GiveToChild(lockFile));
+        break;
+    case Obstacle::DanglingLink:
+        ASSERT_EQ(symlink((folder + "/missing-target").c_str(), lockFile.c_str()), 0);
+        ASSERT_TRUE(testsupport::GiveToChild(lockFile));
+        break;
+    case Obstacle::UnwritableFolder: ASSERT_EQ(chmod(folder.c_str(), 0500), 0); break;
+    }
+}
+
+}  // namespace
+
+// A lock file that cannot be made in the runtime folder must not let a second copy in:
+// the lock moves to the state folder, where every copy looks next. Only when neither
+// place serves does the holder hold nothing (and is told so). The locks are taken by an
+// unprivileged child, for which an unwritable folder is unwritable.
+TEST(HostInstance, AnUnusableRuntimeFolderFallsBackToTheStateFolder) {
+    struct Case {
+        const char* name;
+        Obstacle inRuntime, inState;
+        bool held;  // false: neither place serves
+    } cases[] = {
+        {"nothing in the way", Obstacle::None, Obstacle::None, true},
+        {"a folder in the lock's place", Obstacle::Folder, Obstacle::None, true},
+        {"a dangling link in the lock's place", Obstacle::DanglingLink, Obstacle::None, true},
+        {"an unwritable runtime folder", Obstacle::UnwritableFolder, Obstacle::None, true},
+        {"folders in both places", Obstacle::Folder, Obstacle::Folder, false},
+        {"a link and an unwritable folder", Obstacle::DanglingLink, Obstacle::UnwritableFolder,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockFolders folders("lock");
+        Obstruct(c.inRuntime, folders.runLock);
+        Obstruct(c.inState, folders.stateLock);
+        const std::string expectedPath =
+            c.inRuntime == Obstacle::None ? folders.runLock : folders.stateLock;
+        // Each check that fails in the child gives its number as the child's result.
+        const int failed = testsupport::RunUnprivileged([&]() -> int {
+            host::InstanceLock first("Velko/Lock");
+            if (first.AlreadyExisted()) return 1;
+            if (first.Failed() != !c.held) return 2;
+            if (!c.held) {
+                // The reasons name both places.
+                const std::string& p = first.Problem();
+                if (p.find(folders.runLock) == std::string::npos ||
+                    p.find(folders.stateLock) == std::string::npos || !first.Path().empty())
+                    return 3;
+                return 0;
+            }
+            if (first.Path() != expectedPath) return 4;
+            if ((c.inRuntime == Obstacle::None) != first.Problem().empty()) return 5;
+            host::InstanceLock second("Velko/Lock");
+            if (!second.AlreadyExisted() || second.Failed()) return 6;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        // A link is never followed: its target is not made.
+        EXPECT_FALSE(std::filesystem::exists(folders.run + "/tromble/missing-target"));
+        if (c.held) {
+            struct stat st;
+            ASSERT_EQ(lstat(expectedPath.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
 }
 
 TEST(HostFolders, FollowTheEnvironment) {
