@@ -106,6 +106,9 @@ private:
 };
 
 TEST(ThreadBase, DestroyingARunningWorkerStopsAndJoinsIt) {
+    // A sanitizer's runtime starts threads of its own at the first thread the process
+    // makes: one thread made and joined first, so that they are counted in `before`.
+    std::thread([] {}).join();
     const size_t before = ProcessThreads();
     auto* t = new ThreadBase;
     ASSERT_TRUE(t->Start());
