@@ -261,7 +261,12 @@ void EditBox::Hide() {
 
 void EditBox::PlaceCaret() {
     if (IsChanged()) Render();
-    if (qorProp* caret = Caret()) caret->MoveTo(x_ + PenX(), y_ + PenY());
+    qorProp* caret = Caret();
+    if (!caret) return;
+    // Every draw comes here: a caret already at the pen is left alone, as a move would
+    // invalidate its area again in the middle of the paint.
+    const int32_t x = x_ + PenX(), y = y_ + PenY();
+    if (caret->GetX() != x || caret->GetY() != y) caret->MoveTo(x, y);
 }
 
 void EditBox::Draw(const host::Rect& area) {

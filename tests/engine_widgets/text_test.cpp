@@ -136,6 +136,12 @@ TEST_F(EngineWidgetsText, EditBoxTypesToItsMaximumAndPastesOneShort) {
     Settle();
     EXPECT_EQ(box->Caret()->GetX(), 40 + box->PenX());
     EXPECT_EQ(box->Caret()->Priority(), EditBox::kBoxPriority + 1);
+    // Drawing a box whose text did not change leaves the caret where it is and asks for
+    // no further paint.
+    ASSERT_EQ(window->redrawPending, 0);
+    box->Draw(window->drawingArea);
+    EXPECT_EQ(window->redrawPending, 0);
+    EXPECT_EQ(box->Caret()->GetX(), 40 + box->PenX());
     EXPECT_TRUE(Type(8));
     EXPECT_EQ(box->Text(), "abcdefghi");
     ASSERT_TRUE(host::SetClipboardText("xyz\r\nuvw"));
