@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <new>
-#include <string>
 #include <vector>
 
+#include "engine/resources/messagekey.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
 #include "engine/sound/soundmanager.h"
@@ -25,29 +25,6 @@ bool GameQuitting() {
 }
 
 float Clamped(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
-
-// The speech sound's name of a message key: "A" (or "B" from module 46656 on), the module
-// in three base-36 digits, noun and verb in two, ".", cond in two and seq in one. Empty
-// when a field does not fit: such a line has no recording. (later: the message key's own
-// speech name)
-std::string SpeechName(uint32_t module, uint32_t noun, uint32_t verb, uint32_t cond, uint32_t seq) {
-    if (noun >= 1296 || verb >= 1296 || cond >= 1296 || seq >= 36) return "";
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name(1, module >= 46656 ? 'B' : 'A');
-    auto put = [&](uint32_t value, int width) {
-        std::string digits(static_cast<size_t>(width), '0');
-        for (int i = width - 1; i >= 0; --i, value /= 36)
-            digits[static_cast<size_t>(i)] = kDigits[value % 36];
-        name += digits;
-    };
-    put(module % 46656, 3);
-    put(noun, 2);
-    put(verb, 2);
-    name += '.';
-    put(cond, 2);
-    put(seq, 1);
-    return name;
-}
 
 }  // namespace
 
@@ -137,7 +114,7 @@ bool qorSound::PlayNamed(const char* name, float volume, int32_t priority, qorSc
 
 bool qorSound::PlayMessage(uint16_t module, uint16_t noun, uint16_t verb, uint16_t cond,
                            uint8_t seq, float volume, int32_t priority, qorScript* cueScript) {
-    return PlayNamed(SpeechName(module, noun, verb, cond, seq).c_str(), volume, priority,
+    return PlayNamed(MessageKey(module, noun, verb, cond, seq).AudioName(), volume, priority,
                      cueScript);
 }
 
