@@ -258,7 +258,6 @@ void Talker::Say(const MessageKey& key, qorScript* caller) {
     }
     SetMode(kModeRest);
     SetScript(speech);
-    voice.LoadByName(key.AudioName());
     if (qorProp* mouth = Mouth()) {
         sync_ = new syncCycle();
         mouth->SetCycle(sync_);
