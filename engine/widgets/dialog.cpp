@@ -50,12 +50,16 @@ void LetGo(Box* qorGame::*slot, const ViewGroup* box) {
     if (qorGame* game = qorGame::Instance(); game && game->*slot == box) game->*slot = nullptr;
 }
 
+// The main window's drawing area at the origin (640 x 480 without a window).
+host::Rect WindowArea() {
+    const Window* window = Window::Main();
+    return window ? host::Rect{0, 0, window->drawingArea.Width(), window->drawingArea.Height()}
+                  : host::Rect{0, 0, 640, 480};
+}
+
 // Moves a box to the middle of the main window.
 void CentreInWindow(qorPlane& box) {
-    const Window* window = Window::Main();
-    const host::Rect w =
-        window ? host::Rect{0, 0, window->drawingArea.Width(), window->drawingArea.Height()}
-               : host::Rect{0, 0, 640, 480};
+    const host::Rect w = WindowArea();
     const host::Rect b = box.PlaneRect();
     box.MoveTo((w.left + w.right) / 2 - (b.left + b.right) / 2,
                (w.top + w.bottom) / 2 - (b.top + b.bottom) / 2);
@@ -111,12 +115,8 @@ bool PlaneDragger::HandleEvent(qorEvent& event) {
         break;
     case qorEvent::kButtonUp: {
         if (!left || !dragging) break;
-        const Window* window = Window::Main();
-        const host::Rect area =
-            window ? host::Rect{0, 0, window->drawingArea.Width(), window->drawingArea.Height()}
-                   : host::Rect{0, 0, 640, 480};
         int32_t x = box_->Left() + event.x - grabX, y = box_->Top() + event.y - grabY;
-        KeepInWindow(area, {box_->Width(), box_->Height()}, x, y);
+        KeepInWindow(WindowArea(), {box_->Width(), box_->Height()}, x, y);
         box_->MoveTo(x, y);
         dragging = false;
         event.Claim();
