@@ -68,7 +68,6 @@ host::PcmFormat PrimaryFormat() {
     return f;
 }
 
-// Half a streaming buffer of silence, for each sample size.
 // A bound on waits for the worker threads. They run in real time whatever clock the
 // game runs on (the null back end's is manual), so this one is the machine's.
 class RealTimeBound {
@@ -85,6 +84,7 @@ private:
     std::chrono::steady_clock::time_point end_;
 };
 
+// Half a streaming buffer of silence, for each sample size.
 const uint8_t* Silence(uint8_t value) {
     static const std::vector<uint8_t> zero(SoundManager::kStreamBufferBytes / 2, 0);
     static const std::vector<uint8_t> centre(SoundManager::kStreamBufferBytes / 2, 0x80);
