@@ -100,7 +100,7 @@ void qorButton::UpdateAppearance() {
     const uint8_t* color = labelColors[style];
     if (!std::equal(color, color + 3, label->style.foreground)) {
         std::copy(color, color + 3, label->style.foreground);
-        label->MarkChanged(false);
+        label->MarkChanged();
     }
 }
 

@@ -67,7 +67,7 @@ void PopupMenuItem::SetMenu(PopupMenu* menu) {
     SetCels(0, 1, 2, 3);
     if (qorText* label = Label()) {
         label->style.align = kAlignCentre | kAlignCentreVertical;
-        label->MarkChanged(false);
+        label->MarkChanged();
     }
     rectOnly = true;
 }

@@ -91,9 +91,8 @@ host::Rect qorText::BitmapRect() const {
     return {x_, y_, x_ + style.width + 2 * style.margin, y_ + style.height + 2 * style.margin};
 }
 
-void qorText::MarkChanged(bool text) {
-    layoutChanged_ = true;
-    if (text) changed_ = true;
+void qorText::MarkChanged() {
+    changed_ = true;
     // The bitmap comes at the next draw, inside the paint: the area it will cover is
     // invalidated now, with the area the text covers.
     if (placed_ && Plane() && !hidden_) {
@@ -129,7 +128,7 @@ void qorText::Render() {
     if (!hasText_) {
         // A cleared text shows nothing.
         bitmap_.reset();
-        changed_ = layoutChanged_ = false;
+        changed_ = false;
         return;
     }
     if (!glyphs_) return;
@@ -137,13 +136,13 @@ void qorText::Render() {
     const int32_t h = style.height + 2 * style.margin;
     if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide) {
         bitmap_.reset();
-        changed_ = layoutChanged_ = false;
+        changed_ = false;
         return;
     }
     if (!bitmap_ || bitmap_->Width() != w || bitmap_->Height() != h)
         bitmap_ = std::make_unique<Bitmap>(static_cast<uint16_t>(w), static_cast<uint16_t>(h), 8);
     pen_ = RenderText(metrics_, *glyphs_, text_, style, *bitmap_);
-    changed_ = layoutChanged_ = false;
+    changed_ = false;
     left = x_;
     top = y_;
     right = x_ + w;
@@ -179,12 +178,12 @@ void qorText::FitToText() {
 
 void qorText::SetTextColor(uint32_t rgb) {
     StoreColor(style.foreground, rgb);
-    MarkChanged(false);
+    MarkChanged();
 }
 
 void qorText::SetBackgroundColor(uint32_t rgb) {
     StoreColor(style.background, rgb);
-    MarkChanged(false);
+    MarkChanged();
 }
 
 TextSize qorText::Measure(const char* text, int32_t first, int32_t end) const {

@@ -49,8 +49,9 @@ public:
     void SetFont(int32_t number);
     void SetWidth(int32_t width);
     void SetHeight(int32_t height);
-    // The layout is done again at the next render; with the flag, the text too.
-    void MarkChanged(bool text = true);
+    // The text is laid out and painted again at the next render (after a change of its
+    // text, font, size or style).
+    void MarkChanged();
     // Renders, then takes the size the text needs: pen x + 1 wide, pen y + a line high.
     void FitToText();
     void MoveBy(int32_t dx, int32_t dy);
@@ -73,7 +74,7 @@ public:
     Bitmap* RenderedBitmap() const { return bitmap_.get(); }
     int32_t PenX() const { return pen_.x; }
     int32_t PenY() const { return pen_.y; }
-    bool IsChanged() const { return changed_ || layoutChanged_; }
+    bool IsChanged() const { return changed_; }
 
     // Margin, alignment flags, word wrap, colour indices and colours, set directly by the
     // text's users (then MarkChanged).
@@ -95,7 +96,6 @@ private:
     std::unique_ptr<Bitmap> bitmap_;
     TextPen pen_;
     bool changed_ = true;
-    bool layoutChanged_ = true;
 };
 
 // Blinks the caret: shown for 30 ticks, hidden for 30.
