@@ -86,6 +86,21 @@ TEST(MessageConverter, NamesAreListedOnceWithTheirFirstNumber) {
               "#define N_ANOTHER_NOUN                     2\n");
 }
 
+TEST(MessageConverter, ASequenceNumberAKeyCannotHoldPassesTheLineOver) {
+    MessageDatabase db("unused");
+    db.ReadLines(
+        "1\tRoom\t2\tNoun\t3\tVerb\t4\tCond\t44\t5\tTalker\tforty-four\n"
+        "1\tRoom\t2\tNoun\t3\tVerb\t4\tCond\t300\t5\tTalker\tthree hundred\n"
+        "1\tRoom\t2\tNoun\t3\tVerb\t4\tCond\t255\t5\tTalker\tlast\n");
+    ASSERT_EQ(db.Lists().size(), 1u);
+    const auto& entries = db.Lists()[0].entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key.seq, 44);
+    EXPECT_EQ(entries[0].text, "forty-four");
+    EXPECT_EQ(entries[1].key.seq, 255);
+    EXPECT_EQ(entries[1].text, "last");
+}
+
 TEST(MessageConverter, WritesBesideTheParentFolderWhenTheFolderIsMissing) {
     TempFolder dir;
     ASSERT_TRUE(host::MakeFolders(dir / "work", 0755));

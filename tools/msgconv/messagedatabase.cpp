@@ -79,6 +79,9 @@ void MessageDatabase::AddLine(const std::vector<std::string_view>& f) {
         !FieldNumber(f[4], 1295, verb) || !FieldNumber(f[6], 1295, cond) ||
         !FieldNumber(f[8], 1295, seq) || !FieldNumber(f[9], 65534, talker))
         return;
+    // A message key holds its sequence number in one byte: a larger one would land on
+    // another line's key (300 on 44), so such a line is passed over as well.
+    if (seq > UINT8_MAX) return;
     AddName(modules_, module, f[1]);
     AddName(nouns_, noun, f[3]);
     AddName(verbs_, verb, f[5]);

@@ -5,8 +5,8 @@
 //
 // Fields of a line: module number, module name, noun number, noun name, verb number,
 // verb name, cond number, cond name, seq, talker number, talker name, text. Lines with
-// fewer fields or numbers out of range (module 0..46655; noun, verb, cond and seq
-// 0..1295; talker 0..65534) are passed over.
+// fewer fields or numbers out of range (module 0..46655; noun, verb and cond 0..1295;
+// seq 0..255, what a message key holds; talker 0..65534) are passed over.
 #pragma once
 #include <cstdint>
 #include <string>
