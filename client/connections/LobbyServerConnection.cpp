@@ -72,16 +72,10 @@ bool LobbyServerConnection::ReadAnswer(PQMessage* msg) {
         const int32_t frame = s->Receive();
         if (frame < 0) return false;
         if (frame == 0) continue;
-        uint8_t head[kPQHeaderSize];
-        const int32_t got = s->Read(head, sizeof head, true);
         PQMessageHeader header;
         uint8_t* buffer = nullptr;
-        if (got < 0 || !header.Read(head, static_cast<size_t>(got)) ||
-            !msg->DecodeHeader(header, &buffer, static_cast<uint32_t>(frame)))
-            return false;
-        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) !=
-            static_cast<int32_t>(header.totalLength))
-            return false;
+        int32_t status = 0;
+        if (!ReadFrame(*s, frame, *msg, header, &buffer, &status)) return false;
         const bool decoded = msg->DecodeFields() != 0;
         // A keep-alive before the answer is answered, not taken for the answer.
         if (decoded && header.id == 207) {

@@ -171,6 +171,27 @@ void ServerConnection::StopThread() {
     thread_.Detach();
 }
 
+bool ServerConnection::ReadFrame(PQComSoc& s, int32_t frame, PQMessage& msg,
+                                 PQMessageHeader& header, uint8_t** buffer, int32_t* status) {
+    uint8_t head[kPQHeaderSize];
+    const int32_t got = s.Read(head, sizeof head, true);
+    if (got < 0) {
+        *status = s.GetLastError();
+        return false;
+    }
+    if (!header.Read(head, static_cast<size_t>(got)) ||
+        !msg.DecodeHeader(header, buffer, static_cast<uint32_t>(frame))) {
+        *status = -1;
+        return false;
+    }
+    if (s.Read(*buffer, static_cast<int32_t>(header.totalLength), false) !=
+        static_cast<int32_t>(header.totalLength)) {
+        *status = s.GetLastError();
+        return false;
+    }
+    return true;
+}
+
 void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceiveProcedure& p) {
     int32_t status = -2;
     PQSocketRef s = GetSocket();
@@ -191,25 +212,10 @@ void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceivePr
             break;
         }
         if (frame == 0) continue;
-        uint8_t head[kPQHeaderSize];
-        const int32_t got = s->Read(head, sizeof head, true);
-        if (got < 0) {
-            status = s->GetLastError();
-            break;
-        }
         PQMessageHeader header;
         PQMessage msg(session_.Formats());
         uint8_t* buffer = nullptr;
-        if (!header.Read(head, static_cast<size_t>(got)) ||
-            !msg.DecodeHeader(header, &buffer, static_cast<uint32_t>(frame))) {
-            status = -1;
-            break;
-        }
-        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) !=
-            static_cast<int32_t>(header.totalLength)) {
-            status = s->GetLastError();
-            break;
-        }
+        if (!ReadFrame(*s, frame, msg, header, &buffer, &status)) break;
         if (!msg.DecodeFields()) {
             session_.Host().Log(std::string(p.name) + ": message " + std::to_string(header.id) +
                                 " dropped: its fields do not match its format");

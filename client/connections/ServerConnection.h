@@ -112,6 +112,11 @@ protected:
     void StopThread();
     bool OnOwnThread() const;
 
+    // Reads the message of the frame the socket has received (frame bytes long): its
+    // header, then its body into msg. False on a socket error (*status the socket's
+    // error) or a header that does not decode (*status -1).
+    static bool ReadFrame(PQComSoc& socket, int32_t frame, PQMessage& msg, PQMessageHeader& header,
+                          uint8_t** buffer, int32_t* status);
     // The receive loop, on the receive thread.
     void RunReceiveLoop(PQMessageHandler& handler, const ReceiveProcedure& procedure);
 
