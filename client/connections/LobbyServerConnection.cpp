@@ -215,15 +215,7 @@ int32_t LobbyServerConnection::Disconnect(bool noLogout) {
     RequestStop();  // also releases a receive thread still waiting for the lobby window
     session_.Links().StopUdpTest();
     session_.ReplaceRoom(nullptr);
-    if (!noLogout) {
-        const std::string name = session_.Profile().MemberName();
-        SendOptions leave;
-        leave.retry = false;
-        leave.onlyIfWritable = true;
-        leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
-        SendMessage(
-            104, [&](PQMessage& m) { return m.SetString(0, name.c_str()) != 0; }, leave);
-    }
+    if (!noLogout) SendLeave(104, false);
     CloseSocket();
     StopThread();
     return 1;
@@ -314,10 +306,6 @@ int32_t LobbyServerConnection::BanMember(const std::string& member, int32_t seco
 
 int32_t LobbyServerConnection::SendModeratorMessage(const std::string& text) {
     return SendTexts(801, {Cut(text, kPageLength)});
-}
-
-int32_t LobbyServerConnection::SendKeepAliveAnswer() {
-    return SendMessage(107, [](PQMessage&) { return true; });
 }
 
 int32_t LobbyServerConnection::SaveUserData(const std::string& key, const uint8_t* data,

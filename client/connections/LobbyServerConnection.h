@@ -86,7 +86,6 @@ public:
     int32_t PageModerator(const std::string& text);
     int32_t BanMember(const std::string& member, int32_t seconds);
     int32_t SendModeratorMessage(const std::string& text);
-    int32_t SendKeepAliveAnswer();
 
     // User records: save (638) and load (637); statuses as below.
     int32_t SaveUserData(const std::string& key, const uint8_t* data, uint32_t length,

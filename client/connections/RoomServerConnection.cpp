@@ -46,12 +46,7 @@ bool RoomServerConnection::StartReceiveThread() {
 int32_t RoomServerConnection::Disconnect() {
     if (!session_.roomConnected.load() || !up_.exchange(false)) return 1;
     session_.ReplaceGameServer(nullptr);
-    const std::string name = session_.Profile().MemberName();
-    SendOptions leave;
-    leave.onlyIfWritable = true;
-    leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
-    SendMessage(
-        106, [&](PQMessage& m) { return m.SetString(0, name.c_str()) != 0; }, leave);
+    SendLeave(106, true);
     session_.roomConnected = 0;
     RequestStop();
     CloseSocket();
@@ -178,8 +173,4 @@ int32_t RoomServerConnection::SendPrivateChat(const std::string& recipients,
 
 int32_t RoomServerConnection::RequestUdpTest() {
     return SendTexts(634, {session_.Profile().MemberName()});
-}
-
-int32_t RoomServerConnection::SendKeepAliveAnswer() {
-    return SendMessage(107, [](PQMessage&) { return true; });
 }

@@ -139,6 +139,18 @@ int32_t ServerConnection::SendTexts(int32_t id, std::initializer_list<std::strin
         options);
 }
 
+int32_t ServerConnection::SendKeepAliveAnswer() {
+    return SendMessage(107, [](PQMessage&) { return true; });
+}
+
+int32_t ServerConnection::SendLeave(int32_t id, bool retry) {
+    SendOptions leave;
+    leave.retry = retry;
+    leave.onlyIfWritable = true;
+    leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
+    return SendTexts(id, {session_.Profile().MemberName()}, leave);
+}
+
 bool ServerConnection::StartThread(std::function<void()> body) {
     stopRequested_ = false;
     stopEvent_.Reset();

@@ -81,6 +81,8 @@ public:
     // A message whose fields are texts only, in order.
     int32_t SendTexts(int32_t id, std::initializer_list<std::string> texts,
                       const SendOptions& options = SendOptions{});
+    // The answer to the server's keep-alive.
+    int32_t SendKeepAliveAnswer();
     // Finishes a partly sent frame: sleeps one retry delay and flushes, while bytes are
     // still pending and fewer than attempts flushes were made. The last flush's result:
     // 0 gone, above 0 bytes still pending, below 0 the socket's failure.
@@ -102,6 +104,10 @@ protected:
     bool OpenSocket(const char* caption);
     // Closes the socket through the manager (its receive thread wakes).
     void CloseSocket();
+    // A leave message (id) with the member's name: sent only when the socket can take
+    // it at once, after a short wait for the send lock (the peer may have stopped
+    // reading); retry as in SendOptions.
+    int32_t SendLeave(int32_t id, bool retry);
 
     bool StartThread(std::function<void()> body);
     // Asks the thread to end: its own waits wake and its loop stops at its next turn.
