@@ -255,19 +255,14 @@ void LobbyTreeModel::MemberEnteredRoom(int32_t roomId, const std::string& name) 
     {
         std::lock_guard<std::mutex> g(lock_);
         RemoveLocked(name, himself ? TreeKind::Own : TreeKind::Member, fx);
-        const std::string roomName = [&] {
-            TreeItem* r = RoomById(roomId);
-            return r ? r->name : std::string();
-        }();
-        TreeItem* room = Find(roomName, TreeKind::Room);
+        TreeItem* room = RoomById(roomId);
         if (!room) {
             Run(fx);
             return;
         }
         if (!himself) {
             fx.push_back([&h, name] { h.AddToPrivateList(name, kPrivateListMember); });
-            TreeItem* m = Insert(TreeKind::Member, room->id, name, fx);
-            (void)m;
+            Insert(TreeKind::Member, room->id, name, fx);
             if (session_.Profile().Read(
                     [&](const LobbyState& s) { return s.invitedMember == name; }))
                 fx.push_back([&h] { h.ClearInvitation(); });
