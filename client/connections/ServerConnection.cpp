@@ -228,13 +228,13 @@ void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceivePr
         PQMessage msg(session_.Formats());
         uint8_t* buffer = nullptr;
         if (!ReadFrame(*s, frame, msg, header, &buffer, &status)) break;
-        if (!msg.DecodeFields()) {
+        if (msg.DecodeFields())
+            handler.Dispatch(&msg, header, buffer);
+        else
             session_.Host().Log(std::string(p.name) + ": message " + std::to_string(header.id) +
                                 " dropped: its fields do not match its format");
-            continue;
-        }
-        handler.Dispatch(&msg, header, buffer);
-        if (header.id == 314) {  // the member's own profile carries his password
+        // The member's own profile carries his password, also when it was dropped.
+        if (header.id == 314) {
             msg.Wipe();
             s->WipeReceiveBuffer();
         }
