@@ -262,11 +262,8 @@ int32_t LobbyServerConnection::SendMemberInfo(int32_t skill, const std::string& 
                                               const std::string& information) {
     const std::string name = session_.Profile().MemberName();
     const bool moderator = session_.Profile().Read([](const LobbyState& s) { return s.moderator; });
-    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
     return SendMessage(109, [&](PQMessage& m) {
-        return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) &&
-               m.SetChar(0, flags) && m.SetString(2, location.c_str()) &&
-               m.SetString(3, information.c_str());
+        return SetMemberEntry(m, name, skill, moderator, location, information);
     });
 }
 

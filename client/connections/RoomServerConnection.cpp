@@ -23,12 +23,9 @@ int32_t RoomServerConnection::Connect() {
         return s.moderator != 0;
     });
     const std::string local = GetSocket()->GetLocalText();
-    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
     const int32_t sent = SendMessage(111, [&](PQMessage& m) {
-        return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) &&
-               m.SetChar(0, flags) && m.SetString(2, location.c_str()) &&
-               m.SetString(3, information.c_str()) && m.SetString(4, local.c_str()) &&
-               m.SetInt(0, udpPort);
+        return SetMemberEntry(m, name, skill, moderator, location, information) &&
+               m.SetString(4, local.c_str()) && m.SetInt(0, udpPort);
     });
     up_ = true;
     return sent;

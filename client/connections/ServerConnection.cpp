@@ -20,6 +20,13 @@ std::string FillIn(const char* text, const std::string& first, const std::string
     return out;
 }
 
+bool SetMemberEntry(PQMessage& m, const std::string& name, int32_t skill, bool moderator,
+                    const std::string& location, const std::string& information) {
+    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
+    return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) && m.SetChar(0, flags) &&
+           m.SetString(2, location.c_str()) && m.SetString(3, information.c_str());
+}
+
 ServerConnection::ServerConnection(ClientSession& session) : session_(session) {}
 
 ServerConnection::~ServerConnection() {

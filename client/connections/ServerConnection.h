@@ -40,6 +40,11 @@ class ClientSession;
 // is never read as a format.
 std::string FillIn(const char* text, const std::string& first, const std::string& second = {});
 
+// The member's entry as the lobby (109) and room (111) servers take it: his name twice,
+// his skill with 0x40 added for a moderator, his location and his information.
+bool SetMemberEntry(PQMessage& m, const std::string& name, int32_t skill, bool moderator,
+                    const std::string& location, const std::string& information);
+
 // How a request is sent (ServerConnection::SendMessage).
 struct SendOptions {
     bool retry = true;        // a partly sent frame gets RetryPendingSend's flushes
