@@ -126,16 +126,8 @@ BoxPlan PlanMessageBox(host::ui::WindowId owner, const char* caption, unsigned f
 }
 
 BoxPlan PlanBoxOnActiveWindow(unsigned flags) {
-    BoxPlan plan;
-    if (lobbyHidden == 1) {
-        plan.show = false;
-        return plan;
-    }
-    plan.owner = host::ui::ActiveWindow();
-    if (plan.owner == 0) ChooseDefaultOwner(plan);
-    plan.caption = "MOX";
-    plan.flags = BoxFlags(flags);
-    return plan;
+    // A hidden lobby shows no box: no window needs asking for.
+    return PlanMessageBox(lobbyHidden == 1 ? 0 : host::ui::ActiveWindow(), nullptr, flags);
 }
 
 int ShowMessageBox(host::ui::WindowId owner, const std::string& text, const char* caption,

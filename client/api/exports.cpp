@@ -11,10 +11,7 @@ MOXLINK_EXPORT int InitializeDLL(const char* host, int port) {
 // The game window is accepted but not used.
 MOXLINK_EXPORT int InitializeZOLK(const char* host, int port, void* gameWindow, int udpPort) {
     api::Session& s = api::TheSession();
-    if (s.initialised == 0) {
-        s.udpPort = udpPort > 0 ? udpPort : 0;
-        s.fixedUdpPort = udpPort > 0;
-    }
+    if (s.initialised == 0) s.udpPort = udpPort > 0 ? udpPort : 0;
     return api::StartSession(host, port);
 }
 

@@ -23,7 +23,6 @@ int StartSession(const char* host, int port) {
         EndSession();
         return 0;
     }
-    s.gameConnectStatus = 0;
     const int result = lobby::TheApp().Initialize(host ? host : "", port, s.udpPort);
     if (!result) EndSession();
     return result;
@@ -34,7 +33,6 @@ int EndSession() {
     Session& s = TheSession();
     if (s.initialised.exchange(0) == 0 && !lobby::TheApp().Session()) return 0;
     lobby::TheRegistrations().ClearSessionKinds();
-    s.gameConnectStatus = 0;
     return lobby::TheApp().Close();
 }
 

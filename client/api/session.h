@@ -1,5 +1,6 @@
-// The session state the exports share: the initialisation word, the game status word and
-// the UDP port the game gave.
+// The session state the exports share: the initialisation word and the UDP port the game
+// gave. The game status word and the fixed-port flag belong to the client session
+// (ClientSession, LobbyState), which the start makes.
 #pragma once
 #include <atomic>
 
@@ -7,10 +8,7 @@ namespace api {
 
 struct Session {
     std::atomic<int> initialised{0};
-    std::atomic<int> gameConnectStatus{0};
-    std::atomic<int> udpPort{0};
-    // A fixed port was given: the library opens no UDP game connection of its own.
-    std::atomic<bool> fixedUdpPort{false};
+    std::atomic<int> udpPort{0};  // above 0: a fixed port
 };
 
 Session& TheSession();

@@ -59,15 +59,7 @@ int32_t GameServerConnection::StartGameChatThread() {
     return 0;
 }
 
-int32_t GameServerConnection::SendLeaveGame() {
-    const std::string name = session_.Profile().MemberName();
-    SendOptions leave;
-    leave.retry = false;
-    leave.onlyIfWritable = true;
-    leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
-    return SendMessage(
-        106, [&](PQMessage& m) { return m.SetString(0, name.c_str()) != 0; }, leave);
-}
+int32_t GameServerConnection::SendLeaveGame() { return SendLeave(106, false); }
 
 int32_t GameServerConnection::SendStartGame() {
     return SendMessage(619, [](PQMessage&) { return true; });
@@ -104,10 +96,6 @@ int32_t GameServerConnection::RequestBuffer(int32_t size, int32_t number) {
         return m.SetString(0, name.c_str()) && m.SetShort(0, static_cast<int16_t>(size)) &&
                m.SetShort(1, static_cast<int16_t>(number));
     });
-}
-
-int32_t GameServerConnection::SendKeepAliveAnswer() {
-    return SendMessage(107, [](PQMessage&) { return true; });
 }
 
 void GameServerConnection::SetBufferReply(const uint8_t* data, uint32_t length) {

@@ -40,7 +40,6 @@ public:
                             const std::string& text);
     int32_t SetBuffer(const uint8_t* data, uint32_t length, int32_t number);
     int32_t RequestBuffer(int32_t size, int32_t number);
-    int32_t SendKeepAliveAnswer();
 
     // The server's buffer reply (507), kept until taken.
     void SetBufferReply(const uint8_t* data, uint32_t length);

@@ -72,16 +72,10 @@ bool LobbyServerConnection::ReadAnswer(PQMessage* msg) {
         const int32_t frame = s->Receive();
         if (frame < 0) return false;
         if (frame == 0) continue;
-        uint8_t head[kPQHeaderSize];
-        const int32_t got = s->Read(head, sizeof head, true);
         PQMessageHeader header;
         uint8_t* buffer = nullptr;
-        if (got < 0 || !header.Read(head, static_cast<size_t>(got)) ||
-            !msg->DecodeHeader(header, &buffer, static_cast<uint32_t>(frame)))
-            return false;
-        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) !=
-            static_cast<int32_t>(header.totalLength))
-            return false;
+        int32_t status = 0;
+        if (!ReadFrame(*s, frame, *msg, header, &buffer, &status)) return false;
         const bool decoded = msg->DecodeFields() != 0;
         // A keep-alive before the answer is answered, not taken for the answer.
         if (decoded && header.id == 207) {
@@ -221,15 +215,7 @@ int32_t LobbyServerConnection::Disconnect(bool noLogout) {
     RequestStop();  // also releases a receive thread still waiting for the lobby window
     session_.Links().StopUdpTest();
     session_.ReplaceRoom(nullptr);
-    if (!noLogout) {
-        const std::string name = session_.Profile().MemberName();
-        SendOptions leave;
-        leave.retry = false;
-        leave.onlyIfWritable = true;
-        leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
-        SendMessage(
-            104, [&](PQMessage& m) { return m.SetString(0, name.c_str()) != 0; }, leave);
-    }
+    if (!noLogout) SendLeave(104, false);
     CloseSocket();
     StopThread();
     return 1;
@@ -276,11 +262,8 @@ int32_t LobbyServerConnection::SendMemberInfo(int32_t skill, const std::string& 
                                               const std::string& information) {
     const std::string name = session_.Profile().MemberName();
     const bool moderator = session_.Profile().Read([](const LobbyState& s) { return s.moderator; });
-    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
     return SendMessage(109, [&](PQMessage& m) {
-        return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) &&
-               m.SetChar(0, flags) && m.SetString(2, location.c_str()) &&
-               m.SetString(3, information.c_str());
+        return SetMemberEntry(m, name, skill, moderator, location, information);
     });
 }
 
@@ -320,10 +303,6 @@ int32_t LobbyServerConnection::BanMember(const std::string& member, int32_t seco
 
 int32_t LobbyServerConnection::SendModeratorMessage(const std::string& text) {
     return SendTexts(801, {Cut(text, kPageLength)});
-}
-
-int32_t LobbyServerConnection::SendKeepAliveAnswer() {
-    return SendMessage(107, [](PQMessage&) { return true; });
 }
 
 int32_t LobbyServerConnection::SaveUserData(const std::string& key, const uint8_t* data,

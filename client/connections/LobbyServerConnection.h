@@ -21,16 +21,11 @@
 #include <vector>
 
 #include "client/connections/ServerConnection.h"
+#include "client/member/UserProfile.h"
 
-// The values of a new member (620) or a membership profile change (622), codes as
-// the membership dialog makes them.
-struct MemberProfileRequest {
-    std::string memberName, realName, password, address1, address2, city, state, country,
-        postalCode, email, otherService;
-    int32_t cdRom = 0, microphone = 0;  // 1 yes, 0 no
-    int32_t serviceFlags = 0;
-    int32_t age = 0, sex = 0, speed = 0, monitor = 0, memory = 0, processor = 0;
-};
+// The values of a new member (620) or a membership profile change (622): the fields
+// of the membership profile the server keeps (314).
+using MemberProfileRequest = MembershipProfile;
 
 // Statuses of the login answer.
 enum LoginStatus : int32_t {
@@ -86,7 +81,6 @@ public:
     int32_t PageModerator(const std::string& text);
     int32_t BanMember(const std::string& member, int32_t seconds);
     int32_t SendModeratorMessage(const std::string& text);
-    int32_t SendKeepAliveAnswer();
 
     // User records: save (638) and load (637); statuses as below.
     int32_t SaveUserData(const std::string& key, const uint8_t* data, uint32_t length,

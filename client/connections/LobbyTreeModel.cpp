@@ -63,6 +63,14 @@ TreeItem* LobbyTreeModel::Insert(TreeKind kind, TreeItemId parent, const std::st
     return p;
 }
 
+TreeItem* LobbyTreeModel::InsertOwn(TreeItemId parent, const std::string& own, Effects& fx) {
+    TreeItem* item = Insert(TreeKind::Own, parent, own, fx);
+    int32_t skill;
+    session_.Profile().GetGamingProfile(&skill, &item->location, &item->information);
+    item->skill = skill;
+    return item;
+}
+
 void LobbyTreeModel::DeleteChildren(TreeItemId id, Effects& fx) {
     std::vector<TreeItemId> children;
     for (const auto& i : items_)
@@ -164,11 +172,7 @@ void LobbyTreeModel::InitTree() {
     {
         std::lock_guard<std::mutex> g(lock_);
         if (TreeItem* old = Find(own, TreeKind::Own)) Delete(old->id, fx);
-        TreeItem* item = Insert(TreeKind::Own, root_, own, fx);
-        int32_t skill;
-        session_.Profile().GetGamingProfile(&skill, &item->location, &item->information);
-        item->skill = skill;
-        const TreeItemId id = item->id;
+        const TreeItemId id = InsertOwn(root_, own, fx)->id;
         session_.Profile().Update([id](LobbyState& s) { s.ownItem = id; });
         ClientHost& host = session_.Host();
         const TreeItemId root = root_;
@@ -255,19 +259,14 @@ void LobbyTreeModel::MemberEnteredRoom(int32_t roomId, const std::string& name) 
     {
         std::lock_guard<std::mutex> g(lock_);
         RemoveLocked(name, himself ? TreeKind::Own : TreeKind::Member, fx);
-        const std::string roomName = [&] {
-            TreeItem* r = RoomById(roomId);
-            return r ? r->name : std::string();
-        }();
-        TreeItem* room = Find(roomName, TreeKind::Room);
+        TreeItem* room = RoomById(roomId);
         if (!room) {
             Run(fx);
             return;
         }
         if (!himself) {
             fx.push_back([&h, name] { h.AddToPrivateList(name, kPrivateListMember); });
-            TreeItem* m = Insert(TreeKind::Member, room->id, name, fx);
-            (void)m;
+            Insert(TreeKind::Member, room->id, name, fx);
             if (session_.Profile().Read(
                     [&](const LobbyState& s) { return s.invitedMember == name; }))
                 fx.push_back([&h] { h.ClearInvitation(); });
@@ -303,11 +302,7 @@ void LobbyTreeModel::MemberEnteredRoom(int32_t roomId, const std::string& name) 
                 });
                 fx.push_back([&h] { h.ClearPrivateList(); });
             }
-            TreeItem* item = Insert(TreeKind::Own, room->id, own, fx);
-            int32_t skill;
-            session_.Profile().GetGamingProfile(&skill, &item->location, &item->information);
-            item->skill = skill;
-            const TreeItemId ownId = item->id;
+            const TreeItemId ownId = InsertOwn(room->id, own, fx)->id;
             session_.Profile().Update([ownId](LobbyState& s) {
                 s.ownItem = ownId;
                 s.inGame = 0;
@@ -391,11 +386,8 @@ void LobbyTreeModel::PlayerJoinedGame(const std::string& game, int32_t first, in
                     [&](const LobbyState& s) { return s.invitedMember == name; }))
                 fx.push_back([&h] { h.ClearInvitation(); });
         } else {
-            TreeItem* item = Insert(TreeKind::Own, gameId, own, fx);
+            TreeItem* item = InsertOwn(gameId, own, fx);
             item->gameName = game;
-            int32_t skill;
-            session_.Profile().GetGamingProfile(&skill, &item->location, &item->information);
-            item->skill = skill;
             const TreeItemId ownId = item->id;
             session_.Profile().Update([&](LobbyState& s) {
                 s.ownItem = ownId;

@@ -140,6 +140,8 @@ private:
     TreeItem* FindId(TreeItemId id) const;
     TreeItem* RoomById(int32_t roomId) const;
     TreeItem* Insert(TreeKind kind, TreeItemId parent, const std::string& name, Effects& fx);
+    // The member's own entry, with his gaming profile.
+    TreeItem* InsertOwn(TreeItemId parent, const std::string& own, Effects& fx);
     void Delete(TreeItemId id, Effects& fx);
     void DeleteChildren(TreeItemId id, Effects& fx);
     void RemoveLocked(const std::string& name, TreeKind kind, Effects& fx);

@@ -23,12 +23,9 @@ int32_t RoomServerConnection::Connect() {
         return s.moderator != 0;
     });
     const std::string local = GetSocket()->GetLocalText();
-    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
     const int32_t sent = SendMessage(111, [&](PQMessage& m) {
-        return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) &&
-               m.SetChar(0, flags) && m.SetString(2, location.c_str()) &&
-               m.SetString(3, information.c_str()) && m.SetString(4, local.c_str()) &&
-               m.SetInt(0, udpPort);
+        return SetMemberEntry(m, name, skill, moderator, location, information) &&
+               m.SetString(4, local.c_str()) && m.SetInt(0, udpPort);
     });
     up_ = true;
     return sent;
@@ -46,12 +43,7 @@ bool RoomServerConnection::StartReceiveThread() {
 int32_t RoomServerConnection::Disconnect() {
     if (!session_.roomConnected.load() || !up_.exchange(false)) return 1;
     session_.ReplaceGameServer(nullptr);
-    const std::string name = session_.Profile().MemberName();
-    SendOptions leave;
-    leave.onlyIfWritable = true;
-    leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
-    SendMessage(
-        106, [&](PQMessage& m) { return m.SetString(0, name.c_str()) != 0; }, leave);
+    SendLeave(106, true);
     session_.roomConnected = 0;
     RequestStop();
     CloseSocket();
@@ -178,8 +170,4 @@ int32_t RoomServerConnection::SendPrivateChat(const std::string& recipients,
 
 int32_t RoomServerConnection::RequestUdpTest() {
     return SendTexts(634, {session_.Profile().MemberName()});
-}
-
-int32_t RoomServerConnection::SendKeepAliveAnswer() {
-    return SendMessage(107, [](PQMessage&) { return true; });
 }

@@ -38,7 +38,6 @@ public:
     int32_t SendChat(const std::string& text);
     int32_t SendPrivateChat(const std::string& recipients, const std::string& text);
     int32_t RequestUdpTest();
-    int32_t SendKeepAliveAnswer();
 
 private:
     bool InRoom();

@@ -147,9 +147,8 @@ int32_t RoomServerHandler::On404(const uint8_t*) {
         if (!g->Connect()) {
             CreateFailed(-1);  // its connect has shown the box
         } else if (!g->StartReceiveThread()) {
-            session_.Profile().Update([](LobbyState& s) { s.currentGameName.clear(); });
             g->Disconnect();
-            host.OnGameCreateFailed(-1);
+            CreateFailed(-1);
             host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
         }
         return 0;

@@ -20,6 +20,13 @@ std::string FillIn(const char* text, const std::string& first, const std::string
     return out;
 }
 
+bool SetMemberEntry(PQMessage& m, const std::string& name, int32_t skill, bool moderator,
+                    const std::string& location, const std::string& information) {
+    const char flags = static_cast<char>(skill + (moderator ? 0x40 : 0));
+    return m.SetString(0, name.c_str()) && m.SetString(1, name.c_str()) && m.SetChar(0, flags) &&
+           m.SetString(2, location.c_str()) && m.SetString(3, information.c_str());
+}
+
 ServerConnection::ServerConnection(ClientSession& session) : session_(session) {}
 
 ServerConnection::~ServerConnection() {
@@ -139,6 +146,18 @@ int32_t ServerConnection::SendTexts(int32_t id, std::initializer_list<std::strin
         options);
 }
 
+int32_t ServerConnection::SendKeepAliveAnswer() {
+    return SendMessage(107, [](PQMessage&) { return true; });
+}
+
+int32_t ServerConnection::SendLeave(int32_t id, bool retry) {
+    SendOptions leave;
+    leave.retry = retry;
+    leave.onlyIfWritable = true;
+    leave.lockWaitMs = static_cast<int32_t>(session_.Timing().retryDelayMs * 2);
+    return SendTexts(id, {session_.Profile().MemberName()}, leave);
+}
+
 bool ServerConnection::StartThread(std::function<void()> body) {
     stopRequested_ = false;
     stopEvent_.Reset();
@@ -171,6 +190,27 @@ void ServerConnection::StopThread() {
     thread_.Detach();
 }
 
+bool ServerConnection::ReadFrame(PQComSoc& s, int32_t frame, PQMessage& msg,
+                                 PQMessageHeader& header, uint8_t** buffer, int32_t* status) {
+    uint8_t head[kPQHeaderSize];
+    const int32_t got = s.Read(head, sizeof head, true);
+    if (got < 0) {
+        *status = s.GetLastError();
+        return false;
+    }
+    if (!header.Read(head, static_cast<size_t>(got)) ||
+        !msg.DecodeHeader(header, buffer, static_cast<uint32_t>(frame))) {
+        *status = -1;
+        return false;
+    }
+    if (s.Read(*buffer, static_cast<int32_t>(header.totalLength), false) !=
+        static_cast<int32_t>(header.totalLength)) {
+        *status = s.GetLastError();
+        return false;
+    }
+    return true;
+}
+
 void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceiveProcedure& p) {
     int32_t status = -2;
     PQSocketRef s = GetSocket();
@@ -191,32 +231,17 @@ void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceivePr
             break;
         }
         if (frame == 0) continue;
-        uint8_t head[kPQHeaderSize];
-        const int32_t got = s->Read(head, sizeof head, true);
-        if (got < 0) {
-            status = s->GetLastError();
-            break;
-        }
         PQMessageHeader header;
         PQMessage msg(session_.Formats());
         uint8_t* buffer = nullptr;
-        if (!header.Read(head, static_cast<size_t>(got)) ||
-            !msg.DecodeHeader(header, &buffer, static_cast<uint32_t>(frame))) {
-            status = -1;
-            break;
-        }
-        if (s->Read(buffer, static_cast<int32_t>(header.totalLength), false) !=
-            static_cast<int32_t>(header.totalLength)) {
-            status = s->GetLastError();
-            break;
-        }
-        if (!msg.DecodeFields()) {
+        if (!ReadFrame(*s, frame, msg, header, &buffer, &status)) break;
+        if (msg.DecodeFields())
+            handler.Dispatch(&msg, header, buffer);
+        else
             session_.Host().Log(std::string(p.name) + ": message " + std::to_string(header.id) +
                                 " dropped: its fields do not match its format");
-            continue;
-        }
-        handler.Dispatch(&msg, header, buffer);
-        if (header.id == 314) {  // the member's own profile carries his password
+        // The member's own profile carries his password, also when it was dropped.
+        if (header.id == 314) {
             msg.Wipe();
             s->WipeReceiveBuffer();
         }

@@ -40,6 +40,11 @@ class ClientSession;
 // is never read as a format.
 std::string FillIn(const char* text, const std::string& first, const std::string& second = {});
 
+// The member's entry as the lobby (109) and room (111) servers take it: his name twice,
+// his skill with 0x40 added for a moderator, his location and his information.
+bool SetMemberEntry(PQMessage& m, const std::string& name, int32_t skill, bool moderator,
+                    const std::string& location, const std::string& information);
+
 // How a request is sent (ServerConnection::SendMessage).
 struct SendOptions {
     bool retry = true;        // a partly sent frame gets RetryPendingSend's flushes
@@ -81,6 +86,8 @@ public:
     // A message whose fields are texts only, in order.
     int32_t SendTexts(int32_t id, std::initializer_list<std::string> texts,
                       const SendOptions& options = SendOptions{});
+    // The answer to the server's keep-alive.
+    int32_t SendKeepAliveAnswer();
     // Finishes a partly sent frame: sleeps one retry delay and flushes, while bytes are
     // still pending and fewer than attempts flushes were made. The last flush's result:
     // 0 gone, above 0 bytes still pending, below 0 the socket's failure.
@@ -102,6 +109,10 @@ protected:
     bool OpenSocket(const char* caption);
     // Closes the socket through the manager (its receive thread wakes).
     void CloseSocket();
+    // A leave message (id) with the member's name: sent only when the socket can take
+    // it at once, after a short wait for the send lock (the peer may have stopped
+    // reading); retry as in SendOptions.
+    int32_t SendLeave(int32_t id, bool retry);
 
     bool StartThread(std::function<void()> body);
     // Asks the thread to end: its own waits wake and its loop stops at its next turn.
@@ -112,6 +123,11 @@ protected:
     void StopThread();
     bool OnOwnThread() const;
 
+    // Reads the message of the frame the socket has received (frame bytes long): its
+    // header, then its body into msg. False on a socket error (*status the socket's
+    // error) or a header that does not decode (*status -1).
+    static bool ReadFrame(PQComSoc& socket, int32_t frame, PQMessage& msg, PQMessageHeader& header,
+                          uint8_t** buffer, int32_t* status);
     // The receive loop, on the receive thread.
     void RunReceiveLoop(PQMessageHandler& handler, const ReceiveProcedure& procedure);
 

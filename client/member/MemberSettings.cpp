@@ -195,10 +195,8 @@ bool TextToGuid(std::string_view text, uint8_t guid[16]) {
 std::string ValdorIniPath() { return host::ConfigFolder("valdor") + "/VALDOR.INI"; }
 
 ValdorUserInfo ReadValdorUserInfo() {
-    const std::string path = ValdorIniPath();
-    auto get = [&](const char* key) {
-        return host::GetPrivateProfileString("UserInfo", key, "", path);
-    };
+    const host::IniSnapshot ini = host::IniSnapshot::Read(ValdorIniPath());  // one read
+    auto get = [&](const char* key) { return ini.Get("UserInfo", key, ""); };
     ValdorUserInfo u;
     u.firstName = get("FirstName");
     u.lastName = get("LastName");

@@ -22,8 +22,8 @@
 struct MembershipProfile {
     std::string realName, memberName, password, address1, address2, city, state, country,
         postalCode, email, otherService;
-    int32_t cdRom = 0, microphone = 0, processor = 0, memory = 0, monitor = 0, serviceFlags = 0,
-            speed = 0, age = 0, sex = 0;
+    int32_t cdRom = 0, microphone = 0;  // 1 yes, 0 no
+    int32_t processor = 0, memory = 0, monitor = 0, serviceFlags = 0, speed = 0, age = 0, sex = 0;
 };
 
 // Ids of the lobby tree's items (LobbyTreeModel.h); 0 is none.
