@@ -104,25 +104,27 @@ public:
         }
         return true;
     }
-    void Present() override {
-        NullState& s = State();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.frame.width = width_;
-        s.frame.height = height_;
-        s.frame.layout565 = layout565_;
-        s.frame.pixels = texture_;
-        ++s.presents;
-    }
-    void Clear() override {
-        NullState& s = State();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.frame.width = width_;
-        s.frame.height = height_;
-        s.frame.pixels.assign(texture_.size(), 0);
-        ++s.clears;
-    }
+    void Present() override { Show(false); }
+    void Clear() override { Show(true); }
 
 private:
+    // The window shows the texture, or black when cleared: the presented frame is this
+    // screen's.
+    void Show(bool cleared) {
+        Locked([&](NullState& s) {
+            s.frame.width = width_;
+            s.frame.height = height_;
+            s.frame.layout565 = layout565_;
+            if (cleared) {
+                s.frame.pixels.assign(texture_.size(), 0);
+                ++s.clears;
+            } else {
+                s.frame.pixels = texture_;
+                ++s.presents;
+            }
+        });
+    }
+
     int32_t width_;
     int32_t height_;
     bool layout565_;
