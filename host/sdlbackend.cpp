@@ -1,6 +1,6 @@
 // The sdl back end: the game window, its input, the screen, cursors, the clipboard and
 // message boxes through SDL2, and the system's monotonic clock. Every SDL call of the
-// program is in this file.
+// program is in this file but the audio output's (host/audio_sdl.cpp).
 #include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
