@@ -339,7 +339,7 @@ struct Registry::Impl {
     }
 
     // Applies a change under the lock file and writes the store. The change returns
-    // false to leave everything as it was.
+    // false, having changed nothing, when there is nothing to write.
     bool Modify(const std::function<bool(Key&)>& change) {
         std::lock_guard<std::mutex> g(mutex);
         if (!MakeFolders(FolderOf(path), 0700)) return false;
@@ -349,14 +349,16 @@ struct Registry::Impl {
         }
         RemoveStaleTemps();
         if (!readable) loaded = false;  // a store that could not be read is looked at again
-        bool ok = Refresh() && change(root);
-        if (ok) ok = WriteFileAtomic(path, Serialize(root), 0600);
+        const bool fresh = Refresh();
+        const bool changed = fresh && change(root);
+        bool ok = changed && WriteFileAtomic(path, Serialize(root), 0600);
         struct stat st;
         if (ok && Identify(&id, &st)) {
             loaded = true;  // the cache is what was just written
-        } else {
+        } else if (!fresh || changed) {
             loaded = false;  // what is on disk counts
         }
+        // (Nothing to change: the cache is still the file just read.)
         ::close(lock);
         return ok;
     }
