@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/folders.h"
+
 namespace host {
 
 namespace {
@@ -29,11 +31,6 @@ bool StepAllowed(const char* step) {
     if (!hook || hook(step)) return true;
     errno = EIO;
     return false;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
 std::string BaseOf(const std::string& path) {

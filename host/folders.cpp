@@ -59,13 +59,13 @@ std::string ProgramPath() {
     }
 }
 
-std::string ProgramFolder() {
-    std::string p = ProgramPath();
-    size_t slash = p.rfind('/');
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return p.substr(0, slash);
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string ProgramFolder() { return FolderOf(ProgramPath()); }
 
 std::string DataFolder() {
     std::string env = Env("TROMBLE_DATA");

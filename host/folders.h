@@ -10,6 +10,10 @@ namespace host {
 HOST_API std::string ProgramPath();
 HOST_API std::string ProgramFolder();
 
+// The folder of a file's path, with no trailing slash: "." for a bare name, "/" for a
+// file at the root.
+HOST_API std::string FolderOf(const std::string& path);
+
 // The data folder: $TROMBLE_DATA, else <prefix>/share/tromble of the installed program,
 // else the program's folder.
 HOST_API std::string DataFolder();

@@ -14,10 +14,6 @@ uint64_t PhysicalMemoryBytes() {
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
-}  // namespace host
-
-namespace host {
-
 ProcessUsage CurrentProcessUsage() {
     ProcessUsage usage;
     rusage ru{};

@@ -14,8 +14,8 @@ namespace host {
 
 namespace {
 
-struct NullState {
-    std::mutex mutex;  // guards everything below but the clock
+// What Start puts back to its first values.
+struct NullFields {
     std::deque<Message> input;
     bool woken = false;
     int32_t pointerX = 0;
@@ -27,7 +27,6 @@ struct NullState {
     bool video = true;
     bool screens = true;
     bool videoStarted = false;
-    uint32_t nextWindowId = 1;
     null::Frame frame;
     uint64_t presents = 0;
     uint64_t clears = 0;
@@ -36,6 +35,12 @@ struct NullState {
     std::shared_ptr<ManualAudioDevice> audio = std::make_shared<ManualAudioDevice>();
     AudioError audioError = AudioError::None;  // None: the output opens
     uint32_t audioOpens = 0;
+};
+
+struct NullState : NullFields {
+    std::mutex mutex;  // guards the fields and the window ids (the clock is apart)
+    // Window ids run on over Starts: none is given twice in a process.
+    uint32_t nextWindowId = 1;
 };
 
 NullState& State() {
@@ -99,25 +104,27 @@ public:
         }
         return true;
     }
-    void Present() override {
-        NullState& s = State();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.frame.width = width_;
-        s.frame.height = height_;
-        s.frame.layout565 = layout565_;
-        s.frame.pixels = texture_;
-        ++s.presents;
-    }
-    void Clear() override {
-        NullState& s = State();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.frame.width = width_;
-        s.frame.height = height_;
-        s.frame.pixels.assign(texture_.size(), 0);
-        ++s.clears;
-    }
+    void Present() override { Show(false); }
+    void Clear() override { Show(true); }
 
 private:
+    // The window shows the texture, or black when cleared: the presented frame is this
+    // screen's.
+    void Show(bool cleared) {
+        Locked([&](NullState& s) {
+            s.frame.width = width_;
+            s.frame.height = height_;
+            s.frame.layout565 = layout565_;
+            if (cleared) {
+                s.frame.pixels.assign(texture_.size(), 0);
+                ++s.clears;
+            } else {
+                s.frame.pixels = texture_;
+                ++s.presents;
+            }
+        });
+    }
+
     int32_t width_;
     int32_t height_;
     bool layout565_;
@@ -284,26 +291,7 @@ namespace null {
 bool Start() {
     if (GameWindow::Main() != nullptr) return false;
     if (!SelectBackend("null")) return false;
-    NullState& s = State();
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.input.clear();
-        s.woken = false;
-        s.pointerX = s.pointerY = 0;
-        s.captured = false;
-        s.displayWidth = 1024;
-        s.displayHeight = 768;
-        s.workArea = {0, 0, 1024, 768};
-        s.video = s.screens = true;
-        s.videoStarted = false;
-        s.frame = Frame{};
-        s.presents = s.clears = 0;
-        s.cursor = CursorState{};
-        s.clipboard.clear();
-        s.audio = std::make_shared<ManualAudioDevice>();
-        s.audioError = AudioError::None;
-        s.audioOpens = 0;
-    }
+    Locked([](NullState& s) { static_cast<NullFields&>(s) = NullFields{}; });
     g_clockMs.store(0);
     ReplaceScriptedAnswers("", true);
     DiscardMessages();

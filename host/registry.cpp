@@ -13,6 +13,7 @@
 
 #include "host/atomicfile.h"
 #include "host/folders.h"
+#include "host/text.h"
 
 namespace host {
 
@@ -22,13 +23,8 @@ namespace {
 constexpr off_t kMaxFileSize = 64 * 1024 * 1024;
 constexpr const char* kHeader = "; registry 1";
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
 struct Value {
@@ -76,13 +72,30 @@ bool ValidPath(const RegistryPath& path) {
     return true;
 }
 
-Key* Walk(Key& root, const RegistryPath& path) {
+// The key at path; a missing key on the way is made when create is set, else the walk
+// gives null.
+Key* Walk(Key& root, const RegistryPath& path, bool create = false) {
     Key* k = &root;
     for (const auto& c : path) {
-        k = k->Child(c);
-        if (!k) return nullptr;
+        Key* next = k->Child(c);
+        if (!next && !create) return nullptr;
+        k = next ? next : k->AddChild(c);
     }
     return k;
+}
+
+// A dword's data: its four bytes, low byte first.
+std::string DwordBytes(uint32_t d) {
+    const char bytes[4] = {static_cast<char>(d), static_cast<char>(d >> 8),
+                           static_cast<char>(d >> 16), static_cast<char>(d >> 24)};
+    return std::string(bytes, 4);
+}
+
+uint32_t DwordOf(std::string_view data) {
+    uint32_t d = 0;
+    for (size_t i = 0; i < 4 && i < data.size(); ++i)
+        d |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    return d;
 }
 
 // ---- the file's text --------------------------------------------------------------
@@ -147,11 +160,8 @@ void WriteKey(std::string& out, const Key& key, std::string& prefix) {
             AppendEscaped(out, v.name, false);
             out += "\"=";
             if (v.type == RegistryType::Dword) {
-                uint32_t d = 0;
-                for (size_t i = 0; i < 4 && i < v.data.size(); ++i)
-                    d |= static_cast<uint32_t>(static_cast<unsigned char>(v.data[i])) << (8 * i);
                 char buf[16];
-                std::snprintf(buf, sizeof buf, "dword:%08x", d);
+                std::snprintf(buf, sizeof buf, "dword:%08x", DwordOf(v.data));
                 out += buf;
             } else if (v.type == RegistryType::Binary) {
                 out += "hex:";
@@ -205,9 +215,7 @@ bool ParseValueLine(std::string_view line, Key* key) {
             if (h < 0) return false;
             d = d * 16 + static_cast<uint32_t>(h);
         }
-        char bytes[4] = {static_cast<char>(d), static_cast<char>(d >> 8),
-                         static_cast<char>(d >> 16), static_cast<char>(d >> 24)};
-        key->Put(name, RegistryType::Dword, std::string_view(bytes, 4));
+        key->Put(name, RegistryType::Dword, DwordBytes(d));
         return true;
     }
     if (rest.substr(0, 4) == "hex:") {
@@ -255,12 +263,7 @@ void Parse(std::string_view text, Key* root) {
                 start = slash + 1;
             }
             if (!ok || !ValidPath(path)) continue;
-            Key* k = root;
-            for (const auto& c : path) {
-                Key* next = k->Child(c);
-                k = next ? next : k->AddChild(c);
-            }
-            current = k;
+            current = Walk(*root, path, true);
             continue;
         }
         if (current) ParseValueLine(line, current);
@@ -278,12 +281,6 @@ struct FileIdentity {
                mtimeNs == o.mtimeNs;
     }
 };
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -342,7 +339,7 @@ struct Registry::Impl {
     }
 
     // Applies a change under the lock file and writes the store. The change returns
-    // false to leave everything as it was.
+    // false, having changed nothing, when there is nothing to write.
     bool Modify(const std::function<bool(Key&)>& change) {
         std::lock_guard<std::mutex> g(mutex);
         if (!MakeFolders(FolderOf(path), 0700)) return false;
@@ -352,14 +349,16 @@ struct Registry::Impl {
         }
         RemoveStaleTemps();
         if (!readable) loaded = false;  // a store that could not be read is looked at again
-        bool ok = Refresh() && change(root);
-        if (ok) ok = WriteFileAtomic(path, Serialize(root), 0600);
+        const bool fresh = Refresh();
+        const bool changed = fresh && change(root);
+        bool ok = changed && WriteFileAtomic(path, Serialize(root), 0600);
         struct stat st;
         if (ok && Identify(&id, &st)) {
             loaded = true;  // the cache is what was just written
-        } else {
+        } else if (!fresh || changed) {
             loaded = false;  // what is on disk counts
         }
+        // (Nothing to change: the cache is still the file just read.)
         ::close(lock);
         return ok;
     }
@@ -417,11 +416,7 @@ bool Registry::CreateKey(const RegistryPath& key) {
     if (!ValidPath(key) || key.empty()) return false;
     return impl_->Modify([&](Key& root) {
         if (Walk(root, key)) return false;  // nothing to write
-        Key* k = &root;
-        for (const auto& c : key) {
-            Key* next = k->Child(c);
-            k = next ? next : k->AddChild(c);
-        }
+        Walk(root, key, true);
         return true;
     }) || KeyExists(key);
 }
@@ -481,12 +476,8 @@ bool WriteValue(Registry::Impl& impl, const RegistryPath& key, std::string_view 
         data.size() > kRegistryMaxValue)
         return false;
     return impl.Modify([&](Key& root) {
-        Key* k = &root;
-        for (const auto& c : key) {
-            Key* next = k->Child(c);
-            if (!next && !createKey) return false;
-            k = next ? next : k->AddChild(c);
-        }
+        Key* k = Walk(root, key, createKey);
+        if (!k) return false;
         k->Put(name, type, data);
         return true;
     });
@@ -509,10 +500,7 @@ bool Registry::GetString(const RegistryPath& key, std::string_view name, std::st
 bool Registry::GetDword(const RegistryPath& key, std::string_view name, uint32_t* value) const {
     std::string data;
     if (!ReadValue(*impl_, key, name, RegistryType::Dword, &data) || data.size() != 4) return false;
-    uint32_t d = 0;
-    for (size_t i = 0; i < 4; ++i)
-        d |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-    *value = d;
+    *value = DwordOf(data);
     return true;
 }
 
@@ -527,10 +515,7 @@ bool Registry::SetString(const RegistryPath& key, std::string_view name, std::st
 
 bool Registry::SetDword(const RegistryPath& key, std::string_view name, uint32_t value,
                         bool createKey) {
-    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-    return WriteValue(*impl_, key, name, RegistryType::Dword, std::string_view(bytes, 4),
-                      createKey);
+    return WriteValue(*impl_, key, name, RegistryType::Dword, DwordBytes(value), createKey);
 }
 
 bool Registry::SetBinary(const RegistryPath& key, std::string_view name, std::string_view value,

@@ -1,6 +1,6 @@
 // The sdl back end: the game window, its input, the screen, cursors, the clipboard and
 // message boxes through SDL2, and the system's monotonic clock. Every SDL call of the
-// program is in this file.
+// program is in this file but the audio output's (host/audio_sdl.cpp).
 #include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
@@ -526,21 +526,12 @@ public:
             id = ShowSdlBox(box, buttons);
             ended = watch.Ended();
         }
-        // Asked to end while the box was up: it counts as closed without an answer.
-        if (ended) {
-            answer = UnansweredBox(box.buttons, box.defaultButton);
-            return true;
-        }
-        if (id == -2) return false;
-        if (id < 0 || static_cast<size_t>(id) >= box.buttons.size()) {
-            // Closed without a button: the escape button, else the default.
-            answer = box.buttons[box.defaultButton];
-            for (const auto& b : buttons)
-                if (b.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)
-                    answer = box.buttons[static_cast<size_t>(b.buttonid)];
-        } else {
-            answer = box.buttons[static_cast<size_t>(id)];
-        }
+        if (id == -2 && !ended) return false;
+        // Closed without a button, or asked to end while the box was up: it counts as a
+        // box nobody answered: Cancel or No (the escape key's button), else the default.
+        const bool chosen = !ended && id >= 0 && static_cast<size_t>(id) < box.buttons.size();
+        answer = chosen ? box.buttons[static_cast<size_t>(id)]
+                        : UnansweredBox(box.buttons, box.defaultButton);
         return true;
     }
 

@@ -150,17 +150,27 @@ bool Post(std::function<void()> work) {
 }
 
 namespace {
+
 std::atomic<bool> g_waitCursor{false};
+bool g_waitCursorApplied = false;  // UI thread only
+
+// The posts of two threads may run in either order: each brings the cursor to the state
+// asked last, so that an early "off" running after a late "on" cannot leave it on.
+void ApplyWaitCursor() {
+    const bool on = g_waitCursor;
+    if (on == g_waitCursorApplied) return;
+    g_waitCursorApplied = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
+
+}  // namespace
 
 void SetWaitCursor(bool on) {
     if (g_waitCursor.exchange(on) == on) return;
-    Post([on]() {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    });
+    Post(ApplyWaitCursor);
 }
 
 bool WaitCursorShown() { return g_waitCursor; }

@@ -58,12 +58,19 @@ void Finish(const std::shared_ptr<Call>& call, bool ran) {
     call->done.notify_all();
 }
 
-void RunCalls() {
+// Runs the calls sent by other threads, then takes the first posted message (false
+// when none waits): one look under the post lock for each call and for the message.
+bool RunCallsAndTakePosted(Message& out) {
     for (;;) {
         std::shared_ptr<Call> call;
         {
             std::lock_guard<std::mutex> lock(g_postMutex);
-            if (g_calls.empty()) return;
+            if (g_calls.empty()) {
+                if (g_posted.empty()) return false;
+                out = g_posted.front();
+                g_posted.pop_front();
+                return true;
+            }
             call = g_calls.front();
             g_calls.pop_front();
         }
@@ -303,15 +310,7 @@ void GameWindow::SetProcedure(std::function<void(const Message&)> procedure) {
 }
 
 bool TakeMessage(Message& out) {
-    RunCalls();
-    {
-        std::lock_guard<std::mutex> lock(g_postMutex);
-        if (!g_posted.empty()) {
-            out = g_posted.front();
-            g_posted.pop_front();
-            return true;
-        }
-    }
+    if (RunCallsAndTakePosted(out)) return true;
     if (g_input.empty()) PumpInput();
     if (!g_input.empty()) {
         out = g_input.front();

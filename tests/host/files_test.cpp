@@ -494,3 +494,11 @@ TEST(HostFolders, FollowTheEnvironment) {
     setenv("HOME", FreshTestFolder("HostFoldersHome").c_str(), 1);
     EXPECT_EQ(host::CacheFolder("valdor"), std::string(std::getenv("HOME")) + "/.cache/valdor");
 }
+
+TEST(HostFolders, TheFolderOfAPath) {
+    const std::map<std::string, std::string> cases = {
+        {"registry", "."},    {"/registry", "/"},  {"/home/u/registry", "/home/u"},
+        {"a/b/c.ini", "a/b"}, {"./registry", "."}, {"/home/u/", "/home/u"},
+    };
+    for (const auto& [path, folder] : cases) EXPECT_EQ(host::FolderOf(path), folder) << path;
+}

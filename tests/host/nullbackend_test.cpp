@@ -104,6 +104,19 @@ TEST_F(HostNullBackend, TheScreenKeepsThePresentedFrameInMemory) {
     screen.reset();
     window.reset();
     EXPECT_EQ(host::null::PresentedFrame().At(0, 0), 1);  // the frame stays
+
+    // A cleared screen shows black in its own size and layout.
+    window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    screen = host::Screen::Open(*window, 4, 2, host::Screen::Layout::kRgb555);
+    ASSERT_NE(screen, nullptr);
+    screen->Clear();
+    f = host::null::PresentedFrame();
+    EXPECT_EQ(host::null::ClearCount(), 1u);
+    EXPECT_EQ(f.width, 4);
+    EXPECT_EQ(f.height, 2);
+    EXPECT_FALSE(f.layout565);
+    EXPECT_EQ(f.pixels, std::vector<uint16_t>(8, 0));
 }
 
 TEST_F(HostNullBackend, DisplayVideoCursorsAndClipboard) {

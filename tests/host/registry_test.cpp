@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "host/atomicfile.h"
@@ -160,6 +161,36 @@ TEST_F(RegistryTest, AWriteToAMissingKeyCanBeRefused) {
     ASSERT_TRUE(r.CreateKey(machine));
     EXPECT_TRUE(r.CreateKey(machine));  // already there
     EXPECT_TRUE(r.SetString(machine, "MachineID", "{x}", false));
+}
+
+// A change with nothing to write leaves the cache as good as the file it just read: the
+// store is read again only when the file changes.
+TEST_F(RegistryTest, AChangeWithNothingToWriteReadsTheFileNoMore) {
+    Registry r(path_);
+    const RegistryPath machine = RegistryKeyPath("Software\\Valdor OnLine");
+    ASSERT_TRUE(r.CreateKey(machine));
+    int reads = 0;
+    host::SetAtomicWriteFault([&](const char* step) {
+        if (std::string_view(step) == "read") ++reads;
+        return true;
+    });
+    struct Unhook {
+        ~Unhook() { host::SetAtomicWriteFault({}); }
+    } unhook;
+    EXPECT_TRUE(r.CreateKey(machine));          // already there
+    EXPECT_TRUE(r.DeleteKey(Member("never")));  // gone already
+    EXPECT_FALSE(r.SetString(RegistryKeyPath("Missing"), "x", "1", false));
+    EXPECT_FALSE(r.DeleteValue(machine, "none"));
+    EXPECT_TRUE(r.KeyExists(machine));
+    EXPECT_EQ(reads, 0);
+
+    Registry other(path_);  // another store's change is seen
+    ASSERT_TRUE(other.SetString(machine, "MachineID", "{x}"));
+    reads = 0;
+    std::string id;
+    EXPECT_TRUE(r.GetString(machine, "MachineID", &id));
+    EXPECT_EQ(id, "{x}");
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(RegistryTest, LinesThatDoNotParseAreSkipped) {
