@@ -58,16 +58,6 @@ private:
     MessageFileData* file_ = nullptr;
 };
 
-int32_t DrawVariant(int32_t count) {
-    if (VApplication* app = VApplication::Instance()) return app->random.Range(1, count);
-    static R250Random own = [] {
-        R250Random r;
-        r.Seed(1);
-        return r;
-    }();
-    return own.Range(1, count);
-}
-
 }  // namespace
 
 bool MessageKey::IsLess(const MessageKey& other) const {
@@ -129,8 +119,8 @@ int32_t MessageKey::SequenceCount() const {
 int32_t MessageKey::PickRandomSeq(int32_t& remembered) {
     const int32_t count = SequenceCount();
     if (count == 0) return 0;
-    int32_t pick = DrawVariant(count);
-    while (count > 1 && pick == remembered) pick = DrawVariant(count);
+    int32_t pick = SceneRandom().Range(1, count);
+    while (count > 1 && pick == remembered) pick = SceneRandom().Range(1, count);
     seq = static_cast<uint8_t>(pick);
     remembered = pick;
     return pick;

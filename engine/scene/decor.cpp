@@ -6,16 +6,6 @@
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
 
-R250Random& SceneRandom() {
-    if (VApplication* app = VApplication::Instance()) return app->random;
-    static R250Random own = [] {
-        R250Random r;
-        r.Seed(1);
-        return r;
-    }();
-    return own;
-}
-
 // ---------------------------------------------------------------------------------------
 // Cyclers
 

@@ -14,15 +14,11 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/platform/random.h"
+#include "engine/platform/application.h"
 #include "engine/scene/cycle.h"
 #include "engine/scene/list.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/view.h"
-
-// The generator the decorations draw from: the application's first one, or one of the
-// scene's own while there is no application.
-R250Random& SceneRandom();
 
 class cycleUpDown : public qorEndLoop {
 public:
