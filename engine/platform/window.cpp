@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/platform/bitmap.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/game.h"
@@ -35,11 +36,6 @@ bool Offer(RefList<Object>& list, qorEvent& event) {
         if (i < list.Count() && list.At(i) == handler) ++i;
     }
     return false;
-}
-
-host::Rect Union(const host::Rect& a, const host::Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
 }
 
 constexpr uint32_t kHeldKeys = host::kFlagShift | host::kFlagControl | host::kFlagAlt;
@@ -110,7 +106,7 @@ void VWindow::DoitPlanes() {
 
 void VWindow::DirtyUnion(const host::Rect& area) {
     if (area.IsEmpty()) return;
-    dirty = dirty.IsEmpty() ? area : Union(dirty, area);
+    dirty = dirty.IsEmpty() ? area : UnionRect(dirty, area);
     AddDirtyRect(dirtyRects, area, FrameBuffer::kMaxDirtyRects);
 }
 
