@@ -105,9 +105,14 @@ void VWindow::DoitPlanes() {
 }
 
 void VWindow::DirtyUnion(const host::Rect& area) {
-    if (area.IsEmpty()) return;
-    dirty = dirty.IsEmpty() ? area : UnionRect(dirty, area);
     AddDirtyRect(dirtyRects, area, FrameBuffer::kMaxDirtyRects);
+}
+
+host::Rect VWindow::Dirty() const {
+    if (dirtyRects.empty()) return {};
+    host::Rect all = dirtyRects.front();
+    for (const host::Rect& r : dirtyRects) all = UnionRect(all, r);
+    return all;
 }
 
 void VWindow::Invalidate(const host::Rect& area) {
@@ -232,7 +237,6 @@ void Window::Paint(const host::Rect&) {
             if (fb) fb->AddDirty(area);
         }
         redrawPending = 0;
-        dirty = {};
         dirtyRects.clear();
     }
     if (fb) fb->Present();
