@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/platform/timer.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/decor.h"
-#include "engine/scene/game.h"
 #include "engine/scene/view.h"
 #include "engine/sound/qorsound.h"
 #include "engine/sound/wave.h"
@@ -85,9 +85,8 @@ void RegisterSyncResources() { ResourceManager::RegisterType(kResSyncList, &Make
 // syncCycle
 
 uint32_t ClockTicksNow() {
-    if (qorGame* game = qorGame::Instance()) return game->GetClockTicks();
     if (VApplication* app = VApplication::Instance()) return app->GetClockTicks();
-    return 0;
+    return Timer::Ticks();
 }
 
 int32_t SoundLengthTicks(const qorSound* sound) {
