@@ -60,14 +60,7 @@ void RangedBlinkCycle::Init(qorProp* view) {
     if (highCel < 0 || highCel > lastCel) highCel = lastCel;
 }
 
-void RangedBlinkCycle::Doit() {
-    if (!Active()) return;
-    const int32_t n = NextCel();
-    if (n > highCel || n < lowCel)
-        direction = -direction;
-    else
-        view_->SetCel(n);
-}
+void RangedBlinkCycle::Doit() { Swing(lowCel, highCel); }
 
 AmbientAnimationCycle::AmbientAnimationCycle(int32_t minCelDelay, int32_t maxCelDelay,
                                              int32_t minPause, int32_t maxPause)
