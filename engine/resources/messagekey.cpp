@@ -40,21 +40,20 @@ public:
     explicit HeldMessageFile(uint16_t module) {
         manager_ = ResourceManager::Main();
         if (!manager_) return;
-        resource_ = manager_->GetByNumber(kResMessage, module);
-        file_ = dynamic_cast<MessageFileData*>(resource_);
-        if (file_ && !file_->IsLoaded()) file_ = nullptr;
+        file_ = manager_->GetByNumberAs<MessageFileData>(kResMessage, module);
     }
     ~HeldMessageFile() {
-        if (manager_ && resource_) manager_->Release(resource_);
+        if (file_) manager_->Release(file_);
     }
     HeldMessageFile(const HeldMessageFile&) = delete;
     HeldMessageFile& operator=(const HeldMessageFile&) = delete;
 
-    const MessageList* List() const { return file_ ? &file_->List() : nullptr; }
+    const MessageList* List() const {
+        return file_ && file_->IsLoaded() ? &file_->List() : nullptr;
+    }
 
 private:
     ResourceManager* manager_ = nullptr;
-    Resource* resource_ = nullptr;
     MessageFileData* file_ = nullptr;
 };
 

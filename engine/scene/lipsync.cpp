@@ -114,9 +114,7 @@ bool syncCycle::LoadSyncList(const char* name) {
     ResourceManager* manager = ResourceManager::Main();
     if (!manager || !name || !*name) return false;
     RegisterSyncResources();
-    Resource* found = manager->GetByName(kResSyncList, name);
-    list_ = dynamic_cast<SyncList*>(found);
-    if (!list_ && found) manager->Release(found);
+    list_ = manager->GetByNameAs<SyncList>(kResSyncList, name);
     return list_ != nullptr;
 }
 
