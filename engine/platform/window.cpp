@@ -334,14 +334,14 @@ void Window::Procedure(const host::Message& m) {
         return;
     case M::kClose: PostQuit(0); return;
     case M::kHelp:
-        if (game && g_helpOpener) g_helpOpener(game->helpContext);
+        if (game) OpenHelp(game->helpContext);
         return;
     case M::kSysKeyDown:
     case M::kKeyDown:
         // What the system does with keys the game did not take: F1 asks for help, and
         // Alt+F4 closes the window.
         if (m.key == host::vk::kF1 && !(m.flags & host::kFlagAlt)) {
-            if (game && g_helpOpener) g_helpOpener(game->helpContext);
+            if (game) OpenHelp(game->helpContext);
         } else if (m.kind == M::kSysKeyDown && m.key == host::vk::kF4) {
             PostQuit(0);
         }
