@@ -96,10 +96,7 @@ void AmbientAnimationCycle::CycleDone() {
 MoveToIn::MoveToIn(qorScript* caller, int32_t x, int32_t y, int32_t steps)
     : qorMoveTo(caller, x, y), steps(steps) {}
 
-int32_t MoveToIn::StepCount(float, float) {
-    if (actor_ && actor_->moveSpeed == 0) return 1;
-    return std::max(steps, 1);
-}
+int32_t MoveToIn::StepCount(float, float) { return std::max(steps, 1); }
 
 WarpToIn::WarpToIn(qorScript* caller, int32_t x, int32_t y, int32_t steps, int32_t fadeInterval,
                    int32_t fadeStep, int32_t trailInterval)

@@ -79,7 +79,7 @@ public:
     int32_t steps;
 
 protected:
-    // The creator's number (0 or less counts as 1); 1 for an actor whose move speed is 0.
+    // The creator's number (0 or less counts as 1).
     int32_t StepCount(float dx, float dy) override;
 };
 
