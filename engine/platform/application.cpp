@@ -43,6 +43,16 @@ std::string ResolvePatchPath(const std::string& value) {
 
 VApplication* VApplication::Instance() { return g_application; }
 
+R250Random& SceneRandom() {
+    if (g_application) return g_application->random;
+    static R250Random own = [] {
+        R250Random r;
+        r.Seed(1);
+        return r;
+    }();
+    return own;
+}
+
 void VApplication::SetGameFactory(GameFactory factory) { g_gameFactory = factory; }
 
 std::string VApplication::SettingsFilePath() {

@@ -110,6 +110,10 @@ private:
     bool paced_ = false;
 };
 
+// The generator the scene draws from (decorations, talkers, a message's variants): the
+// application's first one, or one of its own while there is no application.
+R250Random& SceneRandom();
+
 class Application : public VApplication {
 public:
     static constexpr int kMaxMessagesPerPass = 25;

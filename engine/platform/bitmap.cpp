@@ -19,6 +19,11 @@ host::Rect IntersectRect(const host::Rect& a, const host::Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
+host::Rect UnionRect(const host::Rect& a, const host::Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 void ClipPair(host::Rect& destination, const host::Rect& destinationBounds, host::Rect& source,
               const host::Rect& sourceBounds) {
     const host::Rect empty{0, 0, 0, 0};

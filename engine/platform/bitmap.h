@@ -24,6 +24,8 @@ struct PlaneArea {
 
 // The intersection of two rectangles (empty rectangles may come out inverted).
 host::Rect IntersectRect(const host::Rect& a, const host::Rect& b);
+// The smallest rectangle holding both.
+host::Rect UnionRect(const host::Rect& a, const host::Rect& b);
 
 // Clips two equally wide rectangles together: the source against its bounds and the
 // destination against its bounds, each edge moving the other by the same amount. Both

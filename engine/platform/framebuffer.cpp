@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/bitmap.h"
 #include "engine/platform/window.h"
 #include "host/msgbox.h"
 #include "host/video.h"
@@ -18,11 +19,6 @@ void ErrorBox(const char* text) {
 
 bool Touches(const host::Rect& a, const host::Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-host::Rect Union(const host::Rect& a, const host::Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -128,7 +124,7 @@ void MergeTouching(std::vector<host::Rect>& rects, host::Rect r) {
         merged = false;
         for (size_t i = 0; i < rects.size(); ++i) {
             if (Touches(rects[i], r)) {
-                r = Union(rects[i], r);
+                r = UnionRect(rects[i], r);
                 rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
                 break;
@@ -149,14 +145,14 @@ void AddDirtyRect(std::vector<host::Rect>& rects, host::Rect area, size_t maxRec
         for (size_t i = 0; i < rects.size(); ++i)
             for (size_t j = i + 1; j < rects.size(); ++j) {
                 const int64_t added =
-                    Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                    Area(UnionRect(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
                 if (added < best) {
                     best = added;
                     a = i;
                     b = j;
                 }
             }
-        const host::Rect r = Union(rects[a], rects[b]);
+        const host::Rect r = UnionRect(rects[a], rects[b]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(a));
         MergeTouching(rects, r);

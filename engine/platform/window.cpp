@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/platform/bitmap.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/winmain.h"
 #include "engine/scene/game.h"
@@ -35,11 +36,6 @@ bool Offer(RefList<Object>& list, qorEvent& event) {
         if (i < list.Count() && list.At(i) == handler) ++i;
     }
     return false;
-}
-
-host::Rect Union(const host::Rect& a, const host::Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
 }
 
 constexpr uint32_t kHeldKeys = host::kFlagShift | host::kFlagControl | host::kFlagAlt;
@@ -109,9 +105,14 @@ void VWindow::DoitPlanes() {
 }
 
 void VWindow::DirtyUnion(const host::Rect& area) {
-    if (area.IsEmpty()) return;
-    dirty = dirty.IsEmpty() ? area : Union(dirty, area);
     AddDirtyRect(dirtyRects, area, FrameBuffer::kMaxDirtyRects);
+}
+
+host::Rect VWindow::Dirty() const {
+    if (dirtyRects.empty()) return {};
+    host::Rect all = dirtyRects.front();
+    for (const host::Rect& r : dirtyRects) all = UnionRect(all, r);
+    return all;
 }
 
 void VWindow::Invalidate(const host::Rect& area) {
@@ -236,7 +237,6 @@ void Window::Paint(const host::Rect&) {
             if (fb) fb->AddDirty(area);
         }
         redrawPending = 0;
-        dirty = {};
         dirtyRects.clear();
     }
     if (fb) fb->Present();
@@ -334,14 +334,14 @@ void Window::Procedure(const host::Message& m) {
         return;
     case M::kClose: PostQuit(0); return;
     case M::kHelp:
-        if (game && g_helpOpener) g_helpOpener(game->helpContext);
+        if (game) OpenHelp(game->helpContext);
         return;
     case M::kSysKeyDown:
     case M::kKeyDown:
         // What the system does with keys the game did not take: F1 asks for help, and
         // Alt+F4 closes the window.
         if (m.key == host::vk::kF1 && !(m.flags & host::kFlagAlt)) {
-            if (game && g_helpOpener) g_helpOpener(game->helpContext);
+            if (game) OpenHelp(game->helpContext);
         } else if (m.kind == M::kSysKeyDown && m.key == host::vk::kF4) {
             PostQuit(0);
         }

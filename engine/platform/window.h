@@ -52,7 +52,7 @@ public:
     // the lowest up.
     virtual void DoitPlanes();
 
-    // Sets redraw pending and adds the area to the dirty rectangle.
+    // Sets redraw pending and adds the area to the dirty area.
     void Invalidate(const host::Rect& area);
     // Inserts before the first plane whose priority is equal or higher.
     void AddPlane(WindowPlane* plane);
@@ -65,9 +65,10 @@ public:
     int32_t positionX = 0;
     int32_t positionY = 0;
     int32_t redrawPending = 0;
-    host::Rect dirty;  // empty when nothing is dirty
-    // The same area as separate rectangles: a paint draws only these.
+    // The dirty area as separate rectangles: a paint draws only these.
     std::vector<host::Rect> dirtyRects;
+    // The rectangle around them all (empty when nothing is dirty).
+    host::Rect Dirty() const;
     RefList<Object> handlersB;
     RefList<Object> handlersA;
     RefList<Object> keyHandlers;

@@ -8,10 +8,13 @@
 #include "engine/sound/wave.h"
 #include "host/atomicfile.h"
 #include "host/file.h"
+#include "host/folders.h"
 #include "host/instance.h"
 #include "host/machine.h"
 #include "host/msgbox.h"
+#include "host/signals.h"
 #include "host/text.h"
+#include "host/thread.h"
 #include "host/window.h"
 
 namespace {
@@ -176,4 +179,15 @@ int WinMain(const EntryOptions& options) {
     const int code = app ? app->Run() : 0;
     delete app;
     return code;
+}
+
+int ProgramMain(const char* programName, int argc, char** argv) {
+    host::MarkMainThread();
+    host::InstallQuitSignalHandlers();
+    const std::string data = host::DataFolder();
+    if (!data.empty() && !host::EnterFolder(data))
+        std::fprintf(stderr, "%s: cannot enter the data folder %s\n", programName, data.c_str());
+    EntryOptions options;
+    options.commandLine = BuildCommandLine(argc, argv);
+    return WinMain(options);
 }

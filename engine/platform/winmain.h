@@ -68,3 +68,9 @@ struct EntryOptions {
 
 // The program entry; returns the process exit code.
 int WinMain(const EntryOptions& options);
+
+// A game program's main: marks the main thread, lets an interrupt or a termination
+// signal end the game, makes the data folder the working folder (so that relative paths
+// of the data resolve; a failure is said on standard error under the program's name)
+// and runs WinMain with the arguments' command line.
+int ProgramMain(const char* programName, int argc, char** argv);

@@ -40,33 +40,22 @@ public:
     explicit HeldMessageFile(uint16_t module) {
         manager_ = ResourceManager::Main();
         if (!manager_) return;
-        resource_ = manager_->GetByNumber(kResMessage, module);
-        file_ = dynamic_cast<MessageFileData*>(resource_);
-        if (file_ && !file_->IsLoaded()) file_ = nullptr;
+        file_ = manager_->GetByNumberAs<MessageFileData>(kResMessage, module);
     }
     ~HeldMessageFile() {
-        if (manager_ && resource_) manager_->Release(resource_);
+        if (file_) manager_->Release(file_);
     }
     HeldMessageFile(const HeldMessageFile&) = delete;
     HeldMessageFile& operator=(const HeldMessageFile&) = delete;
 
-    const MessageList* List() const { return file_ ? &file_->List() : nullptr; }
+    const MessageList* List() const {
+        return file_ && file_->IsLoaded() ? &file_->List() : nullptr;
+    }
 
 private:
     ResourceManager* manager_ = nullptr;
-    Resource* resource_ = nullptr;
     MessageFileData* file_ = nullptr;
 };
-
-int32_t DrawVariant(int32_t count) {
-    if (VApplication* app = VApplication::Instance()) return app->random.Range(1, count);
-    static R250Random own = [] {
-        R250Random r;
-        r.Seed(1);
-        return r;
-    }();
-    return own.Range(1, count);
-}
 
 }  // namespace
 
@@ -129,8 +118,8 @@ int32_t MessageKey::SequenceCount() const {
 int32_t MessageKey::PickRandomSeq(int32_t& remembered) {
     const int32_t count = SequenceCount();
     if (count == 0) return 0;
-    int32_t pick = DrawVariant(count);
-    while (count > 1 && pick == remembered) pick = DrawVariant(count);
+    int32_t pick = SceneRandom().Range(1, count);
+    while (count > 1 && pick == remembered) pick = SceneRandom().Range(1, count);
     seq = static_cast<uint8_t>(pick);
     remembered = pick;
     return pick;

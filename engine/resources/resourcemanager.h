@@ -43,6 +43,16 @@ public:
     // back with Release. Null for a missing sound or lip-sync list; for other types an
     // object that may be empty (callers check Data or the length).
     Resource* GetByName(int32_t type, const char* name);
+    // The same as the class T the type's factory makes: null, with no reference held,
+    // when the lookup gives nothing or an object of another class.
+    template <class T>
+    T* GetByNameAs(int32_t type, const char* name) {
+        return Typed<T>(GetByName(type, name));
+    }
+    template <class T>
+    T* GetByNumberAs(int32_t type, int32_t number) {
+        return Typed<T>(GetByNumber(type, number));
+    }
     // One reference less (never below 0); the resource stays cached. Nothing for a
     // resource this manager does not hold.
     void Release(Resource* resource);
@@ -107,6 +117,12 @@ public:
 
 private:
     Resource* Create(int32_t type);
+    template <class T>
+    T* Typed(Resource* found) {
+        T* typed = dynamic_cast<T*>(found);
+        if (!typed && found) Release(found);
+        return typed;
+    }
     bool AskForAudioArchive(const std::string& path);
 
     List<Volume> volumes_;

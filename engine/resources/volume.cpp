@@ -100,12 +100,15 @@ bool Volume::Open(const std::string& fileName) {
     // host::File opens only a regular file, without blocking, never through a link.
     if (!file_.Open(fileName)) return false;
     fileSize_ = file_.Size();
-    // Read as much of the start of the file as the directory needs.
+    // Read as much of the start of the file as the directory needs; a longer directory
+    // reads only the bytes it lacks.
     std::vector<uint8_t> head;
+    size_t have = 0;
     size_t want = static_cast<size_t>(std::min<uint64_t>(fileSize_, 64 * 1024));
     for (;;) {
         head.resize(want);
-        if (!ReadAt(0, head.data(), want)) break;
+        if (!ReadAt(have, head.data() + have, want - have)) break;
+        have = want;
         bool needMore = false;
         if (ParseDirectory(head.data(), want, fileSize_, entries_, directorySize_, &needMore)) {
             open_ = true;

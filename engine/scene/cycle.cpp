@@ -74,10 +74,12 @@ void qorEndLoop::Init(qorProp* view) {
 
 qorOscillate::qorOscillate() { direction = 1; }
 
-void qorOscillate::Doit() {
+void qorOscillate::Doit() { Swing(0, lastCel); }
+
+void qorOscillate::Swing(int32_t lowCel, int32_t highCel) {
     if (!Active()) return;
     const int32_t n = NextCel();
-    if (n > lastCel || n < 0)
+    if (n > highCel || n < lowCel)
         direction = -direction;
     else
         view_->SetCel(n);

@@ -85,4 +85,8 @@ public:
     qorOscillate();
     // Past either end the direction turns and the cel stays for that step.
     void Doit() override;
+
+protected:
+    // One step between the low and the high cel (either end turns it).
+    void Swing(int32_t lowCel, int32_t highCel);
 };

@@ -6,16 +6,6 @@
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
 
-R250Random& SceneRandom() {
-    if (VApplication* app = VApplication::Instance()) return app->random;
-    static R250Random own = [] {
-        R250Random r;
-        r.Seed(1);
-        return r;
-    }();
-    return own;
-}
-
 // ---------------------------------------------------------------------------------------
 // Cyclers
 
@@ -70,14 +60,7 @@ void RangedBlinkCycle::Init(qorProp* view) {
     if (highCel < 0 || highCel > lastCel) highCel = lastCel;
 }
 
-void RangedBlinkCycle::Doit() {
-    if (!Active()) return;
-    const int32_t n = NextCel();
-    if (n > highCel || n < lowCel)
-        direction = -direction;
-    else
-        view_->SetCel(n);
-}
+void RangedBlinkCycle::Doit() { Swing(lowCel, highCel); }
 
 AmbientAnimationCycle::AmbientAnimationCycle(int32_t minCelDelay, int32_t maxCelDelay,
                                              int32_t minPause, int32_t maxPause)
@@ -113,10 +96,7 @@ void AmbientAnimationCycle::CycleDone() {
 MoveToIn::MoveToIn(qorScript* caller, int32_t x, int32_t y, int32_t steps)
     : qorMoveTo(caller, x, y), steps(steps) {}
 
-int32_t MoveToIn::StepCount(float, float) {
-    if (actor_ && actor_->moveSpeed == 0) return 1;
-    return std::max(steps, 1);
-}
+int32_t MoveToIn::StepCount(float, float) { return std::max(steps, 1); }
 
 WarpToIn::WarpToIn(qorScript* caller, int32_t x, int32_t y, int32_t steps, int32_t fadeInterval,
                    int32_t fadeStep, int32_t trailInterval)

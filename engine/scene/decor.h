@@ -14,15 +14,11 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/platform/random.h"
+#include "engine/platform/application.h"
 #include "engine/scene/cycle.h"
 #include "engine/scene/list.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/view.h"
-
-// The generator the decorations draw from: the application's first one, or one of the
-// scene's own while there is no application.
-R250Random& SceneRandom();
 
 class cycleUpDown : public qorEndLoop {
 public:
@@ -83,7 +79,7 @@ public:
     int32_t steps;
 
 protected:
-    // The creator's number (0 or less counts as 1); 1 for an actor whose move speed is 0.
+    // The creator's number (0 or less counts as 1).
     int32_t StepCount(float dx, float dy) override;
 };
 

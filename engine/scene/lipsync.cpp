@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/platform/timer.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/decor.h"
-#include "engine/scene/game.h"
 #include "engine/scene/view.h"
 #include "engine/sound/qorsound.h"
 #include "engine/sound/wave.h"
@@ -85,9 +85,8 @@ void RegisterSyncResources() { ResourceManager::RegisterType(kResSyncList, &Make
 // syncCycle
 
 uint32_t ClockTicksNow() {
-    if (qorGame* game = qorGame::Instance()) return game->GetClockTicks();
     if (VApplication* app = VApplication::Instance()) return app->GetClockTicks();
-    return 0;
+    return Timer::Ticks();
 }
 
 int32_t SoundLengthTicks(const qorSound* sound) {
@@ -115,9 +114,7 @@ bool syncCycle::LoadSyncList(const char* name) {
     ResourceManager* manager = ResourceManager::Main();
     if (!manager || !name || !*name) return false;
     RegisterSyncResources();
-    Resource* found = manager->GetByName(kResSyncList, name);
-    list_ = dynamic_cast<SyncList*>(found);
-    if (!list_ && found) manager->Release(found);
+    list_ = manager->GetByNameAs<SyncList>(kResSyncList, name);
     return list_ != nullptr;
 }
 

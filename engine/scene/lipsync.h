@@ -108,7 +108,7 @@ private:
     qorSound* voice_ = nullptr;
 };
 
-// The clock tick now (the game object's clock; the host's clock without one).
+// The clock tick now (the application's clock; the host's clock without one).
 uint32_t ClockTicksNow();
 // How many clock ticks a sound's samples last (0 without a sound or a format).
 int32_t SoundLengthTicks(const qorSound* sound);

@@ -22,7 +22,6 @@ void qorMotion::SetTarget(int32_t newX, int32_t newY) {
 }
 
 int32_t qorMotion::StepCount(float dx, float dy) {
-    if (actor_ && actor_->moveSpeed == 0) return 1;
     const auto larger = static_cast<int64_t>(std::max(std::fabs(dx), std::fabs(dy)));
     return static_cast<int32_t>(std::clamp<int64_t>(larger / kPixelsPerStep, 1, INT32_MAX));
 }
@@ -36,7 +35,8 @@ void qorMotion::Init(qorActor* actor) {
     y = static_cast<float>(actor->GetY());
     const float dx = static_cast<float>(targetX) - x;
     const float dy = static_cast<float>(targetY) - y;
-    const int32_t steps = StepCount(dx, dy);
+    // An actor whose move speed is 0 gets there in one step, whatever the motion.
+    const int32_t steps = actor->moveSpeed == 0 ? 1 : StepCount(dx, dy);
     stepX = dx / static_cast<float>(steps);
     stepY = dy / static_cast<float>(steps);
 }

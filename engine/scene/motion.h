@@ -22,7 +22,8 @@ public:
     virtual void Doit();
     // Cues the caller at its next doit, stops, and puts the actor on the target.
     virtual void MoveDone();
-    // Starts from the actor's position: the move is split into StepCount steps.
+    // Starts from the actor's position: the move is split into StepCount steps (one for
+    // an actor whose move speed is 0).
     virtual void Init(qorActor* actor);
     // Forgets the actor: a motion waiting for deletion touches nothing.
     void Retire() override;
@@ -41,8 +42,7 @@ public:
     uint32_t lastTick = 0;
 
 protected:
-    // The larger distance (truncated) divided by 50, at least 1; 1 for an actor whose
-    // move speed is 0.
+    // The larger distance (truncated) divided by 50, at least 1.
     virtual int32_t StepCount(float dx, float dy);
 
     qorActor* actor_ = nullptr;

@@ -122,12 +122,8 @@ void qorPlane::SetPic(int32_t number) {
     }
     ResourceManager* manager = ResourceManager::Main();
     if (!manager) return;
-    Resource* found = manager->GetByNumber(kResView, number);
-    picture_ = dynamic_cast<ViewBitmap*>(found);
-    if (!picture_) {
-        if (found) manager->Release(found);
-        return;
-    }
+    picture_ = manager->GetByNumberAs<ViewBitmap>(kResView, number);
+    if (!picture_) return;
     const viewcodec::CelInfo* cel = picture_->Cel(0, 0);
     if (!picture_->IsLoaded() || !cel) return;
     if (fitToPicture)

@@ -25,9 +25,7 @@ void qorView::LoadView() {
     resource_ = nullptr;
     if (!manager_) manager_ = ResourceManager::Main();
     if (view_ == 0 || !manager_) return;
-    Resource* found = manager_->GetByNumber(kResView, view_);
-    resource_ = dynamic_cast<ViewBitmap*>(found);
-    if (!resource_ && found) manager_->Release(found);
+    resource_ = manager_->GetByNumberAs<ViewBitmap>(kResView, view_);
 }
 
 void qorView::Retire() {

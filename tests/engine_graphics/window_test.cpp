@@ -356,7 +356,7 @@ TEST_F(EngineGraphicsWindow, PaintUploadsOnlyWhatIsDirty) {
     ASSERT_FALSE(room->drawn.empty());
     EXPECT_EQ(room->drawn.back(), (host::Rect{10, 20, 30, 40}));
     EXPECT_EQ(frameBuffer_->UploadCount(), uploads0 + 1);
-    EXPECT_TRUE(window_->dirty.IsEmpty());
+    EXPECT_TRUE(window_->Dirty().IsEmpty());
     EXPECT_EQ(window_->redrawPending, 0);
 
     // A paint with nothing dirty shows the texture again and uploads nothing.

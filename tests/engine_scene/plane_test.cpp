@@ -232,7 +232,7 @@ TEST_F(EngineScenePlane, OnlyWhatWasInvalidatedIsDrawn) {
     *frame->Pixel16(105, 105) = 0x1234;
     lamp->SetCel(1);
     EXPECT_TRUE(window->redrawPending);
-    EXPECT_EQ(window->dirty, (host::Rect{100, 100, 120, 120}));
+    EXPECT_EQ(window->Dirty(), (host::Rect{100, 100, 120, 120}));
     Paint();
     EXPECT_EQ(PixelAt(300, 300), 0x1234);
     EXPECT_EQ(PixelAt(105, 105), Rgb565(255, 160, 0));
