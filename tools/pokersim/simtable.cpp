@@ -179,9 +179,7 @@ void PokerSimTable::StartHand(HandState& h) {
     }
 }
 
-void PokerSimTable::UpdateView(int seatToAct) {
-    view_.seatToAct = seatToAct;
-    // Stud seats show their third to sixth cards.
+void PokerSimTable::ShowStudCards() {
     for (PokerSeatView& v : view_.seats) {
         v.showing.Clear();
         for (int i = 2; i < std::min<int>(v.cards.Count(), 6); ++i) v.showing.Append(v.cards[i]);
@@ -264,7 +262,7 @@ int PokerSimTable::RunTurns(HandState& h, int result, int round) {
             h.broken = true;
             break;
         }
-        UpdateView(seat);
+        view_.seatToAct = seat;
         const int seatsIn = SeatsHoldingCards(h);
         int action;
         switch (options_.variant) {
@@ -502,7 +500,7 @@ void PokerSimTable::PlayStud(HandState& h) {
     dealRound();
     for (h.street = 3; h.street <= 7; ++h.street) {
         dealRound();
-        UpdateView(-1);
+        ShowStudCards();
         if (h.closed) continue;
         const bool third = h.street == 3;
         const int first = StudFirstSeat(h, third);

@@ -94,7 +94,8 @@ private:
     int NextSeatInHand(const HandState& h, int from) const;
     int SeatOfIndex(const HandState& h, int bettingIndex) const;
     PokerTournamentStanding Standing(int seat) const;
-    void UpdateView(int seatToAct);
+    // Stud seats show their third to sixth cards.
+    void ShowStudCards();
     int SeatsHoldingCards(const HandState& h) const;
     void DealCard(HandState& h, PokerCardSet& to);
     int StudFirstSeat(const HandState& h, bool bringIn) const;
