@@ -87,6 +87,8 @@ private:
     // Betting from result until the round ends; returns the engine's last answer.
     int RunTurns(HandState& h, int result, int round);
     int Act(HandState& h, int seat, int action, int round);
+    // A blind or the bring-in, posted by a seat; all in when its stack does not cover it.
+    int PostBet(int seat, int32_t amount);
     void CloseBetting(HandState& h);
     void Showdown(HandState& h);
     void Uncontested(HandState& h);
