@@ -300,8 +300,7 @@ void PokerHoldemDecisions::Analyse(PokerFamily family, const PokerTableView& vie
         st.bluffScore = 10;
     }
     if (family == PokerFamily::kTexas) {
-        for (int j = 5; j >= 0; --j)
-            CompareHoldings(hole, board, j + 1, st.beats[j], st.ties[j], st.loses[j]);
+        CompareHoldingsByGroup(hole, board, st.beats, st.ties, st.loses);
     } else {
         CompareOmahaHoldings(hole, board, true, st.beats[0], st.ties[0], st.loses[0]);
         if (family == PokerFamily::kOmahaHiLo) {

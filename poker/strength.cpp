@@ -342,32 +342,58 @@ double GroupShare(int group) {
     return (group >= 1 && group <= 6) ? kShares[group - 1] : 0.0;
 }
 
-void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int groupFilter,
-                     int32_t& beats, int32_t& ties, int32_t& loses) {
-    beats = ties = loses = 0;
-    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
-    const PokerDeckMask unseen = UnseenBesides(hole, board);
-    PokerDeckMask first = unseen;
+namespace {
+
+// fn(a, b, work) for every unordered pair a, b of unseen cards (an opponent's
+// hole cards), work holding the board and the pair.
+template <typename Fn>
+void ForEachHolding(const PokerCardSet& hole, const PokerCardSet& board, Fn&& fn) {
+    PokerDeckMask first = UnseenBesides(hole, board);
     PokerCardSet work = board;
     PokerCard a;
     while (first.TakeNext(a)) {
         PokerDeckMask second = first;
         PokerCard b;
         while (second.TakeNext(b)) {
-            if (groupFilter > 0 && StartingGroup(a, b) != groupFilter) continue;
             work.Append(a);
             work.Append(b);
-            const PokerHandValue theirs = EvaluateHigh(work);
+            fn(a, b, work);
             work.Remove(b);
             work.Remove(a);
-            if (theirs > mine)
-                ++beats;
-            else if (theirs == mine)
-                ++ties;
-            else
-                ++loses;
         }
     }
+}
+
+void Tally(PokerHandValue theirs, PokerHandValue mine, int32_t& beats, int32_t& ties,
+           int32_t& loses) {
+    if (theirs > mine)
+        ++beats;
+    else if (theirs == mine)
+        ++ties;
+    else
+        ++loses;
+}
+
+}  // namespace
+
+void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int groupFilter,
+                     int32_t& beats, int32_t& ties, int32_t& loses) {
+    beats = ties = loses = 0;
+    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b, const PokerCardSet& work) {
+        if (groupFilter > 0 && StartingGroup(a, b) != groupFilter) return;
+        Tally(EvaluateHigh(work), mine, beats, ties, loses);
+    });
+}
+
+void CompareHoldingsByGroup(const PokerCardSet& hole, const PokerCardSet& board, int32_t beats[6],
+                            int32_t ties[6], int32_t loses[6]) {
+    for (int g = 0; g < 6; ++g) beats[g] = ties[g] = loses[g] = 0;
+    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b, const PokerCardSet& work) {
+        const int g = StartingGroup(a, b) - 1;
+        if (g >= 0 && g < 6) Tally(EvaluateHigh(work), mine, beats[g], ties[g], loses[g]);
+    });
 }
 
 void CountDraws(const PokerCardSet& hole, const PokerCardSet& board, int32_t& strongDraws,
