@@ -344,24 +344,26 @@ double GroupShare(int group) {
 
 namespace {
 
-// fn(a, b, work) for every unordered pair a, b of unseen cards (an opponent's
-// hole cards), work holding the board and the pair.
+// fn(a, b) for every unordered pair a, b of unseen cards (an opponent's hole cards).
 template <typename Fn>
 void ForEachHolding(const PokerCardSet& hole, const PokerCardSet& board, Fn&& fn) {
     PokerDeckMask first = UnseenBesides(hole, board);
-    PokerCardSet work = board;
     PokerCard a;
     while (first.TakeNext(a)) {
         PokerDeckMask second = first;
         PokerCard b;
-        while (second.TakeNext(b)) {
-            work.Append(a);
-            work.Append(b);
-            fn(a, b, work);
-            work.Remove(b);
-            work.Remove(a);
-        }
+        while (second.TakeNext(b)) fn(a, b);
     }
+}
+
+// The high value of the cards of work with a and b added; work is left as it was.
+PokerHandValue HighWith(PokerCardSet& work, PokerCard a, PokerCard b) {
+    work.Append(a);
+    work.Append(b);
+    const PokerHandValue value = EvaluateHigh(work);
+    work.Remove(b);
+    work.Remove(a);
+    return value;
 }
 
 void Tally(PokerHandValue theirs, PokerHandValue mine, int32_t& beats, int32_t& ties,
@@ -380,9 +382,10 @@ void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int gr
                      int32_t& beats, int32_t& ties, int32_t& loses) {
     beats = ties = loses = 0;
     const PokerHandValue mine = EvaluateHigh(hole.Join(board));
-    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b, const PokerCardSet& work) {
+    PokerCardSet work = board;
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
         if (groupFilter > 0 && StartingGroup(a, b) != groupFilter) return;
-        Tally(EvaluateHigh(work), mine, beats, ties, loses);
+        Tally(HighWith(work, a, b), mine, beats, ties, loses);
     });
 }
 
@@ -390,9 +393,10 @@ void CompareHoldingsByGroup(const PokerCardSet& hole, const PokerCardSet& board,
                             int32_t ties[6], int32_t loses[6]) {
     for (int g = 0; g < 6; ++g) beats[g] = ties[g] = loses[g] = 0;
     const PokerHandValue mine = EvaluateHigh(hole.Join(board));
-    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b, const PokerCardSet& work) {
+    PokerCardSet work = board;
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
         const int g = StartingGroup(a, b) - 1;
-        if (g >= 0 && g < 6) Tally(EvaluateHigh(work), mine, beats[g], ties[g], loses[g]);
+        if (g >= 0 && g < 6) Tally(HighWith(work, a, b), mine, beats[g], ties[g], loses[g]);
     });
 }
 
@@ -433,33 +437,13 @@ void CompareOmahaHoldings(const PokerCardSet& hole, const PokerCardSet& board, b
                                   : qualifier;
         if (!(mine < qualifier)) mine = qualifier;
     }
-    const PokerDeckMask unseen = UnseenBesides(hole, board);
-    PokerDeckMask first = unseen;
-    PokerCard a;
-    while (first.TakeNext(a)) {
-        PokerDeckMask second = first;
-        PokerCard b;
-        while (second.TakeNext(b)) {
-            const PokerCardSet theirHole = TwoCards(a, b);
-            if (high) {
-                const PokerHandValue theirs = OmahaValue(theirHole, board, PokerEvalFlags::High());
-                if (theirs > mine)
-                    ++beats;
-                else if (theirs == mine)
-                    ++ties;
-                else
-                    ++loses;
-            } else {
-                const PokerHandValue theirs = OmahaLowEstimate(theirHole, board);
-                if (theirs < mine)
-                    ++beats;
-                else if (theirs == mine)
-                    ++ties;
-                else
-                    ++loses;
-            }
-        }
-    }
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
+        const PokerCardSet theirHole = TwoCards(a, b);
+        if (high)
+            Tally(OmahaValue(theirHole, board, PokerEvalFlags::High()), mine, beats, ties, loses);
+        else  // the lower low beats
+            Tally(mine, OmahaLowEstimate(theirHole, board), beats, ties, loses);
+    });
 }
 
 void AnalyseOmahaHole(const PokerCardSet& hole, OmahaHoleFeatures& out) {
