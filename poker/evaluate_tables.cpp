@@ -233,17 +233,10 @@ bool KeySum(const PokerCardSet& cards, uint64_t& sum) {
 
 bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
     uint64_t sum;
-    if (!KeySum(cards, sum)) return false;
-    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
-        if ((sum & T::kOddCards) != 0) return false;
-        bits = PokerSuitedBits(cards.Bytes(), cards.Count(), sum);
-        return (bits & T::kEntryCards) == 0;
-    }
-    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards.Count(), bits);
+    return KeySum(cards, sum) && PokerHighBitsOfSum(cards.Bytes(), cards.Count(), sum, bits);
 }
 
 bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits) {
     uint64_t sum;
-    if (!KeySum(cards, sum) || (sum & T::kOddCards) != 0) return false;
-    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards.Count(), bits);
+    return KeySum(cards, sum) && PokerLowBitsOfSum(cards.Count(), sum, bits);
 }

@@ -133,31 +133,42 @@ inline bool PokerSevenCardSum(const PokerCardSet& cards, const uint8_t*& b, uint
     return true;
 }
 
-// The standard high value bits of a set of seven cards held in the set itself,
-// or false when the hand must take another road: another set, a byte that is
-// no deck card, a card held twice where it matters (a rank of five, a suit of
-// five). The common case of every enumeration, small enough to stay in line
-// in a caller's loop.
-inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
+// The standard high value bits of the n cards b (n at most seven) from their
+// key sum, or false when the hand must take another road: a byte that is no
+// deck card, a card held twice where it matters (a rank of five, a suit of
+// five).
+inline bool PokerHighBitsOfSum(const uint8_t* b, int n, uint64_t sum, uint32_t& bits) {
     using T = PokerEvalTables;
-    const uint8_t* b;
-    uint64_t sum;
-    if (!PokerSevenCardSum(cards, b, sum)) return false;
     if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
         if ((sum & T::kOddCards) != 0) return false;
-        bits = PokerSuitedBits(b, T::kMaxCards, sum);
+        bits = PokerSuitedBits(b, n, sum);
         return (bits & T::kEntryCards) == 0;
     }
-    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], T::kMaxCards, bits);
+    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], n, bits);
 }
 
 // The same for the ace-to-five low (suits never count).
-inline bool PokerSevenCardLowBits(const PokerCardSet& cards, uint32_t& bits) {
-    using T = PokerEvalTables;
+inline bool PokerLowBitsOfSum(int n, uint64_t sum, uint32_t& bits) {
+    if ((sum & PokerEvalTables::kOddCards) != 0) return false;
+    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], n, bits);
+}
+
+// The high value bits of a set of seven cards held in the set itself, or false
+// for another set or when the hand must take another road. The common case of
+// every enumeration, small enough to stay in line in a caller's loop.
+inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
     const uint8_t* b;
     uint64_t sum;
-    if (!PokerSevenCardSum(cards, b, sum) || (sum & T::kOddCards) != 0) return false;
-    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], T::kMaxCards, bits);
+    return PokerSevenCardSum(cards, b, sum) &&
+           PokerHighBitsOfSum(b, PokerEvalTables::kMaxCards, sum, bits);
+}
+
+// The same for the ace-to-five low.
+inline bool PokerSevenCardLowBits(const PokerCardSet& cards, uint32_t& bits) {
+    const uint8_t* b;
+    uint64_t sum;
+    return PokerSevenCardSum(cards, b, sum) &&
+           PokerLowBitsOfSum(PokerEvalTables::kMaxCards, sum, bits);
 }
 
 // The same for any set of up to seven cards, after filling the tables if need be.

@@ -125,13 +125,8 @@ public:
           seatsIn_(seatsIn) {}
 
     bool FoldsOnPotOdds() override {
-        const PokerBetting& b = *view_.betting;
-        const double odds = decisions_.State(view_.seatToAct).strength * b.Pot() / b.AmountToCall();
-        const int r = params_.PotOddsSpread() * (seatsIn_ - 1);
-        const int up = rng_.Draw(r);
-        const int up2 = rng_.Draw(r);
-        const int down = rng_.Draw(r);
-        return 1 + 0.1 * (up + up2 - down) >= odds;
+        return PotOddsSayFold(decisions_.State(view_.seatToAct).strength, *view_.betting,
+                              params_.PotOddsSpread() * (seatsIn_ - 1), rng_);
     }
     bool ChooseLevel() override { return decisions_.ChooseLevel(view_, rng_, family_, seatsIn_); }
     bool BetBranch(int level) override {
@@ -305,8 +300,7 @@ void PokerHoldemDecisions::Analyse(PokerFamily family, const PokerTableView& vie
         st.bluffScore = 10;
     }
     if (family == PokerFamily::kTexas) {
-        for (int j = 5; j >= 0; --j)
-            CompareHoldings(hole, board, j + 1, st.beats[j], st.ties[j], st.loses[j]);
+        CompareHoldingsByGroup(hole, board, st.beats, st.ties, st.loses);
     } else {
         CompareOmahaHoldings(hole, board, true, st.beats[0], st.ties[0], st.loses[0]);
         if (family == PokerFamily::kOmahaHiLo) {

@@ -44,6 +44,14 @@ void ResetLevelWhenSeatsLeft(int seatsIn, int& seatsInAtAnalysis, int& level) {
     level = PokerLevel::kPotOdds;
 }
 
+bool PotOddsSayFold(double strength, const PokerBetting& betting, int spread, PokerRandom& rng) {
+    const double odds = strength * betting.Pot() / betting.AmountToCall();
+    const int up = rng.Draw(spread);
+    const int up2 = rng.Draw(spread);
+    const int down = rng.Draw(spread);
+    return 1 + 0.1 * (up + up2 - down) >= odds;
+}
+
 int BetPercent(const PokerParams& params, int level) {
     switch (level) {
     case PokerLevel::kStrong:

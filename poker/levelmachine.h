@@ -69,6 +69,10 @@ int NoDecision(const PokerTableView& view);
 // falls back to 1 (the best hand and call-down levels stay).
 void ResetLevelWhenSeatsLeft(int seatsIn, int& seatsInAtAnalysis, int& level);
 
+// The pot-odds test of level 1: fold when strength x pot / amount to call is at
+// most 1 + 0.1 x (random(spread) + random(spread) - random(spread)), the draws in order.
+bool PotOddsSayFold(double strength, const PokerBetting& betting, int spread, PokerRandom& rng);
+
 // The bet chance of a value level: StrongBetPercent for 5 and 9, MediumBetPercent for
 // 4 and 8, WeakBetPercent for 3 and 7.
 int BetPercent(const PokerParams& params, int level);

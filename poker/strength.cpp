@@ -342,32 +342,62 @@ double GroupShare(int group) {
     return (group >= 1 && group <= 6) ? kShares[group - 1] : 0.0;
 }
 
-void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int groupFilter,
-                     int32_t& beats, int32_t& ties, int32_t& loses) {
-    beats = ties = loses = 0;
-    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
-    const PokerDeckMask unseen = UnseenBesides(hole, board);
-    PokerDeckMask first = unseen;
-    PokerCardSet work = board;
+namespace {
+
+// fn(a, b) for every unordered pair a, b of unseen cards (an opponent's hole cards).
+template <typename Fn>
+void ForEachHolding(const PokerCardSet& hole, const PokerCardSet& board, Fn&& fn) {
+    PokerDeckMask first = UnseenBesides(hole, board);
     PokerCard a;
     while (first.TakeNext(a)) {
         PokerDeckMask second = first;
         PokerCard b;
-        while (second.TakeNext(b)) {
-            if (groupFilter > 0 && StartingGroup(a, b) != groupFilter) continue;
-            work.Append(a);
-            work.Append(b);
-            const PokerHandValue theirs = EvaluateHigh(work);
-            work.Remove(b);
-            work.Remove(a);
-            if (theirs > mine)
-                ++beats;
-            else if (theirs == mine)
-                ++ties;
-            else
-                ++loses;
-        }
+        while (second.TakeNext(b)) fn(a, b);
     }
+}
+
+// The high value of the cards of work with a and b added; work is left as it was.
+PokerHandValue HighWith(PokerCardSet& work, PokerCard a, PokerCard b) {
+    work.Append(a);
+    work.Append(b);
+    const PokerHandValue value = EvaluateHigh(work);
+    work.Remove(b);
+    work.Remove(a);
+    return value;
+}
+
+void Tally(PokerHandValue theirs, PokerHandValue mine, int32_t& beats, int32_t& ties,
+           int32_t& loses) {
+    if (theirs > mine)
+        ++beats;
+    else if (theirs == mine)
+        ++ties;
+    else
+        ++loses;
+}
+
+}  // namespace
+
+void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int groupFilter,
+                     int32_t& beats, int32_t& ties, int32_t& loses) {
+    beats = ties = loses = 0;
+    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
+    PokerCardSet work = board;
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
+        if (groupFilter > 0 && StartingGroup(a, b) != groupFilter) return;
+        Tally(HighWith(work, a, b), mine, beats, ties, loses);
+    });
+}
+
+void CompareHoldingsByGroup(const PokerCardSet& hole, const PokerCardSet& board, int32_t beats[6],
+                            int32_t ties[6], int32_t loses[6]) {
+    for (int g = 0; g < 6; ++g) beats[g] = ties[g] = loses[g] = 0;
+    const PokerHandValue mine = EvaluateHigh(hole.Join(board));
+    PokerCardSet work = board;
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
+        const int g = StartingGroup(a, b) - 1;
+        if (g >= 0 && g < 6) Tally(HighWith(work, a, b), mine, beats[g], ties[g], loses[g]);
+    });
 }
 
 void CountDraws(const PokerCardSet& hole, const PokerCardSet& board, int32_t& strongDraws,
@@ -407,33 +437,13 @@ void CompareOmahaHoldings(const PokerCardSet& hole, const PokerCardSet& board, b
                                   : qualifier;
         if (!(mine < qualifier)) mine = qualifier;
     }
-    const PokerDeckMask unseen = UnseenBesides(hole, board);
-    PokerDeckMask first = unseen;
-    PokerCard a;
-    while (first.TakeNext(a)) {
-        PokerDeckMask second = first;
-        PokerCard b;
-        while (second.TakeNext(b)) {
-            const PokerCardSet theirHole = TwoCards(a, b);
-            if (high) {
-                const PokerHandValue theirs = OmahaValue(theirHole, board, PokerEvalFlags::High());
-                if (theirs > mine)
-                    ++beats;
-                else if (theirs == mine)
-                    ++ties;
-                else
-                    ++loses;
-            } else {
-                const PokerHandValue theirs = OmahaLowEstimate(theirHole, board);
-                if (theirs < mine)
-                    ++beats;
-                else if (theirs == mine)
-                    ++ties;
-                else
-                    ++loses;
-            }
-        }
-    }
+    ForEachHolding(hole, board, [&](PokerCard a, PokerCard b) {
+        const PokerCardSet theirHole = TwoCards(a, b);
+        if (high)
+            Tally(OmahaValue(theirHole, board, PokerEvalFlags::High()), mine, beats, ties, loses);
+        else  // the lower low beats
+            Tally(mine, OmahaLowEstimate(theirHole, board), beats, ties, loses);
+    });
 }
 
 void AnalyseOmahaHole(const PokerCardSet& hole, OmahaHoleFeatures& out) {

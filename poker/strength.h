@@ -35,6 +35,10 @@ double GroupShare(int group);
 // board. filter > 0 keeps only holdings of that starting group.
 void CompareHoldings(const PokerCardSet& hole, const PokerCardSet& board, int groupFilter,
                      int32_t& beats, int32_t& ties, int32_t& loses);
+// The same for the six starting groups in one pass: slot g - 1 holds the counts of
+// CompareHoldings with filter g.
+void CompareHoldingsByGroup(const PokerCardSet& hole, const PokerCardSet& board, int32_t beats[6],
+                            int32_t ties[6], int32_t loses[6]);
 
 // Every unseen card as the next board card: categoryDraws when it raises my hand's
 // category (and strongDraws as well when the new category is a straight or

@@ -77,11 +77,7 @@ public:
             const bool bringIn = street_ == 3 && b.AmountToCall() == halfBet_;
             r = bringIn ? 0 : params_.PotOddsSpread() * (seatsIn_ - 1);
         }
-        const double odds = x * b.Pot() / b.AmountToCall();
-        const int up = rng_.Draw(r);
-        const int up2 = rng_.Draw(r);
-        const int down = rng_.Draw(r);
-        return 1 + 0.1 * (up + up2 - down) >= odds;
+        return PotOddsSayFold(x, b, r, rng_);
     }
     bool ChooseLevel() override {
         return hiLo_ ? decisions_.ChooseStudHiLoLevel(view_, rng_, street_, seatsIn_)

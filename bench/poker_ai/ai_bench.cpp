@@ -138,12 +138,12 @@ void Estimates(benchmark::State& state, Kind kind) {
         const PokerSeatView& me = view.seats[kSeat];
         int32_t b = 0, t = 0, l = 0;
         switch (kind) {
-        case Kind::kTexas:
-            for (int g = 6; g >= 1; --g) {
-                CompareHoldings(me.cards, view.board, g, b, t, l);
-                sum += b + t + l;
-            }
+        case Kind::kTexas: {
+            int32_t beats[6], ties[6], loses[6];
+            CompareHoldingsByGroup(me.cards, view.board, beats, ties, loses);
+            for (int g = 0; g < 6; ++g) sum += beats[g] + ties[g] + loses[g];
             break;
+        }
         case Kind::kOmaha:
         case Kind::kOmahaHiLo: {
             CompareOmahaHoldings(me.cards, view.board, true, b, t, l);

@@ -136,6 +136,33 @@ TEST(PokerStrengthHoldem, GroupFilterKeepsOnlyThatGroup) {
     EXPECT_EQ(loses, 0);  // every one of them holds at least a pair of queens
 }
 
+TEST(PokerStrengthHoldem, OnePassByGroupCountsWhatEachGroupFilterCounts) {
+    const struct {
+        PokerCardSet hole, board;
+    } hands[] = {
+        {Cards({"Qs", "Jh"}), Cards({})},
+        {Cards({"9s", "8s"}), Cards({"Ah", "Kd", "2c"})},
+        {Cards({"7d", "7c"}), Cards({"7h", "Ts", "4s", "Js"})},
+        {Cards({"Ac", "5d"}), Cards({"2s", "3h", "4d", "Kc", "Kh"})},
+    };
+    for (const auto& h : hands) {
+        int32_t beats[6], ties[6], loses[6];
+        CompareHoldingsByGroup(h.hole, h.board, beats, ties, loses);
+        int32_t total = 0;
+        for (int g = 1; g <= 6; ++g) {
+            int32_t b = -1, t = -1, l = -1;
+            CompareHoldings(h.hole, h.board, g, b, t, l);
+            EXPECT_EQ(beats[g - 1], b) << "group " << g;
+            EXPECT_EQ(ties[g - 1], t) << "group " << g;
+            EXPECT_EQ(loses[g - 1], l) << "group " << g;
+            total += b + t + l;
+        }
+        // Every holding falls in one of the six groups.
+        const int32_t unseen = 52 - h.hole.Count() - h.board.Count();
+        EXPECT_EQ(total, unseen * (unseen - 1) / 2);
+    }
+}
+
 TEST(PokerStrengthHoldem, CountDrawsOnTheTurnWithAFlushDraw) {
     // Ace-high with four spades: the nine spades make a flush; the sixteen cards that
     // pair a card in play raise the category; 6, 8, T, J, Q of other suits raise

@@ -179,9 +179,7 @@ void PokerSimTable::StartHand(HandState& h) {
     }
 }
 
-void PokerSimTable::UpdateView(int seatToAct) {
-    view_.seatToAct = seatToAct;
-    // Stud seats show their third to sixth cards.
+void PokerSimTable::ShowStudCards() {
     for (PokerSeatView& v : view_.seats) {
         v.showing.Clear();
         for (int i = 2; i < std::min<int>(v.cards.Count(), 6); ++i) v.showing.Append(v.cards[i]);
@@ -253,6 +251,13 @@ int PokerSimTable::Act(HandState& h, int seat, int action, int round) {
     return r;
 }
 
+int PokerSimTable::PostBet(int seat, int32_t amount) {
+    const int32_t units = betting_.Stack(view_.seats[seat].bettingIndex);
+    if (amount < units) return betting_.PostBet(amount, true);
+    view_.seats[seat].status = PokerSeatStatus::kAllIn;
+    return betting_.BetAllIn(units);
+}
+
 int PokerSimTable::RunTurns(HandState& h, int result, int round) {
     while (result >= 0 && !h.broken) {
         if (++h.turns > kMaxTurns) {
@@ -264,7 +269,7 @@ int PokerSimTable::RunTurns(HandState& h, int result, int round) {
             h.broken = true;
             break;
         }
-        UpdateView(seat);
+        view_.seatToAct = seat;
         const int seatsIn = SeatsHoldingCards(h);
         int action;
         switch (options_.variant) {
@@ -396,17 +401,11 @@ void PokerSimTable::PlayHoldem(HandState& h) {
     // Blinds.
     const int first = NextSeatInHand(h, button_);
     betting_.StartRound(view_.seats[first].bettingIndex, 3 + (h.seatsDealt > 2 ? 1 : 0));
-    auto post = [&](int seat, int32_t amount) {
-        const int32_t units = betting_.Stack(view_.seats[seat].bettingIndex);
-        if (amount < units) return betting_.PostBet(amount, true);
-        view_.seats[seat].status = PokerSeatStatus::kAllIn;
-        return betting_.BetAllIn(units);
-    };
     int result;
     if (h.seatsDealt == 2) {
-        result = post(first, options_.smallBet);
+        result = PostBet(first, options_.smallBet);
     } else {
-        result = post(first, halfBet_);
+        result = PostBet(first, halfBet_);
         const int big = SeatOfIndex(h, result);
         if (big < 0) {
             h.broken = true;
@@ -502,7 +501,7 @@ void PokerSimTable::PlayStud(HandState& h) {
     dealRound();
     for (h.street = 3; h.street <= 7; ++h.street) {
         dealRound();
-        UpdateView(-1);
+        ShowStudCards();
         if (h.closed) continue;
         const bool third = h.street == 3;
         const int first = StudFirstSeat(h, third);
@@ -514,13 +513,7 @@ void PokerSimTable::PlayStud(HandState& h) {
         h.bringIn = false;
         if (third) {
             h.bringIn = true;
-            const int32_t units = betting_.Stack(result);
-            if (halfBet_ < units) {
-                result = betting_.PostBet(halfBet_, true);
-            } else {
-                view_.seats[first].status = PokerSeatStatus::kAllIn;
-                result = betting_.BetAllIn(units);
-            }
+            result = PostBet(first, halfBet_);
             if (result == PokerBetting::kRefused) {
                 ++h.result->refused;
                 h.broken = true;

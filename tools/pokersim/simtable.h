@@ -87,6 +87,8 @@ private:
     // Betting from result until the round ends; returns the engine's last answer.
     int RunTurns(HandState& h, int result, int round);
     int Act(HandState& h, int seat, int action, int round);
+    // A blind or the bring-in, posted by a seat; all in when its stack does not cover it.
+    int PostBet(int seat, int32_t amount);
     void CloseBetting(HandState& h);
     void Showdown(HandState& h);
     void Uncontested(HandState& h);
@@ -94,7 +96,8 @@ private:
     int NextSeatInHand(const HandState& h, int from) const;
     int SeatOfIndex(const HandState& h, int bettingIndex) const;
     PokerTournamentStanding Standing(int seat) const;
-    void UpdateView(int seatToAct);
+    // Stud seats show their third to sixth cards.
+    void ShowStudCards();
     int SeatsHoldingCards(const HandState& h) const;
     void DealCard(HandState& h, PokerCardSet& to);
     int StudFirstSeat(const HandState& h, bool bringIn) const;
