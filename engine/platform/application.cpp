@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/memory.h"
 #include "engine/platform/cursors.h"
 #include "engine/platform/framebuffer.h"
-#include "engine/platform/memory.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
 #include "host/atomicfile.h"

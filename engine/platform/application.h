@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/list.h"
+#include "engine/base/object.h"
+#include "engine/base/random.h"
 #include "engine/platform/gamesettings.h"
 #include "engine/platform/inifile.h"
-#include "engine/platform/random.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
 #include "host/window.h"
 
 class CursorSet;

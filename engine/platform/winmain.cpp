@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/memory.h"
 #include "engine/platform/application.h"
-#include "engine/platform/memory.h"
 #include "engine/sound/wave.h"
 #include "host/atomicfile.h"
 #include "host/file.h"

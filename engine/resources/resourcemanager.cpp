@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/platform/memory.h"
+#include "engine/base/memory.h"
 #include "engine/resources/messagefile.h"
 #include "host/file.h"
 #include "host/ini.h"

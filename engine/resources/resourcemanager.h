@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/list.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/volume.h"
-#include "engine/scene/list.h"
 
 // One cache entry: the resource (owned) and its reference count.
 class ResourceNode : public Object {

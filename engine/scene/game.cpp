@@ -6,10 +6,10 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/cursors.h"
+#include "engine/platform/event.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
-#include "engine/scene/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"

@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/growablearray.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
-#include "engine/sound/qorsound.h"
+#include "engine/base/growablearray.h"
+#include "engine/base/list.h"
+#include "engine/base/object.h"
+#include "engine/scene/netmsg.h"
+#include "engine/scene/qorsound.h"
 #include "host/sync.h"
-#include "online/netmsg.h"
 
 class qorRoom;
 class qorScript;

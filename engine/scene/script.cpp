@@ -1,7 +1,7 @@
 #include "engine/scene/script.h"
 
+#include "engine/base/growablearray.h"
 #include "engine/scene/game.h"
-#include "engine/scene/growablearray.h"
 
 namespace {
 

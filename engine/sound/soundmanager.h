@@ -22,7 +22,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/scene/growablearray.h"
+#include "engine/base/growablearray.h"
 #include "host/sync.h"
 
 namespace host {

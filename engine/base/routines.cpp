@@ -1,4 +1,4 @@
-#include "engine/platform/routines.h"
+#include "engine/base/routines.h"
 
 #include <langinfo.h>
 #include <locale.h>

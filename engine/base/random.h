@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 // One step of the Park-Miller minimal standard generator (Schrage's method) on the
 // program-wide seeding state; returns the new state. A state of 0 stays 0.

@@ -1,4 +1,4 @@
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 
 #include <algorithm>
 #include <new>

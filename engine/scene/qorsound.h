@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "engine/scene/script.h"
 
 class Sound;
