@@ -89,7 +89,7 @@ protected:
                                                       {"AudioPath", data + "/audio.vol"},
                                                       {"SyncPath", data + "/sync.vol"}},
                                                      ini));
-        VApplication::SetGameFactory([]() -> qorGame* { return new FirstRoomGame(); });
+        VApplication::SetGameFactory([]() -> AppGame* { return new FirstRoomGame(); });
     }
     void TearDown() override {
         VApplication::SetGameFactory(nullptr);

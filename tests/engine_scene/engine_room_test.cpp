@@ -65,7 +65,7 @@ public:
     }
 };
 
-qorGame* MakeGame() { return new PlannedGame(); }
+AppGame* MakeGame() { return new PlannedGame(); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -245,6 +245,6 @@ void TestRoomGame::NewRoom(int32_t roomNumber) {
     SetWindowTitle(Label(2, 1));
 }
 
-qorGame* MakeTestRoomGame() { return new TestRoomGame(); }
+AppGame* MakeTestRoomGame() { return new TestRoomGame(); }
 
 }  // namespace testroom
