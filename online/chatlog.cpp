@@ -21,6 +21,7 @@ ChatLog* g_chatLog = nullptr;
 
 constexpr int32_t kTextInset = 10;  // texts stand this far in from their strip's left
 constexpr int32_t kTextAlign = kAlignLeft | kAlignCentreVertical;
+constexpr uint32_t kLineTextColor = 0xF4ECD4;  // cream on the log's dark lines
 constexpr size_t kMacroSize = 260;
 constexpr size_t kMaxCueName = 24;
 
@@ -76,6 +77,7 @@ void ChatLine::Init() {
     view_->SetPlane(Plane());
     view_->SetFont(font_);
     view_->style.align = kTextAlign;
+    view_->SetTextColor(kLineTextColor);
     view_->SetWidth(std::max(1, Rect().Width() - 2 * kTextInset));
     view_->SetHeight(std::max(1, Rect().Height()));
     view_->Init();

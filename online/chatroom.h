@@ -17,6 +17,7 @@
 #include "engine/base/growablearray.h"
 #include "engine/base/routines.h"
 #include "engine/base/list.h"
+#include "engine/scene/qorsound.h"
 #include "engine/scene/script.h"
 #include "engine/scene/view.h"
 #include "engine/widgets/dragclick.h"

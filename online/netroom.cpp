@@ -54,8 +54,7 @@ namespace {
 constexpr int32_t kCheckX = 24;
 constexpr int32_t kCheckY = 196;
 constexpr int32_t kLabelGap = 8;
-constexpr int32_t kMessageTop = 40;
-constexpr int32_t kMessageHeight = 150;
+constexpr int32_t kMessageTop = 44;
 
 bool& FlagOf(int32_t dialog) {
     return dialog == OnlineOfferDialog::kOnlineOnly ? OnlineReminderFlags::onlineOnly
@@ -92,16 +91,32 @@ void OnlineOfferDialog::Open() {
     Layout(7);
     MoveTo((640 - Width()) / 2, (480 - Height()) / 2);
     SetTitle(Caption(dialog_));
-    const std::string text = std::string(Text(dialog_)) + "\n\n" + kQuestion;
-    SetMessage(text.c_str());
-    MoveMessage(13, kMessageTop);
-    SetMessageHeight(kMessageHeight);
+    // The text at the top, the question a line below it (the text views show no empty
+    // lines, so the question is a text of its own).
+    SetMessage(Text(dialog_));
+    qorText* message = Message();
+    int32_t questionTop = kMessageTop;
+    if (message) {
+        const TextSize size = message->Measure(message->Text().c_str(), 0,
+                                               static_cast<int32_t>(message->Text().size()));
+        message->SetHeight(size.height);
+        MoveMessage(13, kMessageTop);
+        questionTop = kMessageTop + size.height + message->MaxCharHeight();
+    }
+    question_ = new qorText;
+    question_->SetFont(font);
+    question_->style.align = kAlignCentre | kAlignCentreVertical;
+    question_->SetWidth(Width() - 26);
+    question_->SetHeight(message ? message->MaxCharHeight() + 4 : 20);
+    question_->SetText(kQuestion);
+    question_->MoveTo(13, questionTop);
+    AddView(question_, true);
     check_ = new CheckToggle;
     check_->MoveTo(kCheckX, kCheckY);
     AddView(check_, true);
     label_ = new qorText;
     label_->SetFont(font);
-    label_->style.align = 17;  // left, centred vertically
+    label_->style.align = kAlignLeft | kAlignCentreVertical;
     label_->SetWidth(Width() - kCheckX - check_->Rect().Width() - kLabelGap - 13);
     label_->SetHeight(check_->Rect().Height());
     label_->SetText("Bug me about this every time.");

@@ -66,6 +66,7 @@ public:
     // The answer goes nowhere any more (its room is going); the tick still counts.
     void Forget();
 
+    qorText* Question() const { return question_; }
     CheckToggle* Check() const { return check_; }
     qorText* CheckLabel() const { return label_; }
     int32_t Dialog() const { return dialog_; }
@@ -81,6 +82,7 @@ private:
     int32_t dialog_;
     Answer answer_;
     bool answered_ = false;
+    qorText* question_ = nullptr;
     CheckToggle* check_ = nullptr;
     qorText* label_ = nullptr;
 };

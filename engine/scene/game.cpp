@@ -6,17 +6,16 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/cursors.h"
+#include "engine/platform/event.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
-#include "engine/scene/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/onlinesession.h"
 #include "engine/resources/messagekey.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
-#include "engine/widgets/dialog.h"
 #include "host/signals.h"
 #include "host/window.h"
 
@@ -24,6 +23,7 @@ namespace {
 
 qorGame* g_game = nullptr;
 uint32_t g_lastPassTick = 0;
+qorGame::QuitDialogMaker g_quitDialogMaker = nullptr;
 
 qorGame::SessionMaker g_sessionMaker = nullptr;
 thread_local int t_gameLockDepth = 0;
@@ -67,6 +67,8 @@ uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
     // The right-click handler is made here once the casino's menus exist.
+    // The sound side's idle step and tear-down are the application's from now on.
+    qorSound::ServeApplication();
     musicSound = new qorSound;
     effectSound = new qorSound;
     cash = new double(0.0);
@@ -92,6 +94,7 @@ qorGame::~qorGame() {
     delete possessions;
     possessions = nullptr;
     if (g_game == this) g_game = nullptr;
+    LeaveCurrent();
     // The receiver list (receivers are not deleted) and the net message queue
     // (queued messages are) and the voice sound go with the members.
 }
@@ -179,7 +182,15 @@ void qorGame::Quit(bool forced) {
     if (!quitDialog) quitFlag = 1;
 }
 
-QuitDialog* qorGame::CreateQuitDialog() { return MakeQuitDialog(); }
+QuitDialog* qorGame::CreateQuitDialog() {
+    return g_quitDialogMaker ? g_quitDialogMaker() : nullptr;
+}
+
+void qorGame::SetQuitDialogMaker(QuitDialogMaker maker) { g_quitDialogMaker = maker; }
+
+bool qorGame::OfferToRightClickHandler(qorEvent& event) {
+    return rightClickHandler && rightClickHandler->HandleEvent(event);
+}
 
 void qorGame::BeginBusy() {
     busy = true;
@@ -350,7 +361,7 @@ void qorGame::AttachSession(OnlineSession* session) {
     }
 }
 
-bool qorGame::IsOnline() {
+bool qorGame::IsOnline() const {
     OnlineSession* session = link_.load();
     return session && session->CheckGameConnectStatus() != -1;
 }

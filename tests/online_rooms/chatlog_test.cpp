@@ -113,7 +113,9 @@ TEST_F(ChatLogTest, TheVisibleLinesAreOneToTwentyFiveAndTheWindowStaysOnTheScree
         EXPECT_EQ(c.VisibleLines(), shown);
         EXPECT_EQ(c.Height(), fixed + shown * c.Line(0)->Rect().Height());
         EXPECT_FALSE(c.Line(ChatLog::kLineCount - shown)->IsHidden());
-        if (shown < 25) EXPECT_TRUE(c.Line(ChatLog::kLineCount - shown - 1)->IsHidden());
+        if (shown < 25) {
+            EXPECT_TRUE(c.Line(ChatLog::kLineCount - shown - 1)->IsHidden());
+        }
     }
     c.SetVisibleLines(25);
     c.MoveTo(600, 470);
@@ -230,12 +232,23 @@ TEST_F(ChatLogTest, TheEditLineOpensOnEnterAndSendsWhatWasTyped) {
 }
 
 TEST_F(ChatLogTest, TheEditTextTakesAtMost118Characters) {
+    VApplication app;
     ChatLog& c = Open();
-    c.SetVisibleLines(10);
+    // Typing into the own balloon with the log hidden: the balloon holds more than the
+    // length allows.
+    auto* balloon = new ChatBalloon;
+    balloon->Init();
+    c.SetSlot(3, balloon, "Ann");
+    c.ownBalloonSlot = 3;
+    app.settings.chat.live.showLog = false;
     Type(13);
-    for (int i = 0; i < 200; ++i) Type('i');  // narrow letters: the length stops them
+    ASSERT_TRUE(c.IsEditOpen());
+    for (int i = 0; i < 200; ++i) Type('i');
     EXPECT_EQ(c.Edit().size(), 118u);
-    Type(27);
+    EXPECT_EQ(balloon->Text()->Text(), c.Edit());
+    Type(27);  // hidden-log typing: Escape empties the text, nothing is sent
+    EXPECT_TRUE(fake->SentOfType(netrec::kChat).empty());
+    app.settings.chat.live.showLog = true;
     Type(13);
     for (int i = 0; i < 200; ++i) Type('W');  // wide letters: the width stops them first
     EXPECT_LT(c.Edit().size(), 118u);
@@ -322,9 +335,10 @@ TEST_F(ChatLogTest, ADraggedBarMovesTheLogAndTheSizeLineItsLines) {
     Release(x - 150, y - 100);
     EXPECT_EQ(c.Left(), 50);
     EXPECT_EQ(c.Top(), 100);
+    // The lines follow the pointer: (y - drag bar - emoticons - size line) / line height.
     const host::Rect size = c.SizeLine()->Rect();
     const int32_t lineHeight = c.Line(0)->Rect().Height();
-    const int32_t sy = c.Top() + size.top + 2;
+    const int32_t sy = c.Top() + size.bottom;  // the strip's lower edge
     Press(c.Left() + 20, sy);
     Move(c.Left() + 20, sy + 3 * lineHeight, qorEvent::kLeftButton);
     Release(c.Left() + 20, sy + 3 * lineHeight);

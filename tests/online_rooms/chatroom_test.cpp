@@ -10,6 +10,7 @@
 #include "engine/scene/game.h"
 #include "engine/scene/motion.h"
 #include "engine/widgets/balloon.h"
+#include "engine/widgets/talker.h"
 #include "online/chatlog.h"
 #include "online/chatroom.h"
 #include "online/netrecords.h"
@@ -35,6 +36,8 @@ protected:
         Dispatch();
         PersonaRoom& r = Enter<PersonaRoom>(361);
         Pass(2);  // the start-up script's first cue, then the messages it sent
+        // The log out of the way of the icons (it takes the events inside it).
+        if (r.Chat()) r.Chat()->MoveTo(0, 0);
         return r;
     }
     // Lets icons walk where they were sent.
@@ -228,8 +231,8 @@ TEST_F(ChatRoomTest, ADraggedIconSlidesAlongABlockedArea) {
     const int32_t x = mine->GetX();
     const int32_t y = mine->GetY();
     const host::Rect icon = mine->Rect();
-    // A wall just right of the icon, as tall as the screen.
-    r.AddBlockedArea(icon.right + 10, 0, icon.right + 30, 479);
+    // A counter just right of the icon, as tall as the screen.
+    r.AddBlockedArea(icon.right + 10, 0, icon.right + 200, 479);
     Press(x, y);
     Move(x, y + 5, qorEvent::kLeftButton);
     Move(x + 40, y + 30, qorEvent::kLeftButton);  // into the wall: slides down its side

@@ -15,6 +15,7 @@
 #include "online/headrow.h"
 #include "online/netrecords.h"
 #include "online/netroom.h"
+#include "online/sessionevents.h"
 #include "tests/online_session/session_fixture.h"
 #include "tests/support/golden.h"
 
@@ -83,17 +84,19 @@ protected:
     }
     // The member's game has started (room 400): the room entered next is in session.
     FakeSession& InGame() {
+        Enter<scenetest::TestRoom>(150);  // out of any earlier game's room first
         FakeSession& s = GoOnline();
         s.StartGame(400, "");
         Dispatch();
         return s;
     }
+    // A click in the middle of the feature (the answer of a dialog's button is given at
+    // once; the pass after it may change rooms).
     void ClickOn(qorFeature* feature) {
         ASSERT_NE(feature, nullptr);
         const host::Rect r = feature->Rect();
         qorPlane* plane = feature->Plane();
         Click(plane->Left() + (r.left + r.right) / 2, plane->Top() + (r.top + r.bottom) / 2);
-        Pass();
     }
 };
 
@@ -161,12 +164,18 @@ TEST_F(NetRoomTest, TheOfferDialogsFollowTheirReminderFlags) {
             EXPECT_EQ(offer->Check()->IsChecked(), !c.untick);
             if (c.answer == kYes) ClickOn(offer->Button(DialogButton::kYes));
             if (c.answer == kNo) ClickOn(offer->Button(DialogButton::kNo));
-            if (c.answer == kLeave) Enter<PlainNetRoom>(150, true);
-            if (c.answer != kLeave) EXPECT_EQ(r.Offer(), nullptr);
+            if (c.answer == kLeave) {
+                Enter<PlainNetRoom>(150, true);
+            } else {
+                EXPECT_EQ(r.Offer(), nullptr);
+            }
         }
         EXPECT_EQ(game->Session() != nullptr, c.online);
         EXPECT_EQ(flag, c.flagAfter);
-        if (c.online) EXPECT_EQ(game->pendingRoom, kRoomMap);
+        if (c.online) {
+            EXPECT_EQ(game->pendingRoom, kRoomMap);
+        }
+        Pass();
     }
 }
 
@@ -174,6 +183,7 @@ TEST_F(NetRoomTest, AnUntickedDialogIsNotShownAgainInTheRun) {
     PlainNetRoom& first = Enter<PlainNetRoom>(700, false);
     ClickOn(first.Offer()->Check());
     ClickOn(first.Offer()->Button(DialogButton::kNo));
+    Pass();
     EXPECT_EQ(Enter<PlainNetRoom>(710, false).Offer(), nullptr);
     // The other kind still asks.
     EXPECT_NE(Enter<PlainNetRoom>(720, true).Offer(), nullptr);
