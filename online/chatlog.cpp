@@ -118,13 +118,13 @@ void ChatLine::SetLine(const std::string& text, int32_t font) {
     }
 }
 
-ChatDragBar::ChatDragBar(ChatLog& log) : log_(&log) {
-    SetView(kView);
+ChatStrip::ChatStrip(ChatLog& log, int32_t view) : log_(&log) {
+    SetView(view);
     SetOpacity(ChatLog::kOpacity);
     cursorType = ChatLog::kDragCursor;
 }
 
-bool ChatDragBar::HandleEvent(qorEvent& event) {
+bool ChatStrip::HandleEvent(qorEvent& event) {
     switch (event.type) {
     case qorEvent::kButtonDown:
         if (event.IsClaimed() || !(event.modifiers & qorEvent::kLeftButton) ||
@@ -142,7 +142,7 @@ bool ChatDragBar::HandleEvent(qorEvent& event) {
         return true;
     case qorEvent::kMouseMove:
         if (dragging) {
-            log_->MoveTo(event.x + log_->Left() - pressX_, event.y + log_->Top() - pressY_);
+            DragTo(event);
         } else if (!OnMe(event.x, event.y)) {
             return false;
         }
@@ -153,44 +153,18 @@ bool ChatDragBar::HandleEvent(qorEvent& event) {
     }
 }
 
-ChatSizeLine::ChatSizeLine(ChatLog& log) : log_(&log) {
-    SetView(kView);
-    SetOpacity(ChatLog::kOpacity);
-    cursorType = ChatLog::kDragCursor;
+void ChatDragBar::DragTo(const qorEvent& event) {
+    log_->MoveTo(event.x + log_->Left() - pressX_, event.y + log_->Top() - pressY_);
 }
 
-bool ChatSizeLine::HandleEvent(qorEvent& event) {
-    switch (event.type) {
-    case qorEvent::kButtonDown:
-        if (event.IsClaimed() || !(event.modifiers & qorEvent::kLeftButton) ||
-            !OnMe(event.x, event.y))
-            return false;
-        dragging = true;
-        event.Claim();
-        return true;
-    case qorEvent::kButtonUp:
-        if (!dragging) return false;
-        dragging = false;
-        event.Claim();
-        return true;
-    case qorEvent::kMouseMove: {
-        if (dragging) {
-            ChatLine* line = log_->Line(0);
-            const int32_t lineHeight = line ? std::max(1, line->Rect().Height()) : 1;
-            int32_t top = log_->DragBar() ? log_->DragBar()->Rect().Height() : 0;
-            if (EmotIcon* icon = log_->Emoticon(1)) top += icon->Rect().Height();
-            const int32_t lines = (event.y - top - Rect().Height()) / lineHeight;
-            const int32_t clamped = std::clamp(lines, 1, ChatLog::kLineCount);
-            if (clamped != log_->VisibleLines()) log_->SetVisibleLines(clamped);
-        } else if (!OnMe(event.x, event.y)) {
-            return false;
-        }
-        SetCursorType(ChatLog::kDragCursor);
-        event.Claim();
-        return true;
-    }
-    default: return false;
-    }
+void ChatSizeLine::DragTo(const qorEvent& event) {
+    ChatLine* line = log_->Line(0);
+    const int32_t lineHeight = line ? std::max(1, line->Rect().Height()) : 1;
+    int32_t top = log_->DragBar() ? log_->DragBar()->Rect().Height() : 0;
+    if (EmotIcon* icon = log_->Emoticon(1)) top += icon->Rect().Height();
+    const int32_t lines = (event.y - top - Rect().Height()) / lineHeight;
+    const int32_t clamped = std::clamp(lines, 1, ChatLog::kLineCount);
+    if (clamped != log_->VisibleLines()) log_->SetVisibleLines(clamped);
 }
 
 ChatEditText::ChatEditText() {
@@ -269,7 +243,8 @@ void ChatEditText::HideCaret() {
 }
 
 const char* EmotIcon::EmotionText(int32_t emotion) {
-    static const char* const kTexts[] = {"", ":-)", "lol", "3:-|", ":-(", ":-O", "8-)", ";-)", ":-p"};
+    static const char* const kTexts[] = {"",    ":-)", "lol", "3:-|", ":-(",
+                                         ":-O", "8-)", ";-)", ":-p"};
     return emotion >= 1 && emotion <= 9 ? kTexts[emotion - 1] : "";
 }
 
@@ -333,7 +308,8 @@ int32_t ChatLog::RowHeight(const qorView* view) const {
 int32_t ChatLog::WindowWidth() const { return dragBar_ ? dragBar_->Rect().Width() : 0; }
 
 int32_t ChatLog::WindowHeight() const {
-    int32_t height = RowHeight(dragBar_) + visibleLines_ * RowHeight(lines_[0]) + RowHeight(sizeLine_);
+    int32_t height =
+        RowHeight(dragBar_) + visibleLines_ * RowHeight(lines_[0]) + RowHeight(sizeLine_);
     if (emoticons_[0]) height += RowHeight(emoticons_[0]);
     return height;
 }
@@ -669,9 +645,7 @@ bool ChatLog::HandleKeyDown(qorEvent& event) {
 bool ChatLog::HandleEditChar(int32_t code) {
     switch (code) {
     case 3:
-    case 21:
-        edit_.resize(static_cast<size_t>(promptLength_));
-        break;
+    case 21: edit_.resize(static_cast<size_t>(promptLength_)); break;
     case 8:
         if (static_cast<int32_t>(edit_.size()) > promptLength_) edit_.pop_back();
         break;
@@ -680,9 +654,7 @@ bool ChatLog::HandleEditChar(int32_t code) {
         ToggleEditLine();
         return true;
     case 10:
-    case 13:
-        ToggleEditLine();
-        return true;
+    case 13: ToggleEditLine(); return true;
     default:
         if (code <= 0 || code > 255 || static_cast<int32_t>(edit_.size()) >= kMaxEditLength)
             return true;

@@ -54,30 +54,40 @@ private:
     int32_t viewSerial_ = 0;
 };
 
-// The title strip: drags the window.
-class ChatDragBar : public qorProp {
+// A strip of the window that a left-button drag acts on (cursor 7 over it).
+class ChatStrip : public qorProp {
 public:
-    static constexpr int32_t kView = 99997;
-    explicit ChatDragBar(ChatLog& log);
+    ChatStrip(ChatLog& log, int32_t view);
+    // A press on it starts a drag (claimed), moves while dragging go to DragTo, the
+    // release ends it; a press another object claimed is left alone.
     bool HandleEvent(qorEvent& event) override;
     bool dragging = false;
 
-private:
+protected:
+    virtual void DragTo(const qorEvent& event) = 0;
     ChatLog* log_;
     int32_t pressX_ = 0;
     int32_t pressY_ = 0;
 };
 
+// The title strip: drags the window.
+class ChatDragBar : public ChatStrip {
+public:
+    static constexpr int32_t kView = 99997;
+    explicit ChatDragBar(ChatLog& log) : ChatStrip(log, kView) {}
+
+protected:
+    void DragTo(const qorEvent& event) override;
+};
+
 // The bottom strip: dragging it changes the number of lines.
-class ChatSizeLine : public qorProp {
+class ChatSizeLine : public ChatStrip {
 public:
     static constexpr int32_t kView = 99995;
-    explicit ChatSizeLine(ChatLog& log);
-    bool HandleEvent(qorEvent& event) override;
-    bool dragging = false;
+    explicit ChatSizeLine(ChatLog& log) : ChatStrip(log, kView) {}
 
-private:
-    ChatLog* log_;
+protected:
+    void DragTo(const qorEvent& event) override;
 };
 
 // The edit text with its caret (view 2) at the end of its last line.

@@ -313,7 +313,8 @@ bool IconicPersonaChatRoom::HandleNetMsg(NetMsg& message) {
     case netrec::kPersona: {
         netrec::Persona persona;
         if (!netrec::ReadPersona(message, persona)) return true;
-        if (PlayerKnown(sender)) PlaceIcon(sender, persona.persona, persona.x, persona.y, persona.cash);
+        if (PlayerKnown(sender))
+            PlaceIcon(sender, persona.persona, persona.x, persona.y, persona.cash);
         return true;
     }
     case netrec::kMove:

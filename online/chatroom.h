@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/base/growablearray.h"
-#include "engine/base/routines.h"
 #include "engine/base/list.h"
+#include "engine/base/routines.h"
 #include "engine/scene/qorsound.h"
 #include "engine/scene/script.h"
 #include "engine/scene/view.h"
@@ -148,7 +148,9 @@ private:
 // 9 the emotes), his balloon above it, his name and cash as its tooltip. The local
 // player drags his own icon (a ghost shows where it goes; it stays on the screen and out
 // of blocked areas) and every peer sees it walk there (7002).
-class IconicPersona : public qorActor, public NetMsgReceiver, public AdvancedEventHandler,
+class IconicPersona : public qorActor,
+                      public NetMsgReceiver,
+                      public AdvancedEventHandler,
                       public ZolkPlayerIdentifier {
 public:
     static constexpr int32_t kMoveSpeed = 10;

@@ -30,7 +30,9 @@ bool OfType(const NetMsg& message, int32_t type, uint32_t size) {
     return message.GetType(found) && found == type && message.Has(0, size);
 }
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
+int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+    return std::max(low, std::min(value, high));
+}
 
 }  // namespace
 

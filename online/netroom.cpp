@@ -310,30 +310,28 @@ bool netHeadRoom::HandleNetMsg(NetMsg& message) {
     if (netRoom::HandleNetMsg(message)) return true;
     const int32_t sender = message.Sender();
     switch (netrec::TypeOf(message)) {
-        case kNetMsgPlayerLeft:
-            if (multiHeads_ && multiHeads_->FindShownPlayer(sender) >= 0)
-                multiHeads_->RemovePlayer(sender);
-            return true;
-        case kNetMsgPlayerJoined:
-            return true;
-        case netrec::kHead: {
-            netrec::Head head;
-            if (!multiHeads_ || !netrec::ReadHead(message, head)) return true;
-            qorGame* game = qorGame::Instance();
-            if (game && !game->IsSessionPlayer(sender)) return true;
-            if (multiHeads_->FindShownPlayer(sender) < 0) SendOwnHead(sender);
-            multiHeads_->ShowPlayer(sender, head.persona);
-            multiHeads_->SetPlayerMoney(sender, head.cash);
-            return true;
-        }
-        case netrec::kBankroll: {
-            double cash = 0.0;
-            if (multiHeads_ && netrec::ReadBankroll(message, cash) &&
-                multiHeads_->FindShownPlayer(sender) >= 0)
-                multiHeads_->SetPlayerMoney(sender, cash);
-            return true;
-        }
-        default:
-            return false;
+    case kNetMsgPlayerLeft:
+        if (multiHeads_ && multiHeads_->FindShownPlayer(sender) >= 0)
+            multiHeads_->RemovePlayer(sender);
+        return true;
+    case kNetMsgPlayerJoined: return true;
+    case netrec::kHead: {
+        netrec::Head head;
+        if (!multiHeads_ || !netrec::ReadHead(message, head)) return true;
+        qorGame* game = qorGame::Instance();
+        if (game && !game->IsSessionPlayer(sender)) return true;
+        if (multiHeads_->FindShownPlayer(sender) < 0) SendOwnHead(sender);
+        multiHeads_->ShowPlayer(sender, head.persona);
+        multiHeads_->SetPlayerMoney(sender, head.cash);
+        return true;
+    }
+    case netrec::kBankroll: {
+        double cash = 0.0;
+        if (multiHeads_ && netrec::ReadBankroll(message, cash) &&
+            multiHeads_->FindShownPlayer(sender) >= 0)
+            multiHeads_->SetPlayerMoney(sender, cash);
+        return true;
+    }
+    default: return false;
     }
 }

@@ -25,10 +25,10 @@ class qorText;
 // not shown while its flag is clear. The front desk and the gift shop show their own
 // on-line-only dialog under the flag of dialog 136.
 struct OnlineReminderFlags {
-    static bool onlineOnly;       // dialog 136
-    static bool internetAccess;   // dialog 139
-    static bool onlineAlso;       // dialog 141
-    static void Reset();          // all set again (a new run)
+    static bool onlineOnly;      // dialog 136
+    static bool internetAccess;  // dialog 139
+    static bool onlineAlso;      // dialog 141
+    static void Reset();         // all set again (a new run)
 };
 
 // The box of the offer dialogs: its check box, a toggle button drawn ticked (loop 1)

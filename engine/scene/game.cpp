@@ -10,10 +10,10 @@
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
+#include "engine/resources/messagekey.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/onlinesession.h"
-#include "engine/resources/messagekey.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/signals.h"
@@ -51,7 +51,6 @@ private:
 constexpr int32_t kHighestPlayerAsked = 101;
 // The persona nouns of the name messages (0, noun, 2, 1, 1), personas 0 to 9.
 constexpr uint16_t kPersonaNameNouns[10] = {5, 6, 7, 11, 13, 16, 18, 19, 20, 21};
-
 
 // The system's debug output: standard error, while TROMBLE_DEBUG is set.
 void DebugLine(const char* format, int value) {
@@ -343,7 +342,6 @@ void qorGame::OnConnectionState(bool failed) {
 }
 
 // ---- On-line session services -----------------------------------------------------
-
 
 void qorGame::SetSessionMaker(SessionMaker maker) { g_sessionMaker = maker; }
 

@@ -28,13 +28,13 @@ class Window;
 
 // The answers of the record and buffer operations.
 namespace session_result {
-constexpr int32_t kPending = 0;         // load: the service has not answered yet
-constexpr int32_t kFailed = -1;         // refused, not sent, unanswered, the link gone
-constexpr int32_t kSavePending = -2;    // save: sent, the answer comes later
-constexpr int32_t kSaveTooLong = -3;    // save: more than 254 bytes, nothing sent
-constexpr int32_t kNoSuchRecord = -3;   // load: the service holds no such record
+constexpr int32_t kPending = 0;        // load: the service has not answered yet
+constexpr int32_t kFailed = -1;        // refused, not sent, unanswered, the link gone
+constexpr int32_t kSavePending = -2;   // save: sent, the answer comes later
+constexpr int32_t kSaveTooLong = -3;   // save: more than 254 bytes, nothing sent
+constexpr int32_t kNoSuchRecord = -3;  // load: the service holds no such record
 constexpr int32_t kSaved = 1;
-constexpr int32_t kBufferCopied = 1;    // game-server buffer: the data is there
+constexpr int32_t kBufferCopied = 1;  // game-server buffer: the data is there
 }  // namespace session_result
 
 class OnlineSession {
@@ -79,12 +79,12 @@ public:
     // ---- the library's calls (answers as the library gives them) ----------------------
     virtual int32_t CheckGameConnectStatus() = 0;  // -1 the link is gone
     virtual int32_t GameClose() = 0;
-    virtual int32_t WasGameRunning() = 0;          // 1 the member joined a running game
+    virtual int32_t WasGameRunning() = 0;  // 1 the member joined a running game
     virtual int32_t GetMyPlayerNumber() = 0;
     virtual int32_t GetNumberOfPlayers() = 0;
     // 1 found (the name, kTextSize bytes at most, into name), 0 none (name untouched).
     virtual int32_t GetPlayerXName(char* name, int32_t player) = 0;
-    virtual int32_t GetNewPlayersIndex() = 0;      // -1 none left
+    virtual int32_t GetNewPlayersIndex() = 0;  // -1 none left
     virtual int32_t ActivateNewPlayerX(int32_t player) = 0;
     // 1 found (kTextSize bytes at most into value), 0 not.
     virtual int32_t GetGameOption(const char* key, char* value) = 0;

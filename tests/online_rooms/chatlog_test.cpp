@@ -108,7 +108,8 @@ TEST_F(ChatLogTest, AnIgnoredPlayerIsNotLogged) {
 TEST_F(ChatLogTest, TheVisibleLinesAreOneToTwentyFiveAndTheWindowStaysOnTheScreen) {
     ChatLog& c = Open();
     const int32_t fixed = c.WindowHeight() - 10 * c.Line(0)->Rect().Height();
-    for (auto [asked, shown] : std::vector<std::pair<int, int>>{{0, 1}, {30, 25}, {-4, 1}, {7, 7}}) {
+    for (auto [asked, shown] :
+         std::vector<std::pair<int, int>>{{0, 1}, {30, 25}, {-4, 1}, {7, 7}}) {
         c.SetVisibleLines(asked);
         EXPECT_EQ(c.VisibleLines(), shown);
         EXPECT_EQ(c.Height(), fixed + shown * c.Line(0)->Rect().Height());
@@ -252,8 +253,9 @@ TEST_F(ChatLogTest, TheEditTextTakesAtMost118Characters) {
     Type(13);
     for (int i = 0; i < 200; ++i) Type('W');  // wide letters: the width stops them first
     EXPECT_LT(c.Edit().size(), 118u);
-    EXPECT_LT(c.EditText()->Measure(c.Edit().c_str(), 0, static_cast<int32_t>(c.Edit().size())).width,
-              c.WindowWidth() - 20);
+    EXPECT_LT(
+        c.EditText()->Measure(c.Edit().c_str(), 0, static_cast<int32_t>(c.Edit().size())).width,
+        c.WindowWidth() - 20);
 }
 
 TEST_F(ChatLogTest, EnterShowsAHiddenLogBeforeItOpens) {

@@ -30,8 +30,8 @@ TEST(NetRecords, AreWrittenAsPeersSendThem) {
               (Bytes{0x05, 0, 0, 0, 0x08, 0, 0, 'B', 'o', 'b', ':', ' ', 'h', 'i', 0}));
     EXPECT_EQ(netrec::MakeChat("x", true), (Bytes{5, 0, 0, 0, 2, 0, 1, 'x', 0}));
     EXPECT_EQ(netrec::MakePersona(4, 320, 240, 5000.0),
-              (Bytes{0x59, 0x1B, 0, 0, 0x04, 0, 0, 0, 0x40, 0x01, 0, 0, 0xF0, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0x88, 0xB3, 0x40}));
+              (Bytes{0x59, 0x1B, 0, 0, 0x04, 0, 0, 0, 0x40, 0x01, 0,    0,
+                     0xF0, 0,    0, 0, 0,    0, 0, 0, 0,    0x88, 0xB3, 0x40}));
     EXPECT_EQ(netrec::MakeMove(100, 200, 3),
               (Bytes{0x5A, 0x1B, 0, 0, 0x64, 0, 0, 0, 0xC8, 0, 0, 0, 0x03, 0, 0, 0}));
     EXPECT_EQ(netrec::MakeHello(), (Bytes{0x58, 0x1B, 0, 0}));
@@ -70,17 +70,21 @@ TEST(NetRecords, ReceivedRecordsAreCheckedBeforeUse) {
         bool head, bankroll, gift, persona, chat;
     };
     const Case cases[] = {
-        {"a head one byte short", Bytes(head.begin(), head.end() - 1), false, false, false, false, false},
+        {"a head one byte short", Bytes(head.begin(), head.end() - 1), false, false, false, false,
+         false},
         {"a head with no cash", WithDouble(head, 8, nan), false, false, false, false, false},
         {"a head below 0", WithDouble(head, 8, -1.0), false, false, false, false, false},
         {"a head of another type", netrec::MakeBankroll(1.0), false, true, false, false, false},
-        {"a bankroll of infinity", WithDouble(netrec::MakeBankroll(1.0), 8, inf), false, false, false, false, false},
+        {"a bankroll of infinity", WithDouble(netrec::MakeBankroll(1.0), 8, inf), false, false,
+         false, false, false},
         {"a gift of 0", WithDouble(gift, 8, 0.0), false, false, false, false, false},
         {"a gift below 0", WithDouble(gift, 8, -50.0), false, false, false, false, false},
         {"a gift of no amount", WithDouble(gift, 8, nan), false, false, false, false, false},
         {"a gift", gift, false, false, true, false, false},
-        {"a persona short", Bytes(persona.begin(), persona.begin() + 20), false, false, false, false, false},
-        {"a chat whose text runs past the end", Bytes{5, 0, 0, 0, 9, 0, 0, 'a', 'b', 0}, false, false, false, false, false},
+        {"a persona short", Bytes(persona.begin(), persona.begin() + 20), false, false, false,
+         false, false},
+        {"a chat whose text runs past the end", Bytes{5, 0, 0, 0, 9, 0, 0, 'a', 'b', 0}, false,
+         false, false, false, false},
         {"a chat of length 0", Bytes{5, 0, 0, 0, 0, 0, 0}, false, false, false, false, false},
         {"a chat without its header", Bytes{5, 0, 0, 0, 1, 0}, false, false, false, false, false},
         {"an empty message", Bytes{}, false, false, false, false, false},

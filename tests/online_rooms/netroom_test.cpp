@@ -152,7 +152,8 @@ TEST_F(NetRoomTest, TheOfferDialogsFollowTheirReminderFlags) {
         SCOPED_TRACE(c.what);
         game->EndOnline();
         OnlineReminderFlags::Reset();
-        bool& flag = c.onlineOnly ? OnlineReminderFlags::onlineOnly : OnlineReminderFlags::onlineAlso;
+        bool& flag =
+            c.onlineOnly ? OnlineReminderFlags::onlineOnly : OnlineReminderFlags::onlineAlso;
         flag = c.flagSet;
         PlainNetRoom& r = Enter<PlainNetRoom>(700, c.onlineOnly);
         OnlineOfferDialog* offer = r.Offer();
@@ -196,8 +197,8 @@ TEST_F(NetRoomTest, TheOnLineAlsoDialogIsDrawnWithItsCheckBox) {
     EXPECT_TRUE(testsupport::MatchesGolden(*frame, "online/offer_141"));
     ClickOn(r.Offer()->Check());
     Settle();
-    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "online/offer_141_unticked",
-                                           {150, 270, 490, 320}));
+    EXPECT_TRUE(
+        testsupport::MatchesGolden(*frame, "online/offer_141_unticked", {150, 270, 490, 320}));
 }
 
 // A money gift from a player of the game: the cash, its saving, the bankroll to all and

@@ -47,19 +47,20 @@ TEST(DefaultRecords, HaveTheirGoldenBytes) {
 TEST_F(SessionTest, LoadingTheCashWritesOnlyWhatCameWhole) {
     struct Case {
         const char* what;
-        bool stored;           // the service holds record 1 (1234.5)
+        bool stored;  // the service holds record 1 (1234.5)
         LoadFault fault;
         uint32_t shortLength;
-        int32_t delay;         // polls answering "pending" first
+        int32_t delay;  // polls answering "pending" first
         bool retry;
-        bool loaded;           // LoadOnlineBankroll's answer
-        double cash;           // the amount afterwards (it starts at 77)
+        bool loaded;  // LoadOnlineBankroll's answer
+        double cash;  // the amount afterwards (it starts at 77)
         bool defaultsWritten;
-        bool failure;          // a connection failure is queued
+        bool failure;  // a connection failure is queued
     };
     const Case cases[] = {
         {"stored", true, LoadFault::kNone, 0, 0, false, true, 1234.5, false, false},
-        {"stored after three polls", true, LoadFault::kNone, 0, 3, true, true, 1234.5, false, false},
+        {"stored after three polls", true, LoadFault::kNone, 0, 3, true, true, 1234.5, false,
+         false},
         {"no such record", false, LoadFault::kNone, 0, 0, true, true, 5000.0, true, false},
         {"refused", true, LoadFault::kRefused, 0, 0, true, false, 77.0, false, true},
         {"refused, no record", false, LoadFault::kRefused, 0, 0, true, false, 77.0, false, true},
@@ -186,7 +187,7 @@ TEST_F(SessionTest, TheServerBufferIsPolledWithoutWaitingAndAskedOnce) {
     int polls = 0;
     const uint32_t start = host::NowMs();
     while (!game->GetServerBuffer(data, 4, false)) ASSERT_LT(++polls, 10);
-    EXPECT_EQ(polls, 3);  // the request, then two polls still waiting
+    EXPECT_EQ(polls, 3);              // the request, then two polls still waiting
     EXPECT_EQ(host::NowMs(), start);  // no sleep on the caller's thread
     EXPECT_EQ(s.BufferRequests(), 1);
     EXPECT_EQ(std::vector<char>(data, data + 4), (std::vector<char>{1, 2, 3, 4}));

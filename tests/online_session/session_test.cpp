@@ -294,7 +294,7 @@ TEST_F(SessionTest, TheGamesOwnNoticesFromTheNetworkAreDropped) {
     s.Deliver(5, Record({2, 600}));  // would send everyone to room 600
     s.Deliver(5, Record({3, 7}));
     s.Deliver(5, Record({4, 7}));
-    s.Deliver(5, {1, 2});             // shorter than a type
+    s.Deliver(5, {1, 2});  // shorter than a type
     s.Deliver(5, Record({7000}));
     Dispatch();
     EXPECT_EQ(game->pendingRoom, -1);

@@ -408,8 +408,7 @@ int32_t FakeSession::SaveUserGameData(const void* data, int32_t length, const ch
     return 1;
 }
 
-int32_t FakeSession::GetUserGameData(void* buffer, int32_t size, const char* key,
-                                     int32_t record) {
+int32_t FakeSession::GetUserGameData(void* buffer, int32_t size, const char* key, int32_t record) {
     if (Enter("GetUserGameData")) return -1;
     Lock hold(mutex_);
     if (!key || std::strcmp(key, kRecordKey) != 0) return -1;
