@@ -124,7 +124,10 @@ FAKE_EXPORT int CloseDLL(void) {
     g_onMessage = nullptr;
     return 1;
 }
-FAKE_EXPORT int GameClose(void) { Log("GameClose"); return 1; }
+FAKE_EXPORT int GameClose(void) {
+    Log("GameClose");
+    return 1;
+}
 FAKE_EXPORT int SuppressMsgBox(void) { return 0; }
 FAKE_EXPORT int CheckGameConnectStatus(void) { return g_status; }
 FAKE_EXPORT int WasGameRunning(void) { return 0; }

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/main/program.h"
 #include "engine/platform/application.h"
@@ -191,8 +191,7 @@ public:
         if (!exchanged_) Resend();
         Udp();
         if (!exchanged_ && recordsDone_ && gotAll_.size() == others_.size() &&
-            gotPoint_.size() == others_.size() && gotUdp_.size() == others_.size() &&
-            AllAcked()) {
+            gotPoint_.size() == others_.size() && gotUdp_.size() == others_.size() && AllAcked()) {
             exchanged_ = true;
             Say("exchanged");
             SendWord(-1, kMsgDone, me_);
