@@ -58,7 +58,7 @@ void Card::TurnFaceUp() {
         if (!table) view->SetPriority(100);
     }
     if (!table) return;
-    CardCount& count = table->Count();
+    CardCount& count = table->Counts();
     if (seen != 1) {
         seen = 1;
         ++count.cardsSeen;

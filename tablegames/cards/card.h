@@ -64,8 +64,8 @@ class CountingTable {
 public:
     virtual ~CountingTable() = default;
     // The counts the table keeps.
-    virtual CardCount& Count() = 0;
-    // The true count from the counts (stored in Count().trueCount after every turn).
+    virtual CardCount& Counts() = 0;
+    // The true count from the counts (stored in Counts().trueCount after every turn).
     virtual int32_t TrueCount() = 0;
     // Set while the next card is dealt sideways: turning it up keeps the sideways view.
     virtual bool SidewaysCard() = 0;

@@ -143,7 +143,7 @@ TEST(Deck, ADealStateThatIsNoDeckIsRefusedWholeAndTheOrderStays) {
 // tells how often it was asked.
 class FakeCountingTable : public CountingTable {
 public:
-    CardCount& Count() override { return count; }
+    CardCount& Counts() override { return count; }
     int32_t TrueCount() override { return ++asked; }
     bool SidewaysCard() override { return sideways; }
 
