@@ -18,13 +18,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/base/routines.h"
 #include "engine/platform/application.h"
-#include "engine/platform/routines.h"
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/plane.h"
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 #include "engine/widgets/text.h"
 
 namespace {

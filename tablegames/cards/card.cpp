@@ -2,7 +2,7 @@
 
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/object.h"
 #include "engine/scene/motion.h"
-#include "engine/scene/object.h"
 #include "engine/scene/view.h"
 
 constexpr int32_t kCardFaceViewBase = 2800;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/platform/random.h"
-#include "engine/scene/list.h"
+#include "engine/base/list.h"
+#include "engine/base/random.h"
 #include "tablegames/cards/card.h"
 
 class Deck : public qorList {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/scene/plane.h"
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 #include "engine/widgets/text.h"
 #include "tablegames/bets/chips.h"
 #include "tests/tablegames_pieces/pieces_fixture.h"

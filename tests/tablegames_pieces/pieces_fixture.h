@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "tablegames/bets/chips.h"
 #include "tests/engine_scene/scene_fixture.h"
 
