@@ -176,8 +176,9 @@ int32_t RoomServerHandler::On405(const uint8_t*) {
     if (ours) {
         tree.OnGameStarted(0);
         tree.MarkGameStarted(game);
-        session_.SetGameStatus(1);
+        // Running before the game is told: its notice reads the players of a running game.
         session_.Profile().Update([](LobbyState& s) { s.gameRunning = 1; });
+        session_.SetGameStatus(1);
     }
     tree.MarkGameStarted(game);
     tree.UpdateGameImage(game);
@@ -333,8 +334,8 @@ int32_t RoomServerHandler::On411(const uint8_t*) {
                 profile.Update([](LobbyState& s) { s.joinedRunningGame = 1; });
                 tree.OnGameStarted(0);
                 tree.MarkGameStarted(game);
-                session_.SetGameStatus(1);
                 profile.Update([](LobbyState& s) { s.gameRunning = 1; });
+                session_.SetGameStatus(1);
             } else {
                 profile.Update([](LobbyState& s) { s.joinedRunningGame = 0; });
             }

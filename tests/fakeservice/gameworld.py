@@ -17,11 +17,13 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
                  to the captain, whose 609 -> 410 and 411/420; 615 -> 412; room chat
                  701/702 relayed. With game_size=N, once N members are in the room it
                  lists the game (403) and invites each of them (407 from "Dealer"); each
-                 acceptance (607) -> 411/420; when all have accepted, the bot (if any)
+                 acceptance (607) -> 411/420 (a refusal: invited again a little later);
+                 when all have accepted, the bot (if any)
                  joins and the game starts. In a room that needs UDP (udp=3) a member is
                  invited only once the UDP test has answered his probe.
-                 A game starts (the captain's 619, or the invitations) with 416
-                 ("roomnumber", "gametype") to its players, then 405 to the room. A
+                 A game starts (the captain's 619, or the invitations), once every
+                 player's game port is connected, with 416 ("roomnumber", "gametype") to
+                 its players, then 405 to the room. A
                  member whose room connection goes while he is in a game leaves it
                  (412 to the others).
   world-game     102 -> 103 {"", host, game port, UDP port} and 201; 619 starts the
@@ -78,6 +80,8 @@ class Game:
         self.captain = captain
         self.players = []     # names, in joining order
         self.invited = set()
+        self.asked = False    # the start was asked for (619, or every invitation accepted)
+        self.refusals = {}    # invitations refused, by member
         self.started = False
         self.buffers = {}
 
@@ -174,11 +178,15 @@ class World:
         self.to_room(412, [game.name, 0, number, name])
 
     def start_game(self, game):
+        """Starts the game once it was asked for and every player's game port is
+        connected (so that no player is told of the start before his link is up)."""
         with self.lock:
-            if game.started:
+            if game.started or not game.asked:
+                return
+            players = [self.members[n] for n in game.players]
+            if any(p.port is None and not p.bot for p in players):
                 return
             game.started = True
-            players = [self.members[n] for n in game.players]
         for p in players:
             self.send(p.room, 416, ["roomnumber", self.opt("room_number")])
             self.send(p.room, 416, ["gametype", self.opt("game_type")])
@@ -355,7 +363,16 @@ def room(world, conn, msg_id, fields):
         w.add_player(game, joiner.name)
     elif msg_id == 607:
         game = w.games.get(w.opt("game_name"))
-        if game is None or m.name not in game.invited or fields[1] != 1:
+        if game is None or m.name not in game.invited:
+            return
+        if fields[1] != 1:
+            # Refused (a member may refuse while his UDP test has not finished): asked
+            # again a little later, a few times.
+            with w.lock:
+                game.refusals[m.name] = game.refusals.get(m.name, 0) + 1
+                again = game.refusals[m.name] <= 20
+            if again:
+                threading.Timer(0.2, w.send, (conn, 407, [game.name, 0, 0, "Dealer"])).start()
             return
         w.add_player(game, m.name)
         with w.lock:
@@ -365,6 +382,7 @@ def room(world, conn, msg_id, fields):
                 bot = w.member(w.opt("bot"))
                 bot.bot = True
                 w.add_player(game, bot.name)
+            game.asked = True
             w.start_game(game)
     elif msg_id == 615:
         w.remove_player(m.name)
@@ -406,6 +424,7 @@ def game_server(world, conn, msg_id, fields):
         return
     game = m.game
     if msg_id == 619 and game is not None and game.captain == m.name:
+        game.asked = True
         w.start_game(game)
     elif msg_id == 625:
         w.send(conn, 505, [fields[0]])
@@ -431,6 +450,8 @@ def game_port(world, conn, msg_id, fields):
                 w.next_free_number += 1
             m.port = conn
         conn.member = m
+        if m.game is not None:
+            w.start_game(m.game)
         return
     m = conn.member
     if m is None or msg_id not in (703, 704):
