@@ -116,13 +116,17 @@ void BM_RelayRoundTripAgainstBareEcho(benchmark::State& state) {
     }
     // The relay numbers the players: each learns the other's number from a first message.
     g_b = b.link.get();
-    a.link->SendToAll(reinterpret_cast<const uint8_t*>("A?"), 2);
-    {
+    // (Asked again until answered: the relay learns of the second player on its own time.)
+    bool known = false;
+    for (int i = 0; i < 100 && !known; ++i) {
+        a.link->SendToAll(reinterpret_cast<const uint8_t*>("A?"), 2);
         std::unique_lock<std::mutex> g(g_lock);
-        if (!g_arrived.wait_for(g, std::chrono::seconds(20), [] { return g_arrivals > 0; })) {
-            state.SkipWithError("the relay passed nothing on");
-            return;
-        }
+        known =
+            g_arrived.wait_for(g, std::chrono::milliseconds(200), [] { return g_arrivals > 0; });
+    }
+    if (!known) {
+        state.SkipWithError("the relay passed nothing on");
+        return;
     }
 
     // The bare echo: one connection of the same socket layer, the same 703 frame.

@@ -147,9 +147,10 @@ int32_t RoomServerHandler::On404(const uint8_t*) {
         if (!g->Connect()) {
             CreateFailed(-1);  // its connect has shown the box
         } else if (!g->StartReceiveThread()) {
+            const bool replaced = g->GivenUp();  // the session let it go meanwhile
             g->Disconnect();
             CreateFailed(-1);
-            host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
+            if (!replaced) host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
         }
         return 0;
     }
@@ -262,9 +263,10 @@ int32_t RoomServerHandler::On410(const uint8_t*) {
     }
     host.SetStatusMessage(text::kRequestApproved, true);
     if (!g->StartReceiveThread()) {
+        const bool replaced = g->GivenUp();  // the session let it go meanwhile
         g->Disconnect();
         host.OnGameJoinFailed(-1);
-        host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
+        if (!replaced) host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
     }
     return 0;
 }

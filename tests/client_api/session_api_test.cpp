@@ -247,3 +247,96 @@ TEST_F(InAGame, LeaveAndClose) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(TheTold().Lines().size(), told) << "the game was told something after the close";
 }
+
+// A member's public information: another member's asked of the lobby (632) and delivered
+// with its answer; the member's own built at once from his profile. Chat goes to the
+// game server, a complaint to the lobby.
+TEST_F(InAGame, PublicInformationChatAndComplaints) {
+    static std::vector<MoxPublicInfo> records;
+    static std::mutex lock;
+    records.clear();
+    auto onRecord = [](void* record) -> int {
+        std::lock_guard<std::mutex> g(lock);
+        records.push_back(*static_cast<MoxPublicInfo*>(record));
+        return 0;
+    };
+    EXPECT_EQ(TellMeUserPublicInfo(1, onRecord, &records, 0, "Echo"), 0) << "a bad mode";
+    EXPECT_EQ(TellMeUserPublicInfo(1, onRecord, nullptr, 0, "Echo"), 1);
+    ASSERT_TRUE(Eventually([] {
+        std::lock_guard<std::mutex> g(lock);
+        return records.size() == 1;
+    }));
+    EXPECT_EQ(TellMeUserPublicInfo(1, onRecord, nullptr, 0, "ann"), 1);
+    {
+        std::lock_guard<std::mutex> g(lock);
+        ASSERT_EQ(records.size(), 2u) << "the own record is delivered at once";
+        EXPECT_STREQ(records[0].name, "Echo");
+        EXPECT_STREQ(records[0].city, "Springfield");
+        EXPECT_STREQ(records[0].state, "IL");
+        EXPECT_EQ(records[0].cdRom, 1);
+        EXPECT_EQ(records[0].age, 3);
+        EXPECT_EQ(records[0].processor, 1);
+        EXPECT_STREQ(records[1].name, "ann");
+    }
+    EXPECT_EQ(SendChatMessage("good luck"), 1);
+    EXPECT_EQ(SendUserComplaint("Echo", "echoes"), 1);
+    ASSERT_TRUE(world_.WaitFor("world-game", 701));
+    ASSERT_TRUE(world_.WaitFor("world-lobby", 631));
+    for (const auto& e : world_.Received("world-game")) {
+        if (e.id == 701) {
+            EXPECT_EQ(e.fields, (std::vector<std::string>{"ann", "good luck"}));
+        }
+    }
+    for (const auto& e : world_.Received("world-lobby")) {
+        if (e.id == 631) {
+            EXPECT_EQ(e.fields, (std::vector<std::string>{"Echo", "echoes"}));
+        }
+    }
+    EXPECT_EQ(SuppressMsgBox(), 0);
+}
+
+// A player joining the running game waits to be activated: the game is told, finds him
+// as the new player, activates him (633 to the game server), and the status word drops.
+TEST(LateJoin, ANewPlayerIsFoundAndActivated) {
+    svc::Service world(svc::Service::World{{"game_size=1", "bot=Echo", "late_bot=Late"}});
+    ASSERT_TRUE(world.Ok());
+    TheTold().Clear();
+    auto onJoined = []() -> int {
+        TheTold().Note("joined");
+        return 0;
+    };
+    ASSERT_EQ(TellMeGameConnected(1, apitest::OnConnected, nullptr, 0), 0);
+    ASSERT_EQ(TellMePlayerJoined(1, onJoined, nullptr, 0), 0);
+    apitest::Started started(world, "ann");
+    ASSERT_EQ(started.result, 1);
+    ASSERT_TRUE(TheTold().WaitFor("joined"));
+    EXPECT_EQ(CheckGameConnectStatus(), 2);
+    EXPECT_EQ(GetNewPlayersIndex(), 2);
+    char highest[12] = {};
+    EXPECT_EQ(GetNumberOfPlayers(highest), 2) << "only the activated players count";
+    EXPECT_EQ(ActivateNewPlayerX(2), 1);
+    EXPECT_EQ(GetNewPlayersIndex(), -1);
+    EXPECT_EQ(GetNumberOfPlayers(highest), 3);
+    EXPECT_STREQ(highest, "2");
+    ASSERT_TRUE(world.WaitFor("world-game", 633));
+    EXPECT_EQ(world.Received("world-game").back().fields, std::vector<std::string>{"Late"});
+    EXPECT_EQ(ActivateNewPlayerX(7), 1) << "nothing waits: the status word stays";
+}
+
+// A results server whose reply is larger than the limit, and one that is not http or
+// https, give -1.
+TEST(ResultsServer, AnOversizedReplyOrAnotherSchemeFails) {
+    svc::Service world(
+        svc::Service::World{{"game_size=1", "bot=Echo", "global_data_repeat=200000"}});
+    ASSERT_TRUE(world.Ok());
+    TheTold().Clear();
+    ASSERT_EQ(TellMeGameConnected(1, apitest::OnConnected, nullptr, 0), 0);
+    apitest::Started started(world, "ann");
+    ASSERT_EQ(started.result, 1);
+    std::vector<char> buffer(64);
+    EXPECT_EQ(GetGlobalGameData(buffer.data(), 64, 1), -1) << "a reply of 1.2 MB was taken";
+    apitest::WriteServiceSettings(
+        "ResultsServer=ftp://127.0.0.1:" + std::to_string(world.Port("world-http")) + "/\n");
+    EXPECT_EQ(GetGlobalGameData(buffer.data(), 64, 1), -1);
+    EXPECT_EQ(world.Count("world-http", "msg"), 1u);
+}

@@ -44,7 +44,9 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
                  its body decoded from letters (hex).
 
 bot=NAME adds a member of the service's own to the invited game: it echoes every game
-message it is sent (over TCP or UDP) back to its sender, as a point message (704).
+message it is sent (over TCP or UDP) back to its sender, as a point message (704);
+late_bot=NAME adds another once the game has started (a player joining a running game).
+global_data_repeat=N repeats the global data N times (a large reply).
 
 Every message received is traced as service.py traces its roles.
 """
@@ -101,6 +103,8 @@ class World:
         "game_type": "3 1",
         "max_players": "4",
         "bot": "",
+        "late_bot": "",        # a second member of the service's, joining once the game runs
+        "global_data_repeat": "1",
     }
 
     def __init__(self, service, options):
@@ -187,10 +191,15 @@ class World:
             if any(p.port is None and not p.bot for p in players):
                 return
             game.started = True
+            late = self.opt("late_bot")
         for p in players:
             self.send(p.room, 416, ["roomnumber", self.opt("room_number")])
             self.send(p.room, 416, ["gametype", self.opt("game_type")])
         self.to_room(405, [game.name])
+        if late:
+            bot = self.member(late)
+            bot.bot = True
+            self.add_player(game, bot.name)
 
     def invite_when_ready(self):
         size = int(self.opt("game_size"))
@@ -241,19 +250,40 @@ class Role:
         self.world = world
         self.handler = handler
 
+    @staticmethod
+    def next_message(conn):
+        """(id, fields) of the next message, traced as the service traces its roles
+        (decoded once); None when the peer closed."""
+        while not conn.pending:
+            try:
+                chunk, arrived = conn.receive()
+            except OSError:
+                return None
+            if not chunk:
+                return None
+            try:
+                conn.pending.extend((m, arrived) for m in conn.reader.feed(chunk))
+            except wire.WireError:
+                return None
+        msg, arrived = conn.pending.pop(0)
+        try:
+            msg_id, _, fields = wire.decode(msg)
+        except wire.WireError as e:
+            conn.service.trace(conn, "error", [str(e)])
+            return 0, []
+        conn.service.trace(conn, "msg", [msg_id] + fields, arrived)
+        return msg_id, fields
+
     def run(self, conn):
         conn.member = None
         conn.service.trace(conn, "open", [])
         try:
             while True:
-                msg = conn.next_frame()
-                if msg is None:
+                got = self.next_message(conn)
+                if got is None:
                     break
-                try:
-                    msg_id, _, fields = wire.decode(msg)
-                except wire.WireError:
-                    continue
-                self.handler(self.world, conn, msg_id, fields)
+                if got[0]:
+                    self.handler(self.world, conn, got[0], got[1])
         except OSError:
             pass
         finally:
@@ -540,7 +570,8 @@ def http_handler(world):
                                                self.headers.get("User-Agent", ""),
                                                self.headers.get("Accept", "")])
             if self.path.endswith("/GetZOLKGPData.exe"):
-                reply = b"GP data follows:" + world.opt("global_data").encode("latin-1")
+                reply = b"GP data follows:" + world.opt("global_data").encode("latin-1") * int(
+                    world.opt("global_data_repeat"))
             elif world.opt("http") == "answer":
                 reply = b"Results posted"
             else:
