@@ -83,7 +83,7 @@ class Game:
         self.players = []     # names, in joining order
         self.invited = set()
         self.asked = False    # the start was asked for (619, or every invitation accepted)
-        self.refusals = {}    # invitations refused, by member
+        self.refusals = {}    # name -> invitations refused (a refusal is asked again)
         self.started = False
         self.buffers = {}
 
@@ -113,6 +113,7 @@ class World:
         self.options.update(options)
         self.lock = threading.RLock()
         self.relay_lock = threading.Lock()
+        self.join_lock = threading.Lock()
         self.members = {}
         self.games = {}
         self.records = {}
@@ -396,24 +397,28 @@ def room(world, conn, msg_id, fields):
         if game is None or m.name not in game.invited:
             return
         if fields[1] != 1:
-            # Refused (a member may refuse while his UDP test has not finished): asked
-            # again a little later, a few times.
+            # A member may refuse an invitation that came before his library had the
+            # UDP test's answer (the answer and the invitation travel on different
+            # links): he is asked again, a few times.
             with w.lock:
-                game.refusals[m.name] = game.refusals.get(m.name, 0) + 1
-                again = game.refusals[m.name] <= 20
-            if again:
-                threading.Timer(0.2, w.send, (conn, 407, [game.name, 0, 0, "Dealer"])).start()
+                refused = game.refusals.get(m.name, 0) + 1
+                game.refusals[m.name] = refused
+            if refused <= 10 and not game.started:
+                threading.Timer(0.3, w.send, (m.room, 407, [game.name, 0, 0, "Dealer"])).start()
             return
-        w.add_player(game, m.name)
-        with w.lock:
-            everyone = game.invited.issubset(set(game.players))
-        if everyone:
-            if w.opt("bot"):
-                bot = w.member(w.opt("bot"))
-                bot.bot = True
-                w.add_player(game, bot.name)
-            game.asked = True
-            w.start_game(game)
+        # One acceptance at a time: every member sees each player's 411/420 before the
+        # game's start (405), whichever room thread takes the last acceptance.
+        with w.join_lock:
+            w.add_player(game, m.name)
+            with w.lock:
+                everyone = game.invited.issubset(set(game.players))
+            if everyone:
+                if w.opt("bot"):
+                    bot = w.member(w.opt("bot"))
+                    bot.bot = True
+                    w.add_player(game, bot.name)
+                game.asked = True
+                w.start_game(game)
     elif msg_id == 615:
         w.remove_player(m.name)
     elif msg_id == 701:
