@@ -161,9 +161,12 @@ public:
     explicit PokerCardSet(std::span<const PokerCard> cards) {
         static_assert(sizeof(PokerCard) == 1 && std::endian::native == std::endian::little);
         if (cards.size() == kBlock) [[likely]] {  // every slot of the block filled
-            uint64_t block = 0;
-            std::memcpy(&block, cards.data(), kBlock);  // card i in byte i
-            block_ = __builtin_bswap64(block) >> 8 | kTopSlot;
+            // Card i in byte i, read as two overlapping words (no store between).
+            uint32_t first, last;
+            std::memcpy(&first, cards.data(), sizeof first);
+            std::memcpy(&last, cards.data() + 3, sizeof last);
+            const uint64_t inOrder = first | uint64_t(last) << 24;
+            block_ = __builtin_bswap64(inOrder) >> 8 | kTopSlot;
             uint64_t sum = PokerCardKey::kStart;
             for (PokerCard card : cards) sum += kPokerCardKeys[card.byte];
             sum_ = sum;
