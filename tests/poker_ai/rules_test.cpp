@@ -31,6 +31,7 @@ enum class Betting {
     kChecked,    // the others checked this round (three seats)
     kBetCalled,  // one bet and one called this round (three seats)
 };
+using B = Betting;
 
 // Seats 0 and 1 (and 2 for the three-seat situations) ante 5 each, then the round
 // of the situation opens with `actor` to act last.
@@ -92,62 +93,59 @@ std::string Describe(const MachineRow& r) {
 // 0.583, 0.433). Facing a bet (seat 2 bet 10 and seat 0 called, over antes of 15):
 // pot 35 and 10 to call, odds = strength x 3.5.
 TEST(PokerRulesTexas, TheLevelMachineAfterTheFlop) {
+    // clang-format off
     const MachineRow rows[] = {
         // The best hand: bet unless random(5) is 0; facing a bet raise, else call.
-        {L::kBest, Betting::kOpen, 0.5, {0}, A::kCheck, L::kBest},
-        {L::kBest, Betting::kOpen, 0.5, {1}, A::kBet, L::kBest},
-        {L::kBest, Betting::kRaisable, 0.5, {}, A::kRaise, L::kBest},
-        {L::kBest, Betting::kCapped, 0.5, {}, A::kCall, L::kBest},
+        {L::kBest, B::kOpen, 0.5, {0}, A::kCheck, L::kBest},
+        {L::kBest, B::kOpen, 0.5, {1}, A::kBet, L::kBest},
+        {L::kBest, B::kRaisable, 0.5, {}, A::kRaise, L::kBest},
+        {L::kBest, B::kCapped, 0.5, {}, A::kCall, L::kBest},
         // Value levels: the bet test, then the step down (5 to 4 ...), else give up.
-        {L::kStrong, Betting::kOpen, 0.5, {74, 49}, A::kBet, L::kMedium},
-        {L::kStrong, Betting::kOpen, 0.5, {74, 50, 24}, A::kBet, L::kPotOdds},
-        {L::kStrong, Betting::kOpen, 0.5, {74, 50, 25}, A::kBet, L::kStrong},
-        {L::kStrong, Betting::kOpen, 0.5, {75, 24}, A::kCheck, L::kPotOdds},
-        {L::kStrong, Betting::kOpen, 0.5, {75, 25}, A::kCheck, L::kStrong},
-        {L::kMedium, Betting::kOpen, 0.5, {49, 49}, A::kBet, L::kWeak},
-        {L::kMedium, Betting::kOpen, 0.5, {50, 25}, A::kCheck, L::kMedium},
-        {L::kWeak, Betting::kOpen, 0.5, {24, 49}, A::kBet, L::kCallDown},
-        {L::kWeak, Betting::kOpen, 0.5, {25, 25}, A::kCheck, L::kWeak},
+        {L::kStrong, B::kOpen, 0.5, {74, 49}, A::kBet, L::kMedium},
+        {L::kStrong, B::kOpen, 0.5, {74, 50, 24}, A::kBet, L::kPotOdds},
+        {L::kStrong, B::kOpen, 0.5, {74, 50, 25}, A::kBet, L::kStrong},
+        {L::kStrong, B::kOpen, 0.5, {75, 24}, A::kCheck, L::kPotOdds},
+        {L::kStrong, B::kOpen, 0.5, {75, 25}, A::kCheck, L::kStrong},
+        {L::kMedium, B::kOpen, 0.5, {49, 49}, A::kBet, L::kWeak},
+        {L::kMedium, B::kOpen, 0.5, {50, 25}, A::kCheck, L::kMedium},
+        {L::kWeak, B::kOpen, 0.5, {24, 49}, A::kBet, L::kCallDown},
+        {L::kWeak, B::kOpen, 0.5, {25, 25}, A::kCheck, L::kWeak},
         // The bluff levels step down to 4, 3 and 2.
-        {L::kBluffStrong, Betting::kOpen, 0.5, {74, 49}, A::kBet, L::kMedium},
-        {L::kBluffMedium, Betting::kOpen, 0.5, {49, 49}, A::kBet, L::kWeak},
-        {L::kBluffWeak, Betting::kOpen, 0.5, {24, 49}, A::kBet, L::kCallDown},
-        {L::kBluffStrong, Betting::kOpen, 0.5, {74, 50, 24}, A::kBet, L::kPotOdds},
-        {L::kBluffStrong, Betting::kOpen, 0.5, {75, 25}, A::kCheck, L::kBluffStrong},
+        {L::kBluffStrong, B::kOpen, 0.5, {74, 49}, A::kBet, L::kMedium},
+        {L::kBluffMedium, B::kOpen, 0.5, {49, 49}, A::kBet, L::kWeak},
+        {L::kBluffWeak, B::kOpen, 0.5, {24, 49}, A::kBet, L::kCallDown},
+        {L::kBluffStrong, B::kOpen, 0.5, {74, 50, 24}, A::kBet, L::kPotOdds},
+        {L::kBluffStrong, B::kOpen, 0.5, {75, 25}, A::kCheck, L::kBluffStrong},
         // Facing a bet: raise when allowed, else call; a bluff level folds when it may
         // not raise, whether the bet test passes or not.
-        {L::kStrong, Betting::kRaisable, 0.5, {74, 50, 25}, A::kRaise, L::kStrong},
-        {L::kBluffStrong, Betting::kRaisable, 0.5, {74, 50, 25}, A::kRaise, L::kBluffStrong},
-        {L::kBluffStrong, Betting::kRaisable, 0.5, {75}, A::kFold, L::kBluffStrong},
-        {L::kStrong, Betting::kCapped, 0.5, {74, 50, 25}, A::kCall, L::kStrong},
-        {L::kBluffStrong, Betting::kCapped, 0.5, {74}, A::kFold, L::kBluffStrong},
-        {L::kBluffMedium, Betting::kCapped, 0.5, {49}, A::kFold, L::kBluffMedium},
-        {L::kBluffWeak, Betting::kCapped, 0.5, {24}, A::kFold, L::kBluffWeak},
-        {L::kBluffMedium, Betting::kCapped, 0.5, {50}, A::kFold, L::kBluffMedium},
-        {L::kMedium, Betting::kCapped, 0.5, {50, 24}, A::kCall, L::kPotOdds},
+        {L::kStrong, B::kRaisable, 0.5, {74, 50, 25}, A::kRaise, L::kStrong},
+        {L::kBluffStrong, B::kRaisable, 0.5, {74, 50, 25}, A::kRaise, L::kBluffStrong},
+        {L::kBluffStrong, B::kRaisable, 0.5, {75}, A::kFold, L::kBluffStrong},
+        {L::kStrong, B::kCapped, 0.5, {74, 50, 25}, A::kCall, L::kStrong},
+        {L::kBluffStrong, B::kCapped, 0.5, {74}, A::kFold, L::kBluffStrong},
+        {L::kBluffMedium, B::kCapped, 0.5, {49}, A::kFold, L::kBluffMedium},
+        {L::kBluffWeak, B::kCapped, 0.5, {24}, A::kFold, L::kBluffWeak},
+        {L::kBluffMedium, B::kCapped, 0.5, {50}, A::kFold, L::kBluffMedium},
+        {L::kMedium, B::kCapped, 0.5, {50, 24}, A::kCall, L::kPotOdds},
         // Call down: check or call, give up now and then.
-        {L::kCallDown, Betting::kOpen, 0.5, {24}, A::kCheck, L::kPotOdds},
-        {L::kCallDown, Betting::kOpen, 0.5, {25}, A::kCheck, L::kCallDown},
-        {L::kCallDown, Betting::kRaisable, 0.5, {25}, A::kCall, L::kCallDown},
+        {L::kCallDown, B::kOpen, 0.5, {24}, A::kCheck, L::kPotOdds},
+        {L::kCallDown, B::kOpen, 0.5, {25}, A::kCheck, L::kCallDown},
+        {L::kCallDown, B::kRaisable, 0.5, {25}, A::kCall, L::kCallDown},
         // Level 1 with nothing to call: the level choice (random(4), then the margin
         // spread twice).
-        {L::kPotOdds, Betting::kOpen, 0.4, {0, 0, 0}, A::kCheck, L::kPotOdds},
-        {L::kPotOdds, Betting::kOpen, 0.75, {0, 0, 0, 0, 50, 25}, A::kBet, L::kStrong},
+        {L::kPotOdds, B::kOpen, 0.4, {0, 0, 0}, A::kCheck, L::kPotOdds},
+        {L::kPotOdds, B::kOpen, 0.75, {0, 0, 0, 0, 50, 25}, A::kBet, L::kStrong},
         // Level 1 facing a bet: the pot odds (1 + 0.1 x (a + b - c) against 1.0, each
         // random(10)), the level choice, and call down when random(100) < 20.
-        {L::kPotOdds, Betting::kRaisable, 0.3, {0, 0, 1, 0, 0, 0, 19}, A::kCall, L::kCallDown},
-        {L::kPotOdds, Betting::kRaisable, 0.3, {0, 0, 1, 0, 0, 0, 20}, A::kCall, L::kPotOdds},
-        {L::kPotOdds, Betting::kRaisable, 0.3, {1, 0, 0}, A::kFold, L::kPotOdds},
-        {L::kPotOdds, Betting::kCapped, 0.3, {1, 0, 0}, A::kFold, L::kPotOdds},
+        {L::kPotOdds, B::kRaisable, 0.3, {0, 0, 1, 0, 0, 0, 19}, A::kCall, L::kCallDown},
+        {L::kPotOdds, B::kRaisable, 0.3, {0, 0, 1, 0, 0, 0, 20}, A::kCall, L::kPotOdds},
+        {L::kPotOdds, B::kRaisable, 0.3, {1, 0, 0}, A::kFold, L::kPotOdds},
+        {L::kPotOdds, B::kCapped, 0.3, {1, 0, 0}, A::kFold, L::kPotOdds},
         // Odds 1.47; a spread of 5 down: fair share 0.317, weak threshold 0.417 < 0.42: level 3,
         // whose bet test passes (24 < 25) and steps down (49 < 50) after the raise.
-        {L::kPotOdds,
-         Betting::kRaisable,
-         0.42,
-         {0, 0, 1, 0, 0, 5, 24, 49},
-         A::kRaise,
-         L::kCallDown},
+        {L::kPotOdds, B::kRaisable, 0.42, {0, 0, 1, 0, 0, 5, 24, 49}, A::kRaise, L::kCallDown},
     };
+    // clang-format on
     for (const MachineRow& r : rows) {
         AiTable t(3, {1, 1, 1});
         t.view.seats[0].cards = Cards("2c 3c");
@@ -189,28 +187,30 @@ struct LevelChoiceRow {
 // 35, 22, 10 (0.683, 0.553, 0.433), check bluff spread 4, and the checks count five
 // times.
 TEST(PokerRulesHoldem, TheLevelChoiceAndTheBluffBonus) {
+    // clang-format off
     const LevelChoiceRow rows[] = {
-        {F::kTexas, Betting::kOpen, 0.74, 0, {0, 0, 0}, L::kStrong},
-        {F::kTexas, Betting::kOpen, 0.59, 0, {0, 0, 0}, L::kMedium},
-        {F::kTexas, Betting::kOpen, 0.44, 0, {0, 0, 0}, L::kWeak},
-        {F::kTexas, Betting::kOpen, 0.43, 0, {0, 0, 0}, 0},
-        {F::kTexas, Betting::kOpen, 0.43, 10, {0, 0, 0}, 0},  // a bonus of 10 adds nothing
-        {F::kTexas, Betting::kOpen, 0.43, 12, {0, 0, 0}, L::kBluffWeak},    // f = 0.45
-        {F::kTexas, Betting::kOpen, 0.43, 26, {0, 0, 0}, L::kBluffMedium},  // f = 0.59
-        {F::kTexas, Betting::kOpen, 0.43, 41, {0, 0, 0}, L::kBluffStrong},  // f = 0.74
-        {F::kTexas, Betting::kChecked, 0.43, 5, {3, 0, 0}, L::kBluffWeak},  // 5 + 3 x 2
-        {F::kTexas, Betting::kChecked, 0.43, 5, {2, 0, 0}, 0},              // 5 + 2 x 2
-        {F::kTexas, Betting::kBetCalled, 0.43, 5, {3, 0, 0}, 0},            // no checks
-        {F::kTexas, Betting::kOpen, 0.41, 0, {0, 0, 10}, L::kWeak},         // fair 0.3: 0.4
-        {F::kTexas, Betting::kOpen, 0.44, 0, {0, 10, 0}, 0},                // fair 0.367: 0.467
-        {F::kOmaha, Betting::kOpen, 0.69, 0, {0, 0, 0}, L::kStrong},
-        {F::kOmaha, Betting::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
-        {F::kOmaha, Betting::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},    // 5 + 5 x 1 x 2
-        {F::kOmaha, Betting::kChecked, 0.43, 0, {1, 0, 0}, 0},                // 0 + 10
-        {F::kOmaha, Betting::kChecked, 0.43, 2, {3, 0, 0}, L::kBluffMedium},  // 2 + 30
-        {F::kOmahaHiLo, Betting::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
-        {F::kOmahaHiLo, Betting::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},
+        {F::kTexas, B::kOpen, 0.74, 0, {0, 0, 0}, L::kStrong},
+        {F::kTexas, B::kOpen, 0.59, 0, {0, 0, 0}, L::kMedium},
+        {F::kTexas, B::kOpen, 0.44, 0, {0, 0, 0}, L::kWeak},
+        {F::kTexas, B::kOpen, 0.43, 0, {0, 0, 0}, 0},
+        {F::kTexas, B::kOpen, 0.43, 10, {0, 0, 0}, 0},  // a bonus of 10 adds nothing
+        {F::kTexas, B::kOpen, 0.43, 12, {0, 0, 0}, L::kBluffWeak},  // f = 0.45
+        {F::kTexas, B::kOpen, 0.43, 26, {0, 0, 0}, L::kBluffMedium},  // f = 0.59
+        {F::kTexas, B::kOpen, 0.43, 41, {0, 0, 0}, L::kBluffStrong},  // f = 0.74
+        {F::kTexas, B::kChecked, 0.43, 5, {3, 0, 0}, L::kBluffWeak},  // 5 + 3 x 2
+        {F::kTexas, B::kChecked, 0.43, 5, {2, 0, 0}, 0},  // 5 + 2 x 2
+        {F::kTexas, B::kBetCalled, 0.43, 5, {3, 0, 0}, 0},  // no checks
+        {F::kTexas, B::kOpen, 0.41, 0, {0, 0, 10}, L::kWeak},  // fair 0.3: 0.4
+        {F::kTexas, B::kOpen, 0.44, 0, {0, 10, 0}, 0},  // fair 0.367: 0.467
+        {F::kOmaha, B::kOpen, 0.69, 0, {0, 0, 0}, L::kStrong},
+        {F::kOmaha, B::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
+        {F::kOmaha, B::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},  // 5 + 5 x 1 x 2
+        {F::kOmaha, B::kChecked, 0.43, 0, {1, 0, 0}, 0},  // 0 + 10
+        {F::kOmaha, B::kChecked, 0.43, 2, {3, 0, 0}, L::kBluffMedium},  // 2 + 30
+        {F::kOmahaHiLo, B::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
+        {F::kOmahaHiLo, B::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},
     };
+    // clang-format on
     for (const LevelChoiceRow& r : rows) {
         AiTable t(3, {1, 1, 1});
         t.view.seatToAct = 0;
@@ -261,39 +261,33 @@ struct PreflopRow {
 // draw of 0). The action: level 0 checks or folds, 2 checks or calls, 3 to 5 bet with
 // their chance (75, 50, 25) and then step down one level when random(100) < 50.
 TEST(PokerRulesTexas, BeforeTheFlop) {
+    // clang-format off
     const PreflopRow rows[] = {
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(0, 113, 0, 9, 10, {}), A::kCheck,
-         L::kCallDown},
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(99, 113, 1, 9, 10, {99}), A::kCheck,
-         L::kWeak},
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(0, 113, 2, 9, 10, {99}), A::kCheck, L::kWeak},
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(0, 113, 3, 9, 10, {99}), A::kCheck,
-         L::kMedium},
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(0, 113, 4, 0, 99, {99}), A::kCheck,
-         L::kMedium},
-        {"As Ad", 2, Betting::kOpen, -1, PreflopDraws(0, 113, 5, 9, 10, {99}), A::kCheck,
-         L::kStrong},
-        {"As Ad", 3, Betting::kRaisable, -1, PreflopDraws(0, 112, 1, 9, 10, {99}), A::kCall,
-         L::kWeak},
-        {"As Ad", 3, Betting::kRaisable, -1, PreflopDraws(0, 112, 5, 9, 10, {74, 50}), A::kRaise,
-         L::kStrong},
-        {"7c 2d", 2, Betting::kOpen, -1, PreflopDraws(16, 108, 1, 0, 1, {99}), A::kCheck, L::kWeak},
-        {"7c 2d", 2, Betting::kOpen, -1, {17}, A::kCheck, L::kGiveUp},
-        {"7c 2d", 3, Betting::kRaisable, -1, {10}, A::kFold, L::kGiveUp},
-        {"7c 2d", 3, Betting::kRaisable, -1, PreflopDraws(9, 107, 0, 0, 1, {}), A::kCall,
-         L::kCallDown},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(0, 113, 0, 9, 10, {}), A::kCheck, L::kCallDown},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(99, 113, 1, 9, 10, {99}), A::kCheck, L::kWeak},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(0, 113, 2, 9, 10, {99}), A::kCheck, L::kWeak},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(0, 113, 3, 9, 10, {99}), A::kCheck, L::kMedium},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(0, 113, 4, 0, 99, {99}), A::kCheck, L::kMedium},
+        {"As Ad", 2, B::kOpen, -1, PreflopDraws(0, 113, 5, 9, 10, {99}), A::kCheck, L::kStrong},
+        {"As Ad", 3, B::kRaisable, -1, PreflopDraws(0, 112, 1, 9, 10, {99}), A::kCall, L::kWeak},
+        {"As Ad", 3, B::kRaisable, -1, PreflopDraws(0, 112, 5, 9, 10, {74, 50}), A::kRaise, L::kStrong},
+        {"7c 2d", 2, B::kOpen, -1, PreflopDraws(16, 108, 1, 0, 1, {99}), A::kCheck, L::kWeak},
+        {"7c 2d", 2, B::kOpen, -1, {17}, A::kCheck, L::kGiveUp},
+        {"7c 2d", 3, B::kRaisable, -1, {10}, A::kFold, L::kGiveUp},
+        {"7c 2d", 3, B::kRaisable, -1, PreflopDraws(9, 107, 0, 0, 1, {}), A::kCall, L::kCallDown},
         // A level held from the first call.
-        {"As Ad", 2, Betting::kOpen, L::kStrong, {74, 49}, A::kBet, L::kMedium},
-        {"As Ad", 2, Betting::kOpen, L::kStrong, {74, 50}, A::kBet, L::kStrong},
-        {"As Ad", 2, Betting::kOpen, L::kStrong, {75}, A::kCheck, L::kStrong},
-        {"As Ad", 2, Betting::kOpen, L::kMedium, {49, 49}, A::kBet, L::kWeak},
-        {"As Ad", 2, Betting::kOpen, L::kWeak, {24, 49}, A::kBet, L::kCallDown},
-        {"As Ad", 2, Betting::kOpen, L::kWeak, {25}, A::kCheck, L::kWeak},
-        {"As Ad", 3, Betting::kRaisable, L::kStrong, {0, 99}, A::kRaise, L::kStrong},
-        {"As Ad", 3, Betting::kCapped, L::kStrong, {0, 99}, A::kCall, L::kStrong},
-        {"As Ad", 3, Betting::kRaisable, L::kGiveUp, {}, A::kFold, L::kGiveUp},
-        {"As Ad", 3, Betting::kRaisable, L::kCallDown, {}, A::kCall, L::kCallDown},
+        {"As Ad", 2, B::kOpen, L::kStrong, {74, 49}, A::kBet, L::kMedium},
+        {"As Ad", 2, B::kOpen, L::kStrong, {74, 50}, A::kBet, L::kStrong},
+        {"As Ad", 2, B::kOpen, L::kStrong, {75}, A::kCheck, L::kStrong},
+        {"As Ad", 2, B::kOpen, L::kMedium, {49, 49}, A::kBet, L::kWeak},
+        {"As Ad", 2, B::kOpen, L::kWeak, {24, 49}, A::kBet, L::kCallDown},
+        {"As Ad", 2, B::kOpen, L::kWeak, {25}, A::kCheck, L::kWeak},
+        {"As Ad", 3, B::kRaisable, L::kStrong, {0, 99}, A::kRaise, L::kStrong},
+        {"As Ad", 3, B::kCapped, L::kStrong, {0, 99}, A::kCall, L::kStrong},
+        {"As Ad", 3, B::kRaisable, L::kGiveUp, {}, A::kFold, L::kGiveUp},
+        {"As Ad", 3, B::kRaisable, L::kCallDown, {}, A::kCall, L::kCallDown},
     };
+    // clang-format on
     for (const PreflopRow& r : rows) {
         AiTable t(r.seats, {1, 1, 1});
         t.view.seats[0].cards = Cards(r.hole);
@@ -325,11 +319,13 @@ TEST(PokerRulesOmaha, TheLevelFromThePreflopPoints) {
         std::vector<uint32_t> draws;
         int level;
     } rows[] = {
+        // clang-format off
         {12, {0}, L::kStrong},         {12, {1, 0}, L::kMedium}, {12, {2, 2, 0}, L::kWeak},
         {12, {1, 1, 1}, L::kCallDown}, {11, {0}, L::kMedium},    {10, {0}, L::kMedium},
         {10, {1, 0}, L::kWeak},        {9, {0}, L::kWeak},       {8, {0}, L::kWeak},
         {8, {1}, L::kCallDown},        {7, {}, L::kCallDown},    {5, {}, L::kCallDown},
         {4, {}, L::kGiveUp},           {0, {}, L::kGiveUp},
+        // clang-format on
     };
     for (const Row& r : rows) {
         ScriptedRandom rng(r.draws, 0);
@@ -351,11 +347,13 @@ TEST(PokerRulesOmaha, PreflopPointsAndTheLoosenessTrials) {
         int hits;
         int level;
     } rows[] = {
-        {F::kOmaha, 54, 0, L::kWeak},          // p = 9
-        {F::kOmaha, 54, 1, L::kMedium},        // p = 10
-        {F::kOmaha, 54, 3, L::kStrong},        // p = 12
+        // clang-format off
+        {F::kOmaha, 54, 0, L::kWeak},  // p = 9
+        {F::kOmaha, 54, 1, L::kMedium},  // p = 10
+        {F::kOmaha, 54, 3, L::kStrong},  // p = 12
         {F::kOmahaHiLo, 38, 0, L::kCallDown},  // p = 6
-        {F::kOmahaHiLo, 38, 2, L::kWeak},      // p = 8
+        {F::kOmahaHiLo, 38, 2, L::kWeak},  // p = 8
+        // clang-format on
     };
     for (const Row& r : rows) {
         AiTable t(3, {1, 1, 1});
@@ -440,6 +438,7 @@ TEST(PokerRulesTexas, TheStrength) {
         int strongDraws;
         double w;  // the betting weight, fear included (0: the model case)
     } rows[] = {
+        // clang-format off
         {0.6, History::kNone, "As Qd", "Kd 9h 4s", 0, 0},
         {0.6, History::kRoundBet, "As Qd", "Kh 9h 4h", 0, 0},  // no fear in the model case
         {0.4, History::kNone, "As Qd", "Kd 9h 4s", 0, 1},
@@ -449,11 +448,12 @@ TEST(PokerRulesTexas, TheStrength) {
         {0.4, History::kEarlierCall, "As Qd", "Kd 9h 4s", 0, 1.03},
         {0.4, History::kRoundBet, "As Qd", "Kh 9h 4h", 0, 1.2 * 1.5},
         {0.4, History::kRoundBet, "Kc Ks", "Kh 9h 4h", 0, 1.2 * 1.5},  // trips: below a flush
-        {0.4, History::kRoundBet, "Ah Qh", "Kh 9h 4h", 0, 1.2},        // a flush: no fear
+        {0.4, History::kRoundBet, "Ah Qh", "Kh 9h 4h", 0, 1.2},  // a flush: no fear
         {0.4, History::kRoundBet, "As Qd", "Kh 9h 4h 2h", 0, 1.2 * 2},
         {0.4, History::kRoundBet, "As Qd", "Kh 9h 4s 2h", 0, 1.2 * 1.5},
         {0.4, History::kRoundBet, "As Qd", "Kd 9h 4s", 9, 1.2},
         {0.6, History::kNone, "As Qd", "Kd 9h 4s", 9, 0},
+        // clang-format on
     };
     for (const Row& r : rows) {
         AiTable t(r.history == History::kRoundCall ? 3 : 2, {1, 1, 1});
@@ -555,13 +555,15 @@ struct OmahaStrengthRow {
 // 0.25 x 0.04 x w applies six times to c. K = 0.1 x (betting - board cards + 6); the
 // strength is 0.9 x (c x (1 - K) + K x made).
 TEST(PokerRulesOmaha, TheStrengthAndTheDangerMargin) {
+    // clang-format off
     const OmahaStrengthRow rows[] = {
-        {2.0, History::kNone, 4, 4, false},      // model case: no seat counts as betting
-        {1.0, History::kNone, 4, 4, false},      // betting case, w = 1
+        {2.0, History::kNone, 4, 4, false},  // model case: no seat counts as betting
+        {1.0, History::kNone, 4, 4, false},  // betting case, w = 1
         {1.0, History::kRoundBet, 4, 4, false},  // w = 1.15
-        {1.0, History::kNone, 10, 4, false},     // h = 34 / 44: not discounted
-        {1.0, History::kNone, 4, 5, false},      // the river: K = 0.1 x 2
+        {1.0, History::kNone, 10, 4, false},  // h = 34 / 44: not discounted
+        {1.0, History::kNone, 4, 5, false},  // the river: K = 0.1 x 2
     };
+    // clang-format on
     for (const OmahaStrengthRow& r : rows) {
         AiTable t(2, {1, 1});
         t.view.seats[0].cards = Cards("As Ks Qd Jd");
@@ -600,11 +602,13 @@ TEST(PokerRulesOmaha, TheStrengthAndTheDangerMargin) {
 // H x bl when no holding beats or loses to my low. K = 0.05 x (betting - b + 6); the
 // strength is 0.9 x (K x made + (1 - K) x (c x (1 - z) + (c' + c) x 0.5 x z)).
 TEST(PokerRulesOmaha, TheHiLoStrengthAndItsLowChance) {
+    // clang-format off
     const OmahaStrengthRow rows[] = {
         {2.5, History::kNone, 4, 4, false},     {1.0, History::kNone, 4, 4, false},
         {1.0, History::kRoundBet, 4, 4, false}, {1.0, History::kNone, 4, 4, true},
         {2.5, History::kNone, 10, 5, true},
     };
+    // clang-format on
     for (const OmahaStrengthRow& r : rows) {
         AiTable t(2, {1, 1});
         t.view.seats[0].cards = Cards("As 2s Qd 3d");
@@ -654,10 +658,12 @@ TEST(PokerRulesLevels, TheLevelFallsBackWhenSeatsLeave) {
         int seatsIn, atAnalysis, level;
         int levelAfter, atAnalysisAfter;
     } rows[] = {
+        // clang-format off
         {3, 3, L::kStrong, L::kStrong, 3},       {2, 3, L::kStrong, L::kPotOdds, 2},
         {2, 3, L::kBluffStrong, L::kPotOdds, 2}, {2, 3, L::kWeak, L::kPotOdds, 2},
         {2, 3, L::kBest, L::kBest, 3},           {2, 3, L::kCallDown, L::kCallDown, 3},
         {2, 3, L::kPotOdds, L::kPotOdds, 2},     {4, 3, L::kMedium, L::kPotOdds, 4},
+        // clang-format on
     };
     for (const Row& r : rows) {
         int at = r.atAnalysis, level = r.level;
@@ -727,151 +733,33 @@ struct StudMachineRow {
 // down takes 5 and 9 to 3 when random(100) < 70 / 2, else to 4; 4 and 8 to 2 or 3; 3
 // and 7 to 2.
 TEST(PokerRulesStud, TheLevelMachine) {
+    // clang-format off
     const StudMachineRow rows[] = {
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 69, 34},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kWeak},
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 69, 35},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kMedium},
-        {false,
-         4,
-         L::kBluffStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 69, 34},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kWeak},
-        {false,
-         4,
-         L::kBluffStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 69, 35},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kMedium},
-        {false,
-         4,
-         L::kMedium,
-         Betting::kOpen,
-         0,
-         {0, 49, 69, 34},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kCallDown},
-        {false,
-         4,
-         L::kMedium,
-         Betting::kOpen,
-         0,
-         {0, 49, 69, 35},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kWeak},
-        {false,
-         4,
-         L::kBluffMedium,
-         Betting::kOpen,
-         0,
-         {0, 49, 69, 34},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kCallDown},
-        {false, 4, L::kWeak, Betting::kOpen, 0, {0, 24, 69}, {10, 100, 100}, A::kBet, L::kCallDown},
-        {false,
-         4,
-         L::kBluffWeak,
-         Betting::kOpen,
-         0,
-         {0, 24, 69},
-         {10, 100, 100},
-         A::kBet,
-         L::kCallDown},
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 70, 39},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kPotOdds},
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 74, 70, 40},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kStrong},
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 75, 39},
-         {10, 100, 100},
-         A::kCheck,
-         L::kPotOdds},
-        {false,
-         4,
-         L::kBluffStrong,
-         Betting::kCapped,
-         0,
-         {0, 74},
-         {10, 100},
-         A::kFold,
-         L::kBluffStrong},
+        {false, 4, L::kStrong, B::kOpen, 0, {0, 74, 69, 34}, {10, 100, 100, 100}, A::kBet, L::kWeak},
+        {false, 4, L::kStrong, B::kOpen, 0, {0, 74, 69, 35}, {10, 100, 100, 100}, A::kBet, L::kMedium},
+        {false, 4, L::kBluffStrong, B::kOpen, 0, {0, 74, 69, 34}, {10, 100, 100, 100}, A::kBet, L::kWeak},
+        {false, 4, L::kBluffStrong, B::kOpen, 0, {0, 74, 69, 35}, {10, 100, 100, 100}, A::kBet, L::kMedium},
+        {false, 4, L::kMedium, B::kOpen, 0, {0, 49, 69, 34}, {10, 100, 100, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kMedium, B::kOpen, 0, {0, 49, 69, 35}, {10, 100, 100, 100}, A::kBet, L::kWeak},
+        {false, 4, L::kBluffMedium, B::kOpen, 0, {0, 49, 69, 34}, {10, 100, 100, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kWeak, B::kOpen, 0, {0, 24, 69}, {10, 100, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kBluffWeak, B::kOpen, 0, {0, 24, 69}, {10, 100, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kStrong, B::kOpen, 0, {0, 74, 70, 39}, {10, 100, 100, 100}, A::kBet, L::kPotOdds},
+        {false, 4, L::kStrong, B::kOpen, 0, {0, 74, 70, 40}, {10, 100, 100, 100}, A::kBet, L::kStrong},
+        {false, 4, L::kStrong, B::kOpen, 0, {0, 75, 39}, {10, 100, 100}, A::kCheck, L::kPotOdds},
+        {false, 4, L::kBluffStrong, B::kCapped, 0, {0, 74}, {10, 100}, A::kFold, L::kBluffStrong},
         // The threat eases the bet test.
-        {false,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         5,
-         {9, 54, 99, 99},
-         {10, 55, 100, 100},
-         A::kBet,
-         L::kStrong},
-        {false, 4, L::kWeak, Betting::kOpen, 5, {9, 24, 69}, {10, 55, 100}, A::kBet, L::kCallDown},
-        {false, 4, L::kWeak, Betting::kOpen, 5, {9, 25, 99}, {10, 55, 100}, A::kCheck, L::kWeak},
-        {false, 4, L::kWeak, Betting::kOpen, 10, {9, 9, 69}, {10, 10, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kStrong, B::kOpen, 5, {9, 54, 99, 99}, {10, 55, 100, 100}, A::kBet, L::kStrong},
+        {false, 4, L::kWeak, B::kOpen, 5, {9, 24, 69}, {10, 55, 100}, A::kBet, L::kCallDown},
+        {false, 4, L::kWeak, B::kOpen, 5, {9, 25, 99}, {10, 55, 100}, A::kCheck, L::kWeak},
+        {false, 4, L::kWeak, B::kOpen, 10, {9, 9, 69}, {10, 10, 100}, A::kBet, L::kCallDown},
         // The third street's caution.
-        {false, 3, L::kStrong, Betting::kOpen, 0, {1, 99}, {4, 100}, A::kCheck, L::kStrong},
-        {false,
-         3,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 0, 74, 99, 99},
-         {4, 10, 100, 100, 100},
-         A::kBet,
-         L::kStrong},
-        {true,
-         4,
-         L::kStrong,
-         Betting::kOpen,
-         0,
-         {0, 79, 69, 34},
-         {10, 100, 100, 100},
-         A::kBet,
-         L::kWeak},
-        {true, 4, L::kWeak, Betting::kOpen, 0, {0, 50, 39}, {10, 100, 100}, A::kCheck, L::kPotOdds},
+        {false, 3, L::kStrong, B::kOpen, 0, {1, 99}, {4, 100}, A::kCheck, L::kStrong},
+        {false, 3, L::kStrong, B::kOpen, 0, {0, 0, 74, 99, 99}, {4, 10, 100, 100, 100}, A::kBet, L::kStrong},
+        {true, 4, L::kStrong, B::kOpen, 0, {0, 79, 69, 34}, {10, 100, 100, 100}, A::kBet, L::kWeak},
+        {true, 4, L::kWeak, B::kOpen, 0, {0, 50, 39}, {10, 100, 100}, A::kCheck, L::kPotOdds},
     };
+    // clang-format on
     for (const StudMachineRow& r : rows) {
         AiTable t = AiTable(3, {1, 1, 1});
         for (int i = 0; i < 3; ++i) t.view.seats[i].cards = Cards("2c 3d 9h 5s Kd 7c 8d");
@@ -919,146 +807,38 @@ struct StudLevelRow {
 // the low chance: by (random(10) + random(10)) x 0.01 when random(30) - random(10) <
 // trunc(100 x chance) - 80.
 TEST(PokerRulesStud, TheLevelChoiceWithThreatAndDisguise) {
+    // clang-format off
     const StudLevelRow rows[] = {
-        {false,
-         4,
-         Betting::kOpen,
-         0.55,
-         0,
-         6,
-         false,
-         0,
-         {0, 4, 5, 0, 0, 9},
-         {4, 5, 6, 30, 30, 10},
-         L::kBluffWeak},  // bonus 20: 0.65
-        {false,
-         4,
-         Betting::kOpen,
-         0.55,
-         0,
-         6,
-         false,
-         0,
-         {0, 4, 5, 0, 0, 5},
-         {4, 5, 6, 30, 30, 10},
-         L::kBluffMedium},  // halved: 0.65 > 0.62
-        {false,
-         4,
-         Betting::kOpen,
-         0.55,
-         0,
-         6,
-         false,
-         0,
-         {0, 2, 5, 0, 0, 9},
-         {4, 5, 6, 30, 30, 10},
-         0},  // bonus 10
-        {false, 4, Betting::kOpen, 0.56, 0, 0, false, 0, {0, 4, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
-        {false,
-         4,
-         Betting::kChecked,
-         0.55,
-         14,
-         0,
-         false,
-         0,
-         {3, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kBluffWeak},  // 14 + 3 x 1: 0.62
-        {false, 4, Betting::kOpen, 0.55, 14, 0, false, 0, {3, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
-        {false, 4, Betting::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
-        {false,
-         4,
-         Betting::kOpen,
-         0.71,
-         0,
-         0,
-         true,
-         0,
-         {0, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kWeak},  // doubled: 0.7
-        {false,
-         5,
-         Betting::kOpen,
-         0.66,
-         0,
-         0,
-         true,
-         0,
-         {0, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kWeak},  // 3/2: 0.65, 0.87
-        {false, 5, Betting::kOpen, 0.64, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
-        {false,
-         3,
-         Betting::kOpen,
-         0.61,
-         0,
-         0,
-         true,
-         0,
-         {0, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kWeak},
-        {false,
-         6,
-         Betting::kOpen,
-         0.61,
-         0,
-         0,
-         true,
-         0,
-         {0, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kWeak},
-        {false,
-         4,
-         Betting::kOpen,
-         0.71,
-         0,
-         10,
-         true,
-         0,
-         {0, 0, 0, 0, 0, 9},
-         {4, 5, 10, 30, 30, 10},
-         L::kStrong},  // threat 10: halved, the disguise does nothing
-        {true, 3, Betting::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
-        {true,
-         3,
-         Betting::kOpen,
-         0.61,
-         0,
-         0,
-         false,
-         0,
-         {0, 0, 0, 0, 9},
-         {4, 5, 30, 30, 10},
-         L::kWeak},
-        {true,
-         5,
-         Betting::kOpen,
-         0.55,
-         0,
-         0,
-         false,
-         0.9,
-         {0, 0, 15, 6, 5, 5, 0, 0, 0, 0, 9},
-         {4, 5, 30, 10, 10, 10, 30, 10, 30, 30, 10},
-         L::kWeak},  // 15 - 6 < 10: 0.65
-        {true,
-         5,
-         Betting::kOpen,
-         0.55,
-         0,
-         0,
-         false,
-         0.9,
-         {0, 0, 16, 6, 0, 0, 0, 0, 9},
-         {4, 5, 30, 10, 30, 10, 30, 30, 10},
-         0},
-        {true, 4, Betting::kOpen, 0.55, 0, 0, false, 0.9, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        // bonus 20: 0.65
+        {false, 4, B::kOpen, 0.55, 0, 6, false, 0, {0, 4, 5, 0, 0, 9}, {4, 5, 6, 30, 30, 10}, L::kBluffWeak},
+        // halved: 0.65 > 0.62
+        {false, 4, B::kOpen, 0.55, 0, 6, false, 0, {0, 4, 5, 0, 0, 5}, {4, 5, 6, 30, 30, 10}, L::kBluffMedium},
+        // bonus 10
+        {false, 4, B::kOpen, 0.55, 0, 6, false, 0, {0, 2, 5, 0, 0, 9}, {4, 5, 6, 30, 30, 10}, 0},
+        {false, 4, B::kOpen, 0.56, 0, 0, false, 0, {0, 4, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        // 14 + 3 x 1: 0.62
+        {false, 4, B::kChecked, 0.55, 14, 0, false, 0, {3, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kBluffWeak},
+        {false, 4, B::kOpen, 0.55, 14, 0, false, 0, {3, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        {false, 4, B::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        // doubled: 0.7
+        {false, 4, B::kOpen, 0.71, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kWeak},
+        // 3/2: 0.65, 0.87
+        {false, 5, B::kOpen, 0.66, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kWeak},
+        {false, 5, B::kOpen, 0.64, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        {false, 3, B::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kWeak},
+        {false, 6, B::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kWeak},
+        // threat 10: halved, the disguise does nothing
+        {false, 4, B::kOpen, 0.71, 0, 10, true, 0, {0, 0, 0, 0, 0, 9}, {4, 5, 10, 30, 30, 10}, L::kStrong},
+        {true, 3, B::kOpen, 0.61, 0, 0, true, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
+        {true, 3, B::kOpen, 0.61, 0, 0, false, 0, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, L::kWeak},
+        // 15 - 6 < 10: 0.65
+        {true, 5, B::kOpen, 0.55, 0, 0, false, 0.9, {0, 0, 15, 6, 5, 5, 0, 0, 0, 0, 9},
+         {4, 5, 30, 10, 10, 10, 30, 10, 30, 30, 10}, L::kWeak},
+        {true, 5, B::kOpen, 0.55, 0, 0, false, 0.9, {0, 0, 16, 6, 0, 0, 0, 0, 9},
+         {4, 5, 30, 10, 30, 10, 30, 30, 10}, 0},
+        {true, 4, B::kOpen, 0.55, 0, 0, false, 0.9, {0, 0, 0, 0, 9}, {4, 5, 30, 30, 10}, 0},
     };
+    // clang-format on
     for (const StudLevelRow& r : rows) {
         AiTable t(2, {1, 1});
         t.view.seatToAct = 0;
@@ -1148,9 +928,11 @@ TEST(PokerRulesStud, TheHiLoCellsOfTheStrength) {
         int cell;
         double s, high, low;
     } rows[] = {
+        // clang-format off
         {kBB, 1, 1, 1},        {kBT, 0.875, 1, 0.25},   {kBW, 0.35, 1, 0},
         {kTB, 0.875, 0.25, 1}, {kTT, 0.25, 0.25, 0.25}, {kTW, 0.125, 0.25, 0},
         {kWB, 0.35, 0, 1},     {kWT, 0.125, 0, 0.25},   {kWW, 0, 0, 0},
+        // clang-format on
     };
     for (const Row& r : rows) {
         AiTable t(2, {1, 1});
