@@ -25,11 +25,12 @@ using L = PokerLevel;
 
 // What the betting allows the seat to act.
 enum class Betting {
-    kOpen,       // nothing to call: check or bet
-    kRaisable,   // a bet of 10 to call, a raise allowed
-    kCapped,     // a bet of 10 to call, no raise allowed
-    kChecked,    // the others checked this round (three seats)
-    kBetCalled,  // one bet and one called this round (three seats)
+    kOpen,            // nothing to call: check or bet
+    kRaisable,        // a bet of 10 to call, a raise allowed
+    kCapped,          // a bet of 10 to call, no raise allowed
+    kChecked,         // the others checked this round (three seats)
+    kBetCalled,       // one bet and one called this round (three seats)
+    kCheckedThenBet,  // one checked, the next bet (three seats)
 };
 using B = Betting;
 
@@ -60,6 +61,11 @@ void Arrange(AiTable& t, Betting b, int actor) {
         t.betting.StartRound(first, 3);
         t.betting.Bet(10);
         while (t.betting.CurrentSeat() != actor) t.betting.Call();
+        break;
+    case Betting::kCheckedThenBet:
+        t.betting.StartRound(first, 3);
+        t.betting.Check();
+        t.betting.Bet(10);
         break;
     }
     ASSERT_EQ(t.betting.CurrentSeat(), actor);
@@ -200,12 +206,18 @@ TEST(PokerRulesHoldem, TheLevelChoiceAndTheBluffBonus) {
         {F::kTexas, B::kChecked, 0.43, 5, {3, 0, 0}, L::kBluffWeak},  // 5 + 3 x 2
         {F::kTexas, B::kChecked, 0.43, 5, {2, 0, 0}, 0},  // 5 + 2 x 2
         {F::kTexas, B::kBetCalled, 0.43, 5, {3, 0, 0}, 0},  // no checks
+        {F::kTexas, B::kCheckedThenBet, 0.43, 8, {3, 0, 0}, 0},  // a bet: the check counts for nothing
+        // Strengths on the thresholds reach only the level below.
+        {F::kTexas, B::kOpen, 1.0 / 3 + 40 * 0.01, 0, {0, 0, 0}, L::kMedium},
+        {F::kTexas, B::kOpen, 1.0 / 3 + 25 * 0.01, 0, {0, 0, 0}, L::kWeak},
+        {F::kTexas, B::kOpen, 1.0 / 3 + 10 * 0.01, 0, {0, 0, 0}, 0},
         {F::kTexas, B::kOpen, 0.41, 0, {0, 0, 10}, L::kWeak},  // fair 0.3: 0.4
         {F::kTexas, B::kOpen, 0.44, 0, {0, 10, 0}, 0},  // fair 0.367: 0.467
         {F::kOmaha, B::kOpen, 0.69, 0, {0, 0, 0}, L::kStrong},
         {F::kOmaha, B::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
         {F::kOmaha, B::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},  // 5 + 5 x 1 x 2
         {F::kOmaha, B::kChecked, 0.43, 0, {1, 0, 0}, 0},  // 0 + 10
+        {F::kOmaha, B::kChecked, 0.43, 1, {1, 0, 0}, L::kBluffWeak},  // 1 + 10: f = 0.44
         {F::kOmaha, B::kChecked, 0.43, 2, {3, 0, 0}, L::kBluffMedium},  // 2 + 30
         {F::kOmahaHiLo, B::kOpen, 0.56, 0, {0, 0, 0}, L::kMedium},
         {F::kOmahaHiLo, B::kChecked, 0.43, 5, {1, 0, 0}, L::kBluffWeak},
@@ -951,6 +963,140 @@ TEST(PokerRulesStud, TheHiLoCellsOfTheStrength) {
         EXPECT_NEAR(d.StudHiLoStrength(t.view, rng, 7, 2), blended, 1e-12) << r.cell;
         EXPECT_NEAR(st.highChance, hc, 1e-12) << r.cell;
         EXPECT_NEAR(st.lowChance, lc, 1e-12) << r.cell;
+    }
+}
+
+// The river's best hand needs every starting group without a holding that beats it:
+// 6-5 of spades on 9-8-7 of spades makes the nine-high straight flush, which only J-T
+// of spades (group 5) beats. So no level 6: the turn goes to the level choice
+// (random(4) first), not to the best hand's random(5).
+TEST(PokerRulesTexas, OneBeatingHoldingIsNoBestHandOnTheRiver) {
+    AiTable t(2, {1, 1});
+    t.view.seats[0].cards = Cards("6s 5s");
+    t.view.seats[1].cards = Cards("Ah Ad");
+    t.view.board = Cards("9s 8s 7s 2d 2c");
+    t.view.seatToAct = 0;
+    t.betting.StartRound(0, 3);
+    PokerHoldemDecisions d;
+    d.NewHand(0);
+    ScriptedRandom rng({}, 0);
+    d.DecideTexas(t.view, rng, 5, 2, 2);
+    const PokerHoldemState& st = d.State(0);
+    for (int g = 0; g < 6; ++g) EXPECT_EQ(st.beats[g], g == 4 ? 1 : 0) << "group " << g + 1;
+    ASSERT_FALSE(rng.bounds.empty());
+    EXPECT_EQ(rng.bounds[0], 4u);
+}
+
+// On the seventh street of 7 Card Stud Hi-Lo a seat is at level 6 only when no other
+// seat's holding beats it in either half: quad kings beat every high that 2-3-4-5
+// showing can make, but every such hand has the better low (cell WB), so no level 6.
+// The draws: the bluff score's three, the disguise's random(100), then the level
+// choice's random(4) (level 6 would draw random(5)).
+TEST(PokerRulesStud, ABetterLowAloneKeepsTheHiLoSeatFromLevelSix) {
+    AiTable t(2, {1, 1});
+    t.view.seats[0].cards = Cards("Ks Kh Kd Kc 9s 9h 9d");
+    t.view.seats[0].showing = Cards("Kd Kc 9s 9h");
+    t.view.seats[1].cards = Cards("Jd Jh 2c 3d 4h 5s Qc");
+    t.view.seats[1].showing = Cards("2c 3d 4h 5s");
+    t.view.seatToAct = 0;
+    t.betting.StartRound(0, 3);
+    PokerStudDecisions d;
+    d.NewHand(0);
+    ScriptedRandom rng({}, 0);
+    d.DecideStudHiLo(t.view, rng, 7, 2, 2, 5);
+    const int32_t* cells = d.State(0).holdings[1];
+    for (int c = 0; c < kStudHiLoCells; ++c)
+        EXPECT_EQ(cells[c] > 0, c == kWB) << "cell " << c << ": " << cells[c];
+    ASSERT_GE(rng.bounds.size(), 5u);
+    EXPECT_EQ(rng.bounds[4], 4u);
+}
+
+// Facing exactly the bring-in on the third street the pot-odds test of 7 Card Stud
+// has no spread: it draws nothing (then the level choice draws random(4), random(5),
+// the margin spread twice and random(10), and call down random(100)); facing the
+// completed bet it draws random(5 x 2) three times first.
+TEST(PokerRulesStud, ThePotOddsDrawsFacingTheBringIn) {
+    for (bool completed : {false, true}) {
+        AiTable t(3, {1, 1, 1});
+        for (int i = 0; i < 3; ++i) t.view.seats[i].cards = Cards("2c 3d 9h");
+        PokerParamGroup& stud = t.players[1].Personality().Group(F::kStud);
+        for (PokerParam m :
+             {PokerParam::kStrongMargin, PokerParam::kMediumMargin, PokerParam::kWeakMargin})
+            stud.Set(m, 1000);
+        t.betting.StartRound(0, 4);
+        t.betting.PostBet(5, true);
+        if (completed) t.betting.Raise(5);
+        t.view.seatToAct = completed ? 2 : 1;
+        const int seat = t.view.seatToAct;
+        if (completed) t.players[2].Personality().Group(F::kStud) = stud;
+        PokerStudDecisions d;
+        d.NewHand(seat);
+        PokerStudState& st = d.State(seat);
+        st.analysed = 3;
+        st.seatsInAtAnalysis = 3;
+        st.level = L::kPotOdds;
+        st.strengthFactor = 3.0;  // odds well above 1: no fold
+        for (int j = 0; j < kPokerSeats; ++j) st.holdings[j][2] = 1;
+        ScriptedRandom rng({}, 0);
+        EXPECT_EQ(d.DecideStud(t.view, rng, 3, 3, 3, 5), A::kCall);
+        std::vector<uint32_t> expected = {4, 5, 30, 30, 10, 100};
+        if (completed) expected.insert(expected.begin(), {10, 10, 10});
+        EXPECT_EQ(rng.bounds, expected) << completed;
+    }
+}
+
+// StudStrength worked out by hand, seat 0 against seat 1 (personality 1: the other
+// seat plays any hand when its opponent factor x 0.8 / 2 is above 1.0 / 2; a bet of
+// this round weighs 0.3): each seat multiplies 1 + base - L / N x w - 0.25 x T / N x
+// w, then the strength factor 0.9. The base on the fourth street (q1 0.0360, q3
+// 0.000811, q4 0.00896, q6 0.0368): (three of a kind x (1 - m x q1 - q6) x t + full
+// house x (1 - q3) + flush x (1 - q4)) / all, m the main-rank weight (0.2 for a
+// king), t 0 when the hand is already three of a kind; no base above three of a kind.
+TEST(PokerRulesStud, TheStrength) {
+    const double q1 = 0.03596332149881229, q3 = 0.0008108644439772635, q4 = 0.008963912897401186,
+                 q6 = 0.036834897625171184;
+    struct Row {
+        const char* hand;
+        int street;
+        double opponentFactor;
+        History history;
+        bool odds;    // trips 100, full house 50, flush 20 of 1000 final hands
+        double base;  // worked out from the odds
+        double w;
+    } rows[] = {
+        {"2c 7d 9h Kc", 4, 2.0, History::kNone, false, 0, 1},
+        {"2c 7d 9h Kc", 4, 1.0, History::kNone, false, 0, 1},
+        {"2c 7d 9h Kc", 4, 1.0, History::kRoundBet, false, 0, 1.3},
+        {"2c 7d 9h Kc", 4, 2.0, History::kNone, true,
+         (100 * (1 - 0.2 * q1 - q6) + 50 * (1 - q3) + 20 * (1 - q4)) / 1000, 1},
+        {"9c 9d 9h 2s", 4, 2.0, History::kNone, true, (50 * (1 - q3) + 20 * (1 - q4)) / 1000, 1},
+        {"9c 9d 9h 2s 2h", 5, 2.0, History::kNone, true, 0, 1},  // a full house: no base
+    };
+    for (const Row& r : rows) {
+        AiTable t(2, {1, 1});
+        t.view.seats[0].cards = Cards(r.hand);
+        t.view.seats[1].cards = Cards("4c 5d Ks 7h");
+        t.view.seatToAct = 0;
+        PlayHistory(t, r.history);
+        PokerStudDecisions d;
+        d.NewHand(0);
+        PokerStudState& st = d.State(0);
+        st.holdings[1][0] = 20;
+        st.holdings[1][1] = 10;
+        st.holdings[1][2] = 70;
+        st.strengthFactor = 0.9;
+        for (double& f : st.opponentFactor) f = r.opponentFactor;
+        if (r.odds) {
+            st.categoryOdds[kStudThreeOfAKind] = 100;
+            st.categoryOdds[kStudFullHouse] = 50;
+            st.categoryOdds[kStudFlush] = 20;
+            st.categoryOdds[kStudOther] = 830;
+        }
+        const double w = r.opponentFactor * 0.4 > 0.5 ? 1 : r.w;
+        const double expected = 0.9 * (1 + r.base - 0.2 * w - 0.25 * 0.1 * w);
+        ScriptedRandom rng({}, 0);
+        EXPECT_NEAR(d.StudStrength(t.view, rng, r.street, 2), expected, 1e-12)
+            << r.hand << " factor " << r.opponentFactor;
     }
 }
 
