@@ -22,30 +22,28 @@ uint8_t* NewHeapBlock(const uint8_t* cards, int count, int room) {
 PokerCardSet::Words PokerCardSet::CopyOfHeap(uint64_t block) {
     const int n = HeapCount(block);
     const uint8_t* cards = HeapCards(block);
-    if (n == 0) return {0, Rest(kNoStorage, PokerCardKey::kStart)};
+    if (n == 0) return {0, kEmpty | kNoStorage};
     if (n <= kBlock) {
-        uint64_t inlineBlock = kNoCards;
-        uint64_t sum = PokerCardKey::kStart;
+        uint64_t inlineBlock = 0;
+        uint64_t word = kEmpty;
         for (int i = 0; i < n; ++i) {
             inlineBlock = inlineBlock << 8 | cards[i];
-            sum += kPokerCardKeys[cards[i]];
+            word += kWordKeys[cards[i]];
         }
-        return {inlineBlock, Rest(n, sum)};
+        return {inlineBlock, word};
     }
-    return {std::bit_cast<uint64_t>(NewHeapBlock(cards, n, RoundUpToBlock(n))),
-            Rest(kOnHeap, PokerCardKey::kStart)};
+    return {std::bit_cast<uint64_t>(NewHeapBlock(cards, n, RoundUpToBlock(n))), kOnHeap};
 }
 
 PokerCardSet::Words PokerCardSet::AppendElsewhere(Words set, uint8_t byte) {
-    const unsigned count = set.rest & 0xFF;
+    const unsigned count = set.word & 0xFF;
     if (count == kNoStorage)  // the first card of a set without storage
-        return {kNoCards << 8 | byte, Rest(1, PokerCardKey::kStart + kPokerCardKeys[byte])};
+        return {byte, kEmpty + kWordKeys[byte]};
     if (count == kBlock) {  // the eighth card: the inline block moves to the heap
         uint8_t cards[kBlock + 1];
         for (int i = 0; i < kBlock; ++i) cards[i] = static_cast<uint8_t>(set.block >> 8 * (6 - i));
         cards[kBlock] = byte;
-        return {std::bit_cast<uint64_t>(NewHeapBlock(cards, kBlock + 1, 2 * kBlock)),
-                Rest(kOnHeap, PokerCardKey::kStart)};
+        return {std::bit_cast<uint64_t>(NewHeapBlock(cards, kBlock + 1, 2 * kBlock)), kOnHeap};
     }
     // On the heap: room left, or a block more (refused when the set is full).
     int n = HeapCount(set.block);

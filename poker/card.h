@@ -118,7 +118,7 @@ struct PokerCard {
 };
 
 // A hand, a board, or a hand plus a board: an owned, growable array of cards.
-// Room grows in blocks of seven cards; unfilled slots hold "no card". The first
+// Room grows in blocks of seven cards; reading past the count gives "no card". The first
 // block lies inside the set itself, as one 64-bit word, so a set of up to seven
 // cards (every hand the game evaluates) is built without touching the heap; a
 // larger set keeps its cards on the heap, with their count and room in front.
@@ -143,13 +143,13 @@ public:
     // constructor below; on the heap the words name the set's heap block).
     struct Words {
         uint64_t block;
-        uint64_t rest;  // count_ in the low byte, the sum above
+        uint64_t word;  // the count (or kNoStorage, kOnHeap) in the low byte, the sum above
     };
 
     PokerCardSet() = default;
     // A copy of the set whose words these are (see Share).
     explicit PokerCardSet(const Words& words) {
-        const unsigned count = words.rest & 0xFF;
+        const unsigned count = words.word & 0xFF;
         if (count != 0 && count <= kBlock) {
             Unpack(words);
         } else if (count == kOnHeap) {
@@ -166,11 +166,10 @@ public:
             std::memcpy(&first, cards.data(), sizeof first);
             std::memcpy(&last, cards.data() + 3, sizeof last);
             const uint64_t inOrder = first | uint64_t(last) << 24;
-            block_ = __builtin_bswap64(inOrder) >> 8 | kTopSlot;
-            uint64_t sum = PokerCardKey::kStart;
-            for (PokerCard card : cards) sum += kPokerCardKeys[card.byte];
-            sum_ = sum;
-            count_ = kBlock;
+            block_ = __builtin_bswap64(inOrder) >> 8;
+            uint64_t word = kEmpty;
+            for (PokerCard card : cards) word += kWordKeys[card.byte];
+            word_ = word;
         } else {
             for (PokerCard card : cards) Append(card);
         }
@@ -194,29 +193,29 @@ public:
         return *this;
     }
     ~PokerCardSet() {
-        if (count_ == kOnHeap) FreeHeap(block_);
+        if (Tag() == kOnHeap) FreeHeap(block_);
     }
 
     // The set's words, for a copy out of line; valid while the set is unchanged.
     Words Share() const { return Pack(); }
 
     int16_t Count() const {
-        if (count_ <= kBlock) [[likely]]
-            return static_cast<int16_t>(count_);
-        return count_ == kOnHeap ? HeapCount(block_) : 0;
+        if (Tag() <= kBlock) [[likely]]
+            return static_cast<int16_t>(Tag());
+        return Tag() == kOnHeap ? HeapCount(block_) : 0;
     }
     bool Empty() const { return Count() == 0; }
     // Room for cards before the next growth (a multiple of seven).
     int Capacity() const {
-        if (count_ <= kBlock) return kBlock;
-        return count_ == kOnHeap ? HeapRoom(block_) : 0;
+        if (Tag() <= kBlock) return kBlock;
+        return Tag() == kOnHeap ? HeapRoom(block_) : 0;
     }
 
     // Card i, 0 <= i < Count(). Out-of-range reads give "no card".
     PokerCard At(int i) const {
         const int n = Count();
         if (i < 0 || i >= n) return PokerCard();
-        if (count_ <= kBlock) return PokerCard(static_cast<uint8_t>(block_ >> 8 * (n - 1 - i)));
+        if (Tag() <= kBlock) return PokerCard(static_cast<uint8_t>(block_ >> 8 * (n - 1 - i)));
         return PokerCard(HeapCards(block_)[i]);
     }
     PokerCard operator[](int i) const { return At(i); }
@@ -228,10 +227,10 @@ public:
     // Calls fn(byte) for every card in order.
     template <class Fn>
     void ForEachByte(Fn&& fn) const {
-        if (count_ <= kBlock) {
-            for (int at = 8 * (int(count_) - 1); at >= 0; at -= 8)
+        if (Tag() <= kBlock) {
+            for (int at = 8 * (int(Tag()) - 1); at >= 0; at -= 8)
                 fn(static_cast<uint8_t>(block_ >> at));
-        } else if (count_ == kOnHeap) {
+        } else if (Tag() == kOnHeap) {
             const uint8_t* cards = HeapCards(block_);
             for (int i = 0, n = HeapCount(block_); i < n; ++i) fn(cards[i]);
         }
@@ -239,8 +238,8 @@ public:
     // PokerCardKey::kStart plus the keys of the cards held (only a sum of at most
     // seven cards keeps its fields apart; more cards make a sum of no use).
     uint64_t KeySum() const {
-        if (count_ != kOnHeap) [[likely]]
-            return sum_;
+        if (Tag() != kOnHeap) [[likely]]
+            return word_ >> 8;
         uint64_t sum = PokerCardKey::kStart;
         ForEachByte([&sum](uint8_t b) { sum += kPokerCardKeys[b]; });
         return sum;
@@ -248,16 +247,15 @@ public:
     // The key sum of a set of at most seven cards, with their count; false for a
     // larger set or one on the heap (the evaluator's in-line road).
     bool InlineKeySum(uint64_t& sum, unsigned& count) const {
-        count = static_cast<unsigned>(count_);
-        sum = sum_;
+        count = Tag();
+        sum = word_ >> 8;
         return count <= kBlock;
     }
 
     void Append(PokerCard card) {
-        if (count_ < kBlock) [[likely]] {  // room in the inline block
-            sum_ += kPokerCardKeys[card.byte];
+        if (Tag() < kBlock) [[likely]] {  // room in the inline block
+            word_ += kWordKeys[card.byte];
             block_ = block_ << 8 | card.byte;
-            count_ += 1;
             return;
         }
         Unpack(AppendElsewhere(Pack(), card.byte));
@@ -281,15 +279,14 @@ public:
     // last card is the one removed, the result is that card dropped from the
     // end, wherever its first copy is: the enumerations' road.
     void Remove(PokerCard card) {
-        if (unsigned(count_) - 1 < kBlock && static_cast<uint8_t>(block_) == card.byte) [[likely]] {
-            sum_ -= kPokerCardKeys[card.byte];
-            block_ = block_ >> 8 | kTopSlot;
-            count_ -= 1;
+        if (Tag() - 1 < kBlock && static_cast<uint8_t>(block_) == card.byte) [[likely]] {
+            word_ -= kWordKeys[card.byte];
+            block_ >>= 8;
             return;
         }
-        if (count_ <= kBlock) {
+        if (Tag() <= kBlock) {
             RemoveInside(card.byte);
-        } else if (count_ == kOnHeap) {
+        } else if (Tag() == kOnHeap) {
             RemoveFromHeap(block_, card.byte);
         }
     }
@@ -302,11 +299,10 @@ public:
     // its heap block back and starts again in its own block: an emptied set is
     // then always one the in-line roads take, whatever it held before.
     void Clear() {
-        if (count_ == kOnHeap) [[unlikely]]
+        if (Tag() == kOnHeap) [[unlikely]]
             FreeHeap(block_);
-        block_ = kNoCards;
-        sum_ = PokerCardKey::kStart;
-        count_ = 0;
+        block_ = 0;
+        word_ = kEmpty;
     }
     // Count 0, storage freed.
     void Release() {
@@ -324,19 +320,27 @@ public:
 
 private:
     static constexpr int kBlock = 7;
-    static constexpr uint64_t kNoCards = ~uint64_t(0);  // every slot "no card"
-    static constexpr uint64_t kTopSlot = uint64_t(0xFF) << 56;
-    // count_ values beside 0 to 7 (cards in the inline block).
+    // Tag() values beside 0 to 7 (cards in the inline block).
     static constexpr unsigned kNoStorage = 0x80;
     static constexpr unsigned kOnHeap = 0xFF;  // count and room in front of the cards
 
-    Words Pack() const { return {block_, uint64_t(count_) | uint64_t(sum_) << 8}; }
+    // A card's key in word_: its key above, one card below.
+    static constexpr std::array<uint64_t, 256> kWordKeys = [] {
+        std::array<uint64_t, 256> keys{};
+        for (int b = 0; b < 256; ++b) keys[b] = kPokerCardKeys[b] << 8 | 1;
+        return keys;
+    }();
+    // The word of an inline block with no cards.
+    static constexpr uint64_t kEmpty = PokerCardKey::kStart << 8;
+
+    // The count of the inline block, or kNoStorage, or kOnHeap.
+    unsigned Tag() const { return static_cast<unsigned>(word_ & 0xFF); }
+
+    Words Pack() const { return {block_, word_}; }
     void Unpack(Words w) {
         block_ = w.block;
-        count_ = w.rest & 0xFF;
-        sum_ = w.rest >> 8;
+        word_ = w.word;
     }
-    static constexpr uint64_t Rest(unsigned count, uint64_t sum) { return count | sum << 8; }
 
     static constexpr int RoundUpToBlock(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
 
@@ -372,24 +376,21 @@ private:
     // Remove from the inline block a card that is not the last one: its first
     // copy (the highest byte holding it), replaced by the last card (byte 0).
     void RemoveInside(uint8_t byte) {
-        for (int at = 8 * (int(count_) - 1); at > 0; at -= 8) {
+        for (int at = 8 * (int(Tag()) - 1); at > 0; at -= 8) {
             if (static_cast<uint8_t>(block_ >> at) != byte) continue;
             const uint64_t last = block_ & 0xFF;
             block_ = (block_ & ~(uint64_t(0xFF) << at)) | last << at;
-            block_ = block_ >> 8 | kTopSlot;
-            sum_ -= kPokerCardKeys[byte];
-            count_ -= 1;
+            block_ >>= 8;
+            word_ -= kWordKeys[byte];
             return;
         }
     }
 
-    // The inline block at counts 0 to 7 (every byte from the count up holds
-    // "no card"), the heap block's address on the heap, 0 without storage.
+    // The inline block at counts 0 to 7 (the bytes from the count up hold
+    // nothing of use), the heap block's address on the heap, 0 without storage.
     uint64_t block_ = 0;
-    // 0 to 7: the cards in the inline block; else kNoStorage or kOnHeap.
-    uint64_t count_ : 8 = kNoStorage;
-    // The key sum (of the inline block; of no use on the heap).
-    uint64_t sum_ : 56 = PokerCardKey::kStart;
+    // The key sum above the count (of an inline block; on the heap only the tag).
+    uint64_t word_ = PokerCardKey::kStart << 8 | kNoStorage;
 };
 
 // The cards not yet seen: one 13-bit rank mask per suit (order suit 64, 48,

@@ -86,10 +86,10 @@ extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The slot of a hand's key sum.
+// The slot of the key sum of at most seven cards (the high sum is the top field).
 inline uint32_t PokerRankSlot(uint64_t sum) {
     using K = PokerCardKey;
-    return gPokerEvalTables.highBlock[(sum >> K::kGroupShift[1]) & K::kGroupMask[1]] +
+    return gPokerEvalTables.highBlock[sum >> K::kGroupShift[1]] +
            gPokerEvalTables.lowNumber[(sum >> K::kGroupShift[0]) & K::kGroupMask[0]];
 }
 
