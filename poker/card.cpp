@@ -28,7 +28,7 @@ PokerCardSet::Words PokerCardSet::CopyOfHeap(uint64_t block) {
         uint64_t word = kEmpty;
         for (int i = 0; i < n; ++i) {
             inlineBlock = inlineBlock << 8 | cards[i];
-            word += kWordKeys[cards[i]];
+            word += WordKey(cards[i]);
         }
         return {inlineBlock, word};
     }
@@ -38,7 +38,7 @@ PokerCardSet::Words PokerCardSet::CopyOfHeap(uint64_t block) {
 PokerCardSet::Words PokerCardSet::AppendElsewhere(Words set, uint8_t byte) {
     const unsigned count = set.word & 0xFF;
     if (count == kNoStorage)  // the first card of a set without storage
-        return {byte, kEmpty + kWordKeys[byte]};
+        return {byte, kEmpty + WordKey(byte)};
     if (count == kBlock) {  // the eighth card: the inline block moves to the heap
         uint8_t cards[kBlock + 1];
         for (int i = 0; i < kBlock; ++i) cards[i] = static_cast<uint8_t>(set.block >> 8 * (6 - i));

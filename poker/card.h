@@ -168,7 +168,7 @@ public:
             const uint64_t inOrder = first | uint64_t(last) << 24;
             block_ = __builtin_bswap64(inOrder) >> 8;
             uint64_t word = kEmpty;
-            for (PokerCard card : cards) word += kWordKeys[card.byte];
+            for (PokerCard card : cards) word += WordKey(card.byte);
             word_ = word;
         } else {
             for (PokerCard card : cards) Append(card);
@@ -254,7 +254,7 @@ public:
 
     void Append(PokerCard card) {
         if (Tag() < kBlock) [[likely]] {  // room in the inline block
-            word_ += kWordKeys[card.byte];
+            word_ += WordKey(card.byte);
             block_ = block_ << 8 | card.byte;
             return;
         }
@@ -324,12 +324,17 @@ private:
     static constexpr unsigned kNoStorage = 0x80;
     static constexpr unsigned kOnHeap = 0xFF;  // count and room in front of the cards
 
-    // A card's key in word_: its key above, one card below.
+    // What a card adds to word_: its key above, one card below.
     static constexpr std::array<uint64_t, 256> kWordKeys = [] {
         std::array<uint64_t, 256> keys{};
         for (int b = 0; b < 256; ++b) keys[b] = kPokerCardKeys[b] << 8 | 1;
         return keys;
     }();
+    // The same, its low byte made 1 where the compiler sees it, so that it
+    // follows the count through a run of appends to a set just emptied (seven
+    // appends after Clear then test no count at all). Removal reads the table
+    // as it is (one instruction fewer).
+    static uint64_t WordKey(uint8_t byte) { return (kWordKeys[byte] & ~uint64_t(0xFF)) + 1; }
     // The word of an inline block with no cards.
     static constexpr uint64_t kEmpty = PokerCardKey::kStart << 8;
 
