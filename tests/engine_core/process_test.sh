@@ -66,6 +66,14 @@ box_shown() {
     for _ in $(seq 1 300); do box_up && return 0; sleep 0.1; done
     return 1
 }
+# Starts the game under a new X server without its audio archive, and waits for its box.
+start_with_box() {
+    rm -f "$TROMBLE_DATA/audio.vol"
+    under_x
+    (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
+    first=$!
+    box_shown || fail "no box within 30 s"
+}
 # No box is left on the screen (a box's process that outlived its program is ended).
 no_box_left() {
     for _ in $(seq 1 30); do box_up || return 0; sleep 0.1; done
@@ -197,11 +205,7 @@ early_signal_xvfb)
 killed_in_prompt_xvfb)
     # The program is killed while its box is up: the box goes with it, and so does the
     # single-instance lock (a second copy starts).
-    rm "$TROMBLE_DATA/audio.vol"
-    under_x
-    (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
-    first=$!
-    box_shown || fail "no box within 30 s"
+    start_with_box
     kill -KILL "$first"
     ended_within 50 "$first" || fail "the program outlived SIGKILL"
     first=""
@@ -227,11 +231,7 @@ display_lost_xvfb)
     first=""
     grep -q "connection to the X server is lost" "$tmp/err" || fail "not said: $(tail -3 "$tmp/err")"
     stop_xserver
-    rm "$TROMBLE_DATA/audio.vol"
-    under_x
-    (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
-    first=$!
-    box_shown || fail "no box within 30 s"
+    start_with_box
     kill -KILL "$XSERVER_PID"
     ended_within 200 "$first" || fail "the game still runs 20 s after its X server went (box up)"
     first=""
