@@ -13,12 +13,17 @@ File::~File() { Close(); }
 bool File::Open(const std::string& path) {
     Close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error_ = errno == ELOOP ? kNotRegular : errno;  // ELOOP: a symbolic link
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
+        error_ = kNotRegular;
         return false;
     }
+    error_ = 0;
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
     return true;
