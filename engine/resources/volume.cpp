@@ -106,7 +106,8 @@ bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t file
         if (end > fileSize) return refuse("a resource runs past the end of the file");
         if (e.size > 0) spans.push_back({e.offset, uint64_t{e.offset} + e.size});
     }
-    std::sort(spans.begin(), spans.end());
+    // Archives store their resources in order: sorted already, as a rule.
+    if (!std::is_sorted(spans.begin(), spans.end())) std::sort(spans.begin(), spans.end());
     uint64_t covered = 0;
     for (const auto& [begin, end] : spans) {
         if (begin > covered) return refuse("bytes between the resources belong to none");
