@@ -120,7 +120,7 @@ protected:
     std::vector<std::string> pages;
 };
 
-TEST_F(WorldHelp, ADialogsHelpButtonOpensItsPage) {
+TEST_F(WorldHelp, ADialogsHelpButtonAndF1OpenTheirPages) {
     RecordPages();
     StartIn(kRoomMap);
     auto* box = new ViewGroup(true, 0);
@@ -132,9 +132,15 @@ TEST_F(WorldHelp, ADialogsHelpButtonOpensItsPage) {
     EXPECT_EQ(pages, std::vector<std::string>{"157.html"});
     EXPECT_EQ(box->result, ResultCode(DialogButton::kHelp));
     delete box;
+    // F1 asks for the help of the room: the map's.
+    host::Message f1;
+    f1.kind = host::Message::kKeyDown;
+    f1.key = host::vk::kF1;
+    window->Procedure(f1);
+    EXPECT_EQ(pages, (std::vector<std::string>{"157.html", "241.html"}));
     // A context without a page of its own opens the index.
     Window::OpenHelp(4242);
-    EXPECT_EQ(pages, (std::vector<std::string>{"157.html", "index.html"}));
+    EXPECT_EQ(pages.back(), "index.html");
 }
 
 }  // namespace
