@@ -590,6 +590,11 @@ void LobbyTreeModel::ShowRoomListed(const std::string& roomName) {
     session_.Host().TreeChanged({TreeChange::ScrolledToTop, id});
 }
 
+void LobbyTreeModel::SetInitialJoin(int32_t state) {
+    std::lock_guard<std::mutex> g(lock_);
+    initialJoin_ = state;
+}
+
 void LobbyTreeModel::SetGamingProfileChangePending(bool pending) {
     std::lock_guard<std::mutex> g(lock_);
     gamingProfileChangePending_ = pending;

@@ -114,6 +114,8 @@ public:
     // The end of a room's listing: the room is expanded and scrolled to the top.
     void ShowRoomListed(const std::string& roomName);
     void SetGamingProfileChangePending(bool pending);
+    // The automatic first join gave up (2): later failures are the member's own.
+    void SetInitialJoin(int32_t state);
 
     // ---- look-ups -----------------------------------------------------------------
     std::string GetRoomName(int32_t roomId) const;
@@ -169,7 +171,7 @@ private:
     mutable std::mutex lock_;
     std::unordered_map<TreeItemId, std::unique_ptr<TreeItem>> byId_;
     std::map<std::pair<TreeKind, std::string>, std::set<TreeItemId>> byName_;
-    std::unordered_map<int32_t, std::set<TreeItemId>> rooms_;      // by room id
+    std::unordered_map<int32_t, std::set<TreeItemId>> rooms_;        // by room id
     std::unordered_map<TreeItemId, std::set<TreeItemId>> children_;  // ids grow: made order
     TreeItemId nextId_ = 1;
     TreeItemId root_ = 0;
