@@ -9,6 +9,9 @@ Files of data/loose/, when there are any, are copied next to the archives. The o
 depends only on the sources: nothing records a time, and names are packed sorted.
 """
 import argparse
+import concurrent.futures
+import glob
+import importlib.util
 import math
 import os
 import re
@@ -289,23 +292,74 @@ def pattern_caret(width, height):
     return rgba([[BLACK] * width for _ in range(height)])
 
 
-PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": pattern_buttons, "dialog": pattern_dialog,
-            "panel": lambda w, h: rgba(pattern_panel(w, h)),
-            "button": pattern_button, "closebutton": pattern_closebutton,
-            "menutop": pattern_menutop, "menuentry": pattern_menuentry,
-            "menuexpand": pattern_menuexpand, "menuseparator": pattern_menuseparator,
-            "menuend": pattern_menuend, "caret": pattern_caret}
+ENGINE_PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": pattern_buttons,
+                   "dialog": pattern_dialog, "panel": lambda w, h: rgba(pattern_panel(w, h)),
+                   "button": pattern_button, "closebutton": pattern_closebutton,
+                   "menutop": pattern_menutop, "menuentry": pattern_menuentry,
+                   "menuexpand": pattern_menuexpand, "menuseparator": pattern_menuseparator,
+                   "menuend": pattern_menuend, "caret": pattern_caret}
+
+
+def load_areas(source):
+    """The makers of each area's resources: every data/areas/<area>.py may define
+    PATTERNS (pictures), EFFECTS and MUSIC (sounds made by code); a name that two
+    places define is an error."""
+    makers = {"PATTERNS": dict(ENGINE_PATTERNS), "EFFECTS": dict(sounds.EFFECTS),
+              "MUSIC": dict(sounds.MUSIC)}
+    for path in sorted(glob.glob(os.path.join(source, "areas", "*.py"))):
+        name = "area_" + os.path.splitext(os.path.basename(path))[0]
+        spec = importlib.util.spec_from_file_location(name, path)
+        module = importlib.util.module_from_spec(spec)
+        sys.modules[name] = module
+        spec.loader.exec_module(module)
+        for table, known in makers.items():
+            for key, maker in getattr(module, table, {}).items():
+                if key in known:
+                    fail("%s: %s %s is defined twice" % (path, table.lower(), key))
+                known[key] = maker
+    return makers
+
+
+# Filled by main() before the workers start, so that they inherit it.
+MAKERS = {}
 
 
 def make_picture(args, out_path, work, trompack):
     if len(args) < 3:
         fail("picture needs PATTERN W H")
     pattern, width, height = args[0], int(args[1]), int(args[2])
-    if pattern not in PATTERNS:
+    # PATTERN:ARGUMENTS hands the text after the colon to the pattern as a third argument.
+    pattern, _, argument = pattern.partition(":")
+    patterns = MAKERS["PATTERNS"]
+    if pattern not in patterns:
         fail("unknown picture pattern " + pattern)
     png = os.path.join(work, os.path.basename(out_path) + ".png")
-    write_png(png, width, height, PATTERNS[pattern](width, height))
-    subprocess.run([trompack, "view", png, out_path] + args[3:], check=True)
+    drawn = patterns[pattern](width, height, argument) if argument else patterns[pattern](width, height)
+    if hasattr(drawn, "save"):
+        save_image(drawn, width, height, png)
+    else:
+        write_png(png, width, height, drawn)
+    subprocess.run([trompack, "view", png, out_path] + args[3:], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def save_image(image, width, height, png):
+    """A picture drawn as an image (Pillow) as a PNG of at most 255 colours, the most a
+    view holds: pictures with more are reduced (without dithering, so that flat areas
+    stay flat); fully transparent pixels stay transparent, partly transparent ones keep
+    their alpha."""
+    image = image.convert("RGBA")
+    if image.size != (width, height):
+        fail("a pattern drew %dx%d where %dx%d was asked" % (image.size + (width, height)))
+    colours = image.getcolors(256)
+    if colours is None or len([c for _, c in colours if c[3] != 0]) > 255:
+        from PIL import Image
+        alpha = image.getchannel("A")
+        reduced = image.convert("RGB").quantize(colors=255, method=Image.Quantize.MEDIANCUT,
+                                                dither=Image.Dither.NONE).convert("RGB")
+        reduced.putalpha(alpha)
+        image = reduced
+    image.save(png, optimize=False)
 
 
 # ---------------------------------------------------------------------------------------
@@ -345,16 +399,18 @@ def make_tone(args, out_path, work, trompack):
 
 def make_effect(args, out_path, work, trompack):
     args, ima = take_ima(args)
-    if len(args) != 1 or args[0] not in sounds.EFFECTS:
-        fail("effect needs one of " + " ".join(sorted(sounds.EFFECTS)))
-    write_wave(sounds.normalised(sounds.EFFECTS[args[0]](), 0.7), out_path, work, trompack, ima)
+    effects = MAKERS["EFFECTS"]
+    if len(args) != 1 or args[0] not in effects:
+        fail("effect needs one of " + " ".join(sorted(effects)))
+    write_wave(sounds.normalised(effects[args[0]](), 0.7), out_path, work, trompack, ima)
 
 
 def make_music(args, out_path, work, trompack):
     args, ima = take_ima(args)
-    if len(args) != 2 or args[0] not in sounds.MUSIC:
-        fail("music needs NAME SECONDS, NAME one of " + " ".join(sorted(sounds.MUSIC)))
-    signal = sounds.MUSIC[args[0]](float(args[1]))
+    music = MAKERS["MUSIC"]
+    if len(args) != 2 or args[0] not in music:
+        fail("music needs NAME SECONDS, NAME one of " + " ".join(sorted(music)))
+    signal = music[args[0]](float(args[1]))
     write_wave(sounds.normalised(signal, 0.6), out_path, work, trompack, ima)
 
 
@@ -365,15 +421,15 @@ class Voices:
     """The espeak-ng engine (started on first use) and each spoken line, kept so that a
     line's recording and its lip-sync list come from one utterance."""
 
-    def __init__(self, source):
-        self.source = source
+    def __init__(self, listings):
+        self.listings = listings
         self.speaker = None
         self.spoken = {}
         self.lines = {}
 
     def line_text(self, listing, key):
         if listing not in self.lines:
-            self.lines[listing] = read_lines(os.path.join(self.source, listing))
+            self.lines[listing] = read_lines(self.listings.path(listing))
         text = self.lines[listing].get(key)
         if text is None:
             fail("%s has no line %s" % (listing, ",".join(map(str, key))))
@@ -393,6 +449,45 @@ class Voices:
             self.spoken[(voice, text)] = self.speaker.speak(
                 text, options["voice"], options["rate"], options["pitch"])
         return self.spoken[(voice, text)]
+
+
+class Listings:
+    """Lists of all lines named in the manifest, relative to data/. A name may be a
+    pattern (messages/*.txt): the lists it matches are read as one, in name order, so
+    that each area keeps its lines in a file of its own while a module's lines may come
+    from several; a key that two lists hold is an error."""
+
+    def __init__(self, source, work):
+        self.source = source
+        self.work = work
+        self.made = {}
+
+    def path(self, listing):
+        if listing in self.made:
+            return self.made[listing]
+        files = sorted(glob.glob(os.path.join(self.source, listing)))
+        if not files:
+            fail("no list of lines matches " + listing)
+        if len(files) == 1:
+            self.made[listing] = files[0]
+            return files[0]
+        seen = {}
+        joined = os.path.join(self.work, "lines-%d.txt" % len(self.made))
+        with open(joined, "wb") as out:
+            for path in files:
+                with open(path, "rb") as f:
+                    data = f.read()
+                for line in data.decode("cp1252").split("\n"):
+                    fields = line.rstrip("\r").split("\t")
+                    if line.startswith("#") or len(fields) != 12:
+                        continue
+                    key = tuple(fields[i] for i in (0, 2, 4, 6, 8))
+                    if key in seen:
+                        fail("the line %s is in %s and in %s" % (",".join(key), seen[key], path))
+                    seen[key] = path
+                out.write(data if data.endswith(b"\n") or not data else data + b"\n")
+        self.made[listing] = joined
+        return joined
 
 
 def read_lines(path):
@@ -450,12 +545,13 @@ def make_lines(args, number, out_path, source, work, trompack, converted):
         fail("lines needs PATH")
     if not number.isdigit():
         fail("a message file is named by its module number")
-    listing = os.path.join(source, args[0])
+    listing = source.path(args[0])
     folder = converted.get(listing)
     if folder is None:
         folder = os.path.join(work, "messages-%d" % len(converted))
         os.makedirs(folder)
-        subprocess.run([trompack, "messages", "--folder", folder, listing], check=True)
+        subprocess.run([trompack, "messages", "--folder", folder, listing], check=True,
+                       stdout=subprocess.DEVNULL)
         converted[listing] = folder
     made = os.path.join(folder, "%d.me" % int(number))
     if not os.path.isfile(made):
@@ -485,20 +581,46 @@ def make_font(args, number, out_path, stage, trompack):
 # ---------------------------------------------------------------------------------------
 
 def read_manifest(path):
+    """The manifest's lines, then those of each area's manifest in manifest.d/ (in name
+    order), each with its place for messages."""
     entries = []
-    with open(path, encoding="utf-8") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 4:
-                fail("%s:%d: expected 4 tab-separated fields" % (path, lineno))
-            archive, kind, number, how = fields
-            if archive not in ARCHIVES:
-                fail("%s:%d: unknown archive %s" % (path, lineno, archive))
-            entries.append((archive, kind, number, how.split(), lineno))
+    paths = [path] + sorted(glob.glob(os.path.join(os.path.dirname(path), "manifest.d", "*.tsv")))
+    for each in paths:
+        with open(each, encoding="utf-8") as f:
+            for lineno, line in enumerate(f, 1):
+                line = line.rstrip("\n")
+                if not line.strip() or line.startswith("#"):
+                    continue
+                where = "%s:%d" % (os.path.relpath(each, os.path.dirname(path)), lineno)
+                fields = line.split("\t")
+                if len(fields) != 4:
+                    fail("%s: expected 4 tab-separated fields" % where)
+                archive, kind, number, how = fields
+                if archive not in ARCHIVES:
+                    fail("%s: unknown archive %s" % (where, archive))
+                entries.append((archive, kind, number, how.split(), where))
     return entries
+
+
+def make_independent(kind, how, out_path, source, work, stage, trompack, number):
+    """What needs nothing of the other lines (pictures, sounds by code, files, fonts):
+    made in parallel."""
+    if how[0] == "file" and len(how) == 2:
+        shutil.copyfile(os.path.join(source, how[1]), out_path)
+    elif how[0] == "picture":
+        make_picture(how[1:], out_path, work, trompack)
+    elif how[0] == "tone":
+        make_tone(how[1:], out_path, work, trompack)
+    elif how[0] == "effect":
+        make_effect(how[1:], out_path, work, trompack)
+    elif how[0] == "music":
+        make_music(how[1:], out_path, work, trompack)
+    elif how[0] == "render":
+        make_font(how[1:], number, out_path, stage, trompack)
+
+
+INDEPENDENT = {"file": None, "picture": None, "tone": None, "effect": "wave", "music": "wave",
+               "render": "font"}
 
 
 def main():
@@ -519,40 +641,50 @@ def main():
 
     names = {a: set() for a in ARCHIVES}
     converted = {}
-    voices = Voices(source)
+    listings = Listings(source, opts.work)
+    voices = Voices(listings)
+    MAKERS.update(load_areas(source))
 
-    def add_name(archive, name, lineno):
+    def add_name(archive, name, where):
         if name.lower() in names[archive]:
-            fail("line %d: %s is in %s twice" % (lineno, name, archive))
+            fail("%s: %s is in %s twice" % (where, name, archive))
         names[archive].add(name.lower())
 
-    for archive, kind, number, how, lineno in read_manifest(opts.manifest):
-        name = resource_name(kind, number)
-        add_name(archive, name, lineno)
-        out_path = os.path.join(stages[archive], name)
-        if not how:
-            fail("line %d: no way to make %s" % (lineno, name))
-        if how[0] == "file" and len(how) == 2:
-            shutil.copyfile(os.path.join(source, how[1]), out_path)
-        elif how[0] == "picture":
-            make_picture(how[1:], out_path, opts.work, opts.trompack)
-        elif how[0] == "tone":
-            make_tone(how[1:], out_path, opts.work, opts.trompack)
-        elif how[0] == "effect" and kind == "wave":
-            make_effect(how[1:], out_path, opts.work, opts.trompack)
-        elif how[0] == "music" and kind == "wave":
-            make_music(how[1:], out_path, opts.work, opts.trompack)
-        elif how[0] == "speak" and kind in ("wave", "sync"):
-            make_speech(kind, number, how[1:], out_path, voices, opts.work, opts.trompack)
-        elif how[0] == "say" and kind == "wave":
-            make_say(how[1:], out_path, voices, opts.work, opts.trompack)
-        elif how[0] == "lines" and kind == "message":
-            make_lines(how[1:], number, out_path, source, opts.work, opts.trompack, converted)
-        elif how[0] == "render" and kind == "font":
-            add_name(archive, make_font(how[1:], number, out_path, stages[archive],
-                                        opts.trompack), lineno)
-        else:
-            fail("line %d: unknown way %s" % (lineno, " ".join(how)))
+    # Lines spoken by espeak-ng are made here, in manifest order (the engine keeps state
+    # between lines); everything that stands alone is made by a pool of workers.
+    jobs = []
+    with concurrent.futures.ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        for archive, kind, number, how, where in read_manifest(opts.manifest):
+            name = resource_name(kind, number)
+            add_name(archive, name, where)
+            out_path = os.path.join(stages[archive], name)
+            if not how:
+                fail("%s: no way to make %s" % (where, name))
+            if how[0] in INDEPENDENT and INDEPENDENT[how[0]] in (None, kind):
+                if how[0] == "file" and len(how) != 2:
+                    fail("%s: unknown way %s" % (where, " ".join(how)))
+                if how[0] == "render":
+                    add_name(archive, resource_name("view", font_sheet_number(number, how[3:])),
+                             where)
+                jobs.append((where, pool.submit(make_independent, kind, how, out_path, source,
+                                                opts.work, stages[archive], opts.trompack,
+                                                number)))
+            elif how[0] == "speak" and kind in ("wave", "sync"):
+                make_speech(kind, number, how[1:], out_path, voices, opts.work, opts.trompack)
+            elif how[0] == "say" and kind == "wave":
+                make_say(how[1:], out_path, voices, opts.work, opts.trompack)
+            elif how[0] == "lines" and kind == "message":
+                make_lines(how[1:], number, out_path, listings, opts.work, opts.trompack,
+                           converted)
+            else:
+                fail("%s: unknown way %s" % (where, " ".join(how)))
+        for where, job in jobs:
+            try:
+                job.result()
+            except SystemExit as e:
+                fail("%s: %s" % (where, e))
+            except subprocess.CalledProcessError as e:
+                fail("%s: %s failed (%d)" % (where, " ".join(e.cmd[:2]), e.returncode))
 
     for archive in ARCHIVES:
         vol = os.path.join(opts.out, archive + ".vol")

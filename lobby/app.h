@@ -69,8 +69,6 @@ private:
     void CloseWindows();
     void Trace(const char* step);
 
-    struct NoGame;
-    std::unique_ptr<NoGame> game_;
     LobbyHost host_;
     std::unique_ptr<MemberSettings> settings_;
     std::unique_ptr<ConnectionTiming> timing_;

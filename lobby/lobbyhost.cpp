@@ -4,6 +4,7 @@
 
 #include "client/connections/LobbyServerConnection.h"
 #include "client/connections/Session.h"
+#include "client/connections/SessionGame.h"
 #include "host/ui_window.h"
 #include "lobby/app.h"
 #include "lobby/boxes.h"
@@ -167,8 +168,7 @@ void LobbyHost::ClearInvitation() {
     if (auto r = Requests()) r->ClearInvitation();
 }
 bool LobbyHost::IsGameTypeSupported(const std::string& gameType) {
-    auto r = Requests();
-    return r ? r->IsGameTypeSupported(gameType) : true;
+    return GameSupportsType(gameType);
 }
 
 // The member is asked on the room thread, as the room's handler waits for the answer.

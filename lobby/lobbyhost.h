@@ -63,6 +63,7 @@ public:
     void CancelViewRequest(int32_t flag) override;
     void ShowViewListDialog(const std::vector<std::string>& lines) override;
     void ClearInvitation() override;
+    // The game's game-type registration answers; without one every type is supported.
     bool IsGameTypeSupported(const std::string& gameType) override;
     void ChangeGamingProfile(int32_t, const std::string&, const std::string&) override {
         // later: the gaming profile dialog

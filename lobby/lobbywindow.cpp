@@ -211,6 +211,7 @@ bool LobbyWindow::Create() {
     }
     // The lobby receive thread reads once the window exists (the member is logged in).
     if (session_.loggedIn.load()) session_.SignalLobbyWindowReady();
+    SetLobbyWindows(this);
     return true;
 }
 
@@ -247,6 +248,7 @@ void LobbyWindow::OnOpen(Form& f) {
 void LobbyWindow::Close() {
     open_ = false;
     if (!id_) return;
+    if (GetLobbyWindows() == this) SetLobbyWindows(nullptr);
     const std::string member = session_.Profile().MemberName();
     session_.Settings().WriteInt(member, member_setting::kFirstTimeUser, 0);
     lists_.Save(session_.Settings(), member);
@@ -416,6 +418,37 @@ void LobbyWindow::AddModeratorMenu() {
 void LobbyWindow::BringToFront() {
     Queue([](Form& f) { f.ShowWindow(host::ui::Show::kRestored); });
 }
+
+// ---- the exports' operations (on the UI thread) -----------------------------------
+
+void* LobbyWindow::LobbyHandle() { return id_ ? this : nullptr; }
+void* LobbyWindow::GameChatHandle() { return nullptr; }  // later: the game chat window
+
+void LobbyWindow::ShowLobby() {
+    if (form_) form_->ShowWindow(host::ui::Show::kNormal);
+    lobbyHidden = 0;
+}
+
+void LobbyWindow::HideLobby() {
+    if (!form_ || !form_->Shown()) return;
+    form_->ShowWindow(host::ui::Show::kHidden);
+    lobbyHidden = 1;
+}
+
+void LobbyWindow::RaiseLobby() {
+    if (form_) form_->ShowWindow(host::ui::Show::kRestored);
+}
+
+void LobbyWindow::RestoreLobby() {
+    if (form_) form_->ShowWindow(host::ui::Show::kNormal);
+}
+
+void LobbyWindow::MinimiseLobby() {
+    if (form_) form_->ShowWindow(host::ui::Show::kMinimised);
+}
+
+void LobbyWindow::ShowGameChat() {}  // later: the game chat window
+void LobbyWindow::HideGameChat() {}
 
 void LobbyWindow::WindowCommand(WindowAction action) {
     Queue([action](Form& f) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/connections/ClientHost.h"
+#include "client/connections/LobbyWindows.h"
 #include "host/ui_form.h"
 #include "lobby/layout.h"
 #include "lobby/look.h"
@@ -57,7 +58,7 @@ constexpr int kSystemClose = 0xF060;  // the close box, the system menu, the exi
 // The game's window commands (the exported lobby window command).
 enum class WindowAction { kMinimise = 0, kRestore = 1, kRaise = 2 };
 
-class LobbyWindow : public host::ui::FormHandler {
+class LobbyWindow : public host::ui::FormHandler, public LobbyWindows {
 public:
     LobbyWindow(ClientSession& session, std::shared_ptr<Worker> worker, MemberLists& lists);
     ~LobbyWindow() override;
@@ -110,6 +111,17 @@ public:
     TreeItemId SelectedItem() const { return selected_; }
     MemberLists& Lists() { return lists_; }
     std::string ChatText();  // the room chat's text, lines ended by CR LF
+
+    // ---- the exports' operations (LobbyWindows.h; UI thread) ----
+    void* LobbyHandle() override;
+    void* GameChatHandle() override;
+    void ShowLobby() override;
+    void HideLobby() override;
+    void RaiseLobby() override;
+    void RestoreLobby() override;
+    void MinimiseLobby() override;
+    void ShowGameChat() override;
+    void HideGameChat() override;
 
     // ---- tests ----
     // Work queued for the UI thread and not yet taken.

@@ -4,6 +4,7 @@
 #include "client/connections/LobbyServerConnection.h"
 #include "client/connections/RoomServerConnection.h"
 #include "client/connections/Session.h"
+#include "client/connections/SessionGame.h"
 #include "lobby/app.h"
 #include "lobby/boxes.h"
 #include "lobby/chooserdlg.h"
@@ -150,8 +151,8 @@ void LobbyRequests::CreateFailedNow() {
 
 // ---- games ------------------------------------------------------------------------
 
-bool LobbyRequests::IsGameTypeSupported(const std::string&) {
-    return true;  // later: the game's game-type registration (the exports)
+bool LobbyRequests::IsGameTypeSupported(const std::string& gameType) {
+    return GameSupportsType(gameType);
 }
 
 void LobbyRequests::CreateGame(const TreeItem& room) {

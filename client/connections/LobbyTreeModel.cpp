@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/connections/GameServerConnection.h"
 #include "client/connections/RoomServerConnection.h"
 #include "client/connections/Session.h"
 #include "client/connections/Texts.h"
@@ -731,4 +732,10 @@ bool LobbyTreeModel::AnyOfKind(TreeKind kind,
         for (TreeItemId id : it->second)
             if (pred(*FindId(id))) return true;
     return false;
+}
+
+void LobbyTreeModel::LeaveGame() {
+    if (std::shared_ptr<RoomServerConnection> room = session_.Room()) room->LeaveGame();
+    if (std::shared_ptr<GameServerConnection> game = session_.GameServer()) game->SendLeaveGame();
+    session_.Host().RestoreStatusBar();
 }

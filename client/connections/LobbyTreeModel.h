@@ -116,6 +116,9 @@ public:
     void SetGamingProfileChangePending(bool pending);
     // The automatic first join gave up (2): later failures are the member's own.
     void SetInitialJoin(int32_t state);
+    // The member leaves his game: the room server is told (615), the game server too
+    // (106) when there is a connection to it, and the status bar is restored.
+    void LeaveGame();
 
     // ---- look-ups -----------------------------------------------------------------
     std::string GetRoomName(int32_t roomId) const;
