@@ -10,10 +10,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -819,6 +821,8 @@ public:
         return b ? b->Face() : -1;
     }
 
+    QWidget* WidgetForId(int id) const { return id ? Widget(id) : dialog_; }
+
     // ---- the script's view of the controls ----
     const Control* Find(const std::string& key) const {
         for (const Control& c : spec_.controls)
@@ -1159,6 +1163,15 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* e) {
     QtForm* form = it->second;
     if (form->spec().blockInputWhileWaiting && WaitCursorShown()) return true;
     if (t != QEvent::KeyPress) return false;
+    // A key that a control left goes on to the widgets that hold it: the filter has seen
+    // it already, at the control. The window itself is the target only when no child of
+    // it has the focus.
+    const int target = form->ControlOf(w);
+    QWidget* focus = QApplication::focusWidget();
+    if (target == 0) {
+        if (w != w->window() && w != focus) return false;
+        if (w == w->window() && focus && focus != w && w->isAncestorOf(focus)) return false;
+    }
     auto* k = static_cast<QKeyEvent*>(e);
     KeyPress press;
     press.code = CodeOf(k);
@@ -1167,7 +1180,7 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* e) {
     press.control = k->modifiers() & Qt::ControlModifier;
     const std::string typed = FromQt(k->text());
     if (typed.size() == 1) press.character = static_cast<unsigned char>(typed[0]);
-    return form->handler().OnKey(*form, form->ControlOf(w), press);
+    return form->handler().OnKey(*form, target, press);
 }
 
 // Windows opened modeless, by id (UI thread only). Never destroyed: the windows left
@@ -1348,6 +1361,51 @@ WindowId OpenWindow(const FormSpec& spec, FormHandler& handler, bool show) {
         }
     });
     return id;
+}
+
+void SendKey(WindowId id, int control, const KeyPress& key) {
+    Call([&] {
+        QtForm* f = OpenForm(id);
+        QWidget* w = f ? f->WidgetForId(control) : nullptr;
+        if (!w) return;
+        Qt::KeyboardModifiers mods;
+        if (key.shift) mods |= Qt::ShiftModifier;
+        if (key.alt) mods |= Qt::AltModifier;
+        if (key.control) mods |= Qt::ControlModifier;
+        int code = 0;
+        QString text;
+        switch (key.code) {
+        case KeyPress::kEscape: code = Qt::Key_Escape; break;
+        case KeyPress::kBreak:
+            code = Qt::Key_Cancel;
+            mods |= Qt::ControlModifier;
+            break;
+        case KeyPress::kTab: code = key.shift ? Qt::Key_Backtab : Qt::Key_Tab; break;
+        case KeyPress::kEnter: code = Qt::Key_Return; break;
+        case KeyPress::kOther:
+            text = ToQt(std::string(1, static_cast<char>(key.character)));
+            code = text.isEmpty() ? 0 : QKeySequence(text.toUpper())[0].key();
+            break;
+        }
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(w, &press);
+    });
+}
+
+void SendClick(WindowId id, int control) {
+    Call([&] {
+        QtForm* f = OpenForm(id);
+        QWidget* w = f ? f->WidgetForId(control) : nullptr;
+        if (!w) return;
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    });
 }
 
 void CloseWindow(WindowId id) {

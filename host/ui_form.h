@@ -260,105 +260,106 @@ public:
     virtual std::shared_ptr<Picture> Grab() const = 0;
 
     // ---- windows (ui_window.h) ----
-    virtual void SetTitle(const std::string& title) = 0;
-    virtual std::string Title() const = 0;
-    virtual void ShowWindow(Show how) = 0;
-    virtual bool Shown() const = 0;  // visible, and not minimised
-    virtual bool Minimised() const = 0;
-    virtual bool Active() const = 0;
-    virtual int Height() const = 0;  // of the client area
-    virtual Area Frame() const = 0;  // the window with its frame, on the desktop
-    virtual void SetFrame(Area frame) = 0;
-    virtual void SetTopmost(bool topmost) = 0;
-    virtual bool Topmost() const = 0;
-    virtual void Flash(bool on) = 0;  // asks for the member's attention
-    virtual bool Flashing() const = 0;
+    // (Each does nothing here, so that a form of a test needs only what it uses.)
+    virtual void SetTitle(const std::string& title) {}
+    virtual std::string Title() const { return {}; }
+    virtual void ShowWindow(Show how) {}
+    virtual bool Shown() const { return false; }  // visible, and not minimised
+    virtual bool Minimised() const { return false; }
+    virtual bool Active() const { return false; }
+    virtual int Height() const { return 0; }   // of the client area
+    virtual Area Frame() const { return {}; }  // the window with its frame, on the desktop
+    virtual void SetFrame(Area frame) {}
+    virtual void SetTopmost(bool topmost) {}
+    virtual bool Topmost() const { return false; }
+    virtual void Flash(bool on) {}  // asks for the member's attention
+    virtual bool Flashing() const { return false; }
     // Timer id ticks (Event::kTimer) every ms until stopped.
-    virtual void StartTimer(int id, int ms) = 0;
-    virtual void StopTimer(int id) = 0;
-    virtual bool TimerRunning(int id) const = 0;
-    virtual void SetToolTipsActive(bool active) = 0;
-    virtual bool ToolTipsActive() const = 0;
+    virtual void StartTimer(int id, int ms) {}
+    virtual void StopTimer(int id) {}
+    virtual bool TimerRunning(int id) const { return false; }
+    virtual void SetToolTipsActive(bool active) {}
+    virtual bool ToolTipsActive() const { return false; }
     // The focus to the next (previous) control that takes it.
-    virtual void FocusNext(bool backward) = 0;
+    virtual void FocusNext(bool backward) {}
     // Text typed at the end of an edit, which takes the focus.
-    virtual void TypeAtEnd(int id, const std::string& text) = 0;
+    virtual void TypeAtEnd(int id, const std::string& text) {}
     // Redraws a control (or the whole window for 0).
-    virtual void Repaint(int id) = 0;
+    virtual void Repaint(int id) {}
 
     // Menus: commands are found by id in the menu bar; a popup is shown at a point of
     // the desktop and its command comes as Event::kClicked.
-    virtual void SetCommand(int id, bool enabled, bool checked) = 0;
-    virtual void SetCommandText(int id, const std::string& text) = 0;
-    virtual bool CommandEnabled(int id) const = 0;
-    virtual bool CommandChecked(int id) const = 0;
-    virtual std::string CommandText(int id) const = 0;  // "" when there is none
-    virtual void InsertMenu(int index, const MenuItem& popup) = 0;
-    virtual std::vector<std::string> MenuTitles() const = 0;
-    virtual void PopupMenu(const std::vector<MenuItem>& items, int x, int y) = 0;
-    virtual std::vector<MenuItem> LastPopup() const = 0;
+    virtual void SetCommand(int id, bool enabled, bool checked) {}
+    virtual void SetCommandText(int id, const std::string& text) {}
+    virtual bool CommandEnabled(int id) const { return false; }
+    virtual bool CommandChecked(int id) const { return false; }
+    virtual std::string CommandText(int id) const { return {}; }  // "" when there is none
+    virtual void InsertMenu(int index, const MenuItem& popup) {}
+    virtual std::vector<std::string> MenuTitles() const { return {}; }
+    virtual void PopupMenu(const std::vector<MenuItem>& items, int x, int y) {}
+    virtual std::vector<MenuItem> LastPopup() const { return {}; }
 
     // Trees. Nodes are named by the caller's ids (0: the invisible top).
     virtual void TreeSetPictures(int id, const std::vector<std::shared_ptr<const Picture>>& pics,
-                                 int overlay) = 0;
+                                 int overlay) {}
     // Inserts node at row of parent's children (-1: last).
-    virtual void TreeInsert(int id, uint64_t node, uint64_t parent, int row,
-                            const TreeNode& data) = 0;
-    virtual void TreeUpdate(int id, uint64_t node, const TreeNode& data) = 0;
-    virtual void TreeRemove(int id, uint64_t node) = 0;  // with its children
+    virtual void TreeInsert(int id, uint64_t node, uint64_t parent, int row, const TreeNode& data) {
+    }
+    virtual void TreeUpdate(int id, uint64_t node, const TreeNode& data) {}
+    virtual void TreeRemove(int id, uint64_t node) {}  // with its children
     // parent's children in this order (the same nodes).
-    virtual void TreeReorder(int id, uint64_t parent, const std::vector<uint64_t>& order) = 0;
-    virtual void TreeExpand(int id, uint64_t node, bool expand) = 0;
-    virtual bool TreeExpanded(int id, uint64_t node) const = 0;
-    virtual void TreeSelect(int id, uint64_t node) = 0;
-    virtual uint64_t TreeSelected(int id) const = 0;
-    virtual void TreeScrollToTop(int id, uint64_t node) = 0;
-    virtual std::vector<uint64_t> TreeChildren(int id, uint64_t node) const = 0;
-    virtual bool TreeGet(int id, uint64_t node, TreeNode* data) const = 0;
+    virtual void TreeReorder(int id, uint64_t parent, const std::vector<uint64_t>& order) {}
+    virtual void TreeExpand(int id, uint64_t node, bool expand) {}
+    virtual bool TreeExpanded(int id, uint64_t node) const { return false; }
+    virtual void TreeSelect(int id, uint64_t node) {}
+    virtual uint64_t TreeSelected(int id) const { return 0; }
+    virtual void TreeScrollToTop(int id, uint64_t node) {}
+    virtual std::vector<uint64_t> TreeChildren(int id, uint64_t node) const { return {}; }
+    virtual bool TreeGet(int id, uint64_t node, TreeNode* data) const { return false; }
 
     // Chat displays. Lines end with "\r\n" as the text gives them.
-    virtual void ChatAppend(int id, const std::vector<TextRun>& runs) = 0;
-    virtual bool ChatAtBottom(int id) const = 0;
-    virtual void ChatScrollToEnd(int id) = 0;
-    virtual void ChatClear(int id) = 0;
-    virtual std::string ChatText(int id) const = 0;  // lines ended by "\r\n"
-    virtual int ChatLength(int id) const = 0;
-    virtual int ChatSelectionLength(int id) const = 0;
-    virtual void ChatSelectAll(int id) = 0;
-    virtual void ChatCopy(int id) = 0;
-    virtual int ChatScrollPosition(int id) const = 0;
-    virtual void ChatSetScrollPosition(int id, int position) = 0;
+    virtual void ChatAppend(int id, const std::vector<TextRun>& runs) {}
+    virtual bool ChatAtBottom(int id) const { return false; }
+    virtual void ChatScrollToEnd(int id) {}
+    virtual void ChatClear(int id) {}
+    virtual std::string ChatText(int id) const { return {}; }  // lines ended by "\r\n"
+    virtual int ChatLength(int id) const { return 0; }
+    virtual int ChatSelectionLength(int id) const { return 0; }
+    virtual void ChatSelectAll(int id) {}
+    virtual void ChatCopy(int id) {}
+    virtual int ChatScrollPosition(int id) const { return 0; }
+    virtual void ChatSetScrollPosition(int id, int position) {}
 
     // Lists (and the entries of a kDropList through the combo box operations).
     virtual void ListInsert(int id, int row, const std::string& text,
-                            std::shared_ptr<const Picture> picture = nullptr) = 0;
-    virtual void ListRemove(int id, int row) = 0;
-    virtual void ListClear(int id) = 0;
-    virtual int ListCount(int id) const = 0;
-    virtual std::string ListText(int id, int row) const = 0;
-    virtual void ListSetPicture(int id, int row, std::shared_ptr<const Picture> picture) = 0;
-    virtual std::vector<int> ListSelection(int id) const = 0;
-    virtual void ListSelect(int id, int row, bool selected) = 0;
-    virtual bool ListChecked(int id, int row) const = 0;
-    virtual void ListSetChecked(int id, int row, bool checked) = 0;
-    virtual int ListTop(int id) const = 0;
-    virtual void ListSetTop(int id, int row) = 0;
-    virtual Area ListRowArea(int id, int row) const = 0;  // on the desktop
-    virtual void ListShowTip(int id, int row, Area area) = 0;
-    virtual void ListHideTip(int id) = 0;
-    virtual bool ListTipShown(int id) const = 0;
-    virtual int TextWidth(int id, const std::string& text) const = 0;  // in its font
+                            std::shared_ptr<const Picture> picture = nullptr) {}
+    virtual void ListRemove(int id, int row) {}
+    virtual void ListClear(int id) {}
+    virtual int ListCount(int id) const { return 0; }
+    virtual std::string ListText(int id, int row) const { return {}; }
+    virtual void ListSetPicture(int id, int row, std::shared_ptr<const Picture> picture) {}
+    virtual std::vector<int> ListSelection(int id) const { return {}; }
+    virtual void ListSelect(int id, int row, bool selected) {}
+    virtual bool ListChecked(int id, int row) const { return false; }
+    virtual void ListSetChecked(int id, int row, bool checked) {}
+    virtual int ListTop(int id) const { return 0; }
+    virtual void ListSetTop(int id, int row) {}
+    virtual Area ListRowArea(int id, int row) const { return {}; }  // on the desktop
+    virtual void ListShowTip(int id, int row, Area area) {}
+    virtual void ListHideTip(int id) {}
+    virtual bool ListTipShown(int id) const { return false; }
+    virtual int TextWidth(int id, const std::string& text) const { return 0; }  // in its font
 
     // Status bars: panes that end at the given right edges (-1: the bar's end), or one
     // message in a colour over the whole bar.
     virtual void StatusPanes(int id, const std::vector<int>& edges,
-                             const std::vector<std::string>& texts) = 0;
-    virtual void StatusMessage(int id, const std::string& text, uint32_t colour) = 0;
-    virtual std::vector<std::string> StatusTexts(int id) const = 0;
+                             const std::vector<std::string>& texts) {}
+    virtual void StatusMessage(int id, const std::string& text, uint32_t colour) {}
+    virtual std::vector<std::string> StatusTexts(int id) const { return {}; }
 
     // Picture buttons: which picture is drawn (0 up, 1 down, 2 focus, 3 disabled,
     // -1 the text).
-    virtual int ButtonFace(int id) const = 0;
+    virtual int ButtonFace(int id) const { return 0; }
 };
 
 class HOST_API FormHandler {

@@ -28,6 +28,12 @@ HOST_API bool With(WindowId id, const std::function<void(Form&)>& work);
 // Queues work for the window; it is dropped when the window is gone by then.
 HOST_API bool PostTo(WindowId id, std::function<void(Form&)> work);
 
+// Test hooks: a key pressed on, and a left click in the middle of, a control of a window
+// (0: the window itself), given to it as the window system gives them (the window's key
+// filter sees them first). On the UI thread or from any other.
+HOST_API void SendKey(WindowId id, int control, const KeyPress& key);
+HOST_API void SendClick(WindowId id, int control);
+
 // The desktop's work area (without the panels of the system).
 HOST_API Area DesktopArea();
 // Vertical dots per logical inch of the screen.

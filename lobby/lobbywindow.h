@@ -133,6 +133,8 @@ public:
     const LobbyLayout& Layout() const { return layout_; }
     const LobbyFontMetrics& Metrics() const { return metrics_; }
     const ColourScheme& Colours() const { return colours_; }
+    const LobbyFont& Font() const { return font_; }
+    bool HasResourcePack() const { return pack_ != nullptr; }
 
     // ---- the form's handler (UI thread) ----
     void OnOpen(host::ui::Form& f) override;

@@ -14,6 +14,8 @@
 #include "client/member/MemberSettings.h"
 #include "host/ui.h"
 #include "host/ui_picture.h"
+#include "host/ui_window.h"
+#include "lobby/app.h"
 #include "lobby/layout.h"
 #include "lobby/lobbyhost.h"
 #include "lobby/lobbywindow.h"
@@ -36,6 +38,8 @@ public:
         host.SetWindow(window, requests);
         created = window->Create();
         window->RunQueued();
+        // As the first room's listing does: the window's wait cursor ends.
+        lobby::TheApp().EndWaitCursor();
     }
     ~LobbyWindowFixture() { Close(); }
     void Close() {
