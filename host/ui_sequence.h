@@ -1,13 +1,13 @@
 // IdSequence: the order of a long list of ids (the children of a tree node, the entries
 // of a list) in which inserting or removing anywhere, finding an id's place and reading
 // the id at a place all stay cheap: the ids are kept in blocks of a few hundred, each id
-// knows its block, and the blocks' starting places are added up again only when asked
-// after a change. Header only; used on one thread.
+// knows its block, and each block's starting place is kept up to date in one short
+// array. Header only; used on one thread.
 #pragma once
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -21,37 +21,29 @@ public:
 
     // The id at place i (0 <= i < size()).
     uint64_t at(size_t i) const {
-        const Block* b = BlockAt(i);
-        return b->ids[i - b->start];
+        const size_t k = BlockAt(i);
+        return blocks_[k]->ids[i - starts_[k]];
     }
     // The place of id, or -1 when it is not in the sequence.
     long IndexOf(uint64_t id) const {
         auto it = where_.find(id);
         if (it == where_.end()) return -1;
-        Number();
         const Block* b = it->second;
         const auto pos = std::find(b->ids.begin(), b->ids.end(), id) - b->ids.begin();
-        return static_cast<long>(b->start + static_cast<size_t>(pos));
+        return static_cast<long>(starts_[b->pos] + static_cast<size_t>(pos));
     }
     // Puts id at place i (i >= size(): at the end); an id already there is left alone.
     void Insert(size_t i, uint64_t id) {
         if (contains(id)) return;
         if (i > size_) i = size_;
-        if (blocks_.empty()) blocks_.emplace_back();
-        Block* b;
-        size_t offset;
-        if (i == size_) {
-            b = &blocks_.back();
-            offset = b->ids.size();
-        } else {
-            b = const_cast<Block*>(BlockAt(i));
-            offset = i - b->start;
-        }
-        b->ids.insert(b->ids.begin() + static_cast<long>(offset), id);
+        if (blocks_.empty()) AddBlock(0);
+        const size_t k = i == size_ ? blocks_.size() - 1 : BlockAt(i);
+        Block* b = blocks_[k].get();
+        b->ids.insert(b->ids.begin() + static_cast<long>(i - starts_[k]), id);
         where_[id] = b;
         ++size_;
-        numbered_ = false;
-        if (b->ids.size() > 2 * kBlock) Split(b);
+        for (size_t j = k + 1; j < starts_.size(); ++j) ++starts_[j];
+        if (b->ids.size() > 2 * kBlock) Split(k);
     }
     void Erase(uint64_t id) {
         auto it = where_.find(id);
@@ -60,24 +52,24 @@ public:
         b->ids.erase(std::find(b->ids.begin(), b->ids.end(), id));
         where_.erase(it);
         --size_;
-        numbered_ = false;
-        if (b->ids.empty())
-            for (auto bi = blocks_.begin(); bi != blocks_.end(); ++bi)
-                if (&*bi == b) {
-                    blocks_.erase(bi);
-                    break;
-                }
+        const size_t k = b->pos;
+        for (size_t j = k + 1; j < starts_.size(); ++j) --starts_[j];
+        if (b->ids.empty()) {
+            blocks_.erase(blocks_.begin() + static_cast<long>(k));
+            starts_.erase(starts_.begin() + static_cast<long>(k));
+            Renumber(k);
+        }
     }
     void Clear() {
         blocks_.clear();
+        starts_.clear();
         where_.clear();
         size_ = 0;
-        numbered_ = true;
     }
     std::vector<uint64_t> All() const {
         std::vector<uint64_t> out;
         out.reserve(size_);
-        for (const Block& b : blocks_) out.insert(out.end(), b.ids.begin(), b.ids.end());
+        for (const auto& b : blocks_) out.insert(out.end(), b->ids.begin(), b->ids.end());
         return out;
     }
     // The same ids in a new order.
@@ -90,64 +82,59 @@ public:
     template <typename Before>
     size_t UpperBound(Before before) const {
         if (size_ == 0) return 0;
-        Number();
+        if (!before(blocks_.back()->ids.back())) return size_;  // the usual case: at the end
         // The first block whose first id is already after, then the place in the one
         // before it.
-        size_t lo = 0, hi = index_.size();
+        size_t lo = 0, hi = blocks_.size();
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (before(index_[mid]->ids.front()))
+            if (before(blocks_[mid]->ids.front()))
                 hi = mid;
             else
                 lo = mid + 1;
         }
         if (lo == 0) return 0;
-        const Block* b = index_[lo - 1];
-        const auto it = std::upper_bound(b->ids.begin(), b->ids.end(), 0,
+        const Block& b = *blocks_[lo - 1];
+        const auto it = std::upper_bound(b.ids.begin(), b.ids.end(), 0,
                                          [&](int, uint64_t id) { return before(id); });
-        return b->start + static_cast<size_t>(it - b->ids.begin());
+        return starts_[lo - 1] + static_cast<size_t>(it - b.ids.begin());
     }
 
 private:
     static constexpr size_t kBlock = 256;
     struct Block {
         std::vector<uint64_t> ids;
-        size_t start = 0;
+        size_t pos = 0;  // in blocks_
     };
 
-    void Number() const {
-        if (numbered_) return;
-        size_t start = 0;
-        index_.clear();
-        for (const Block& b : blocks_) {
-            const_cast<Block&>(b).start = start;
-            index_.push_back(&b);
-            start += b.ids.size();
-        }
-        numbered_ = true;
+    size_t BlockAt(size_t i) const {
+        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
+                                   starts_.begin()) -
+               1;
     }
-    const Block* BlockAt(size_t i) const {
-        Number();
-        auto it = std::upper_bound(index_.begin(), index_.end(), i,
-                                   [](size_t v, const Block* b) { return v < b->start; });
-        return *(it - 1);
+    void AddBlock(size_t k) {
+        blocks_.insert(blocks_.begin() + static_cast<long>(k), std::make_unique<Block>());
+        starts_.insert(starts_.begin() + static_cast<long>(k),
+                       k == 0 ? 0 : starts_[k - 1] + blocks_[k - 1]->ids.size());
+        Renumber(k);
     }
-    void Split(Block* b) {
-        auto bi = blocks_.begin();
-        while (&*bi != b) ++bi;
-        Block second;
-        second.ids.assign(b->ids.begin() + static_cast<long>(kBlock), b->ids.end());
-        b->ids.resize(kBlock);
-        auto inserted = blocks_.insert(std::next(bi), std::move(second));
-        for (uint64_t id : inserted->ids) where_[id] = &*inserted;
-        numbered_ = false;
+    void Renumber(size_t from) {
+        for (size_t j = from; j < blocks_.size(); ++j) blocks_[j]->pos = j;
+    }
+    void Split(size_t k) {
+        AddBlock(k + 1);
+        Block* first = blocks_[k].get();
+        Block* second = blocks_[k + 1].get();
+        second->ids.assign(first->ids.begin() + static_cast<long>(kBlock), first->ids.end());
+        first->ids.resize(kBlock);
+        starts_[k + 1] = starts_[k] + kBlock;
+        for (uint64_t id : second->ids) where_[id] = second;
     }
 
-    std::list<Block> blocks_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<size_t> starts_;  // the place of each block's first id
     std::unordered_map<uint64_t, Block*> where_;
     size_t size_ = 0;
-    mutable bool numbered_ = true;
-    mutable std::vector<const Block*> index_;
 };
 
 }  // namespace host::ui

@@ -274,10 +274,34 @@ void LobbyWindow::Queue(std::function<void(Form&)> work) {
 // Once per slice of queued work: the sorts the changes asked for, the buttons.
 void LobbyWindow::AfterSlice() {
     if (!form_) return;
-    const std::unordered_set<TreeItemId> changed = std::move(changed_);
-    changed_.clear();
-    for (TreeItemId id : changed) tree_.Apply(*form_, TreeChange{TreeChange::Changed, id});
-    tree_.Finish(*form_);
+    // A slice's worth of them; the rest wait for the next slice.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    bool more = false;
+    for (TreeChange::Op op : {TreeChange::Changed, TreeChange::Sorted}) {
+        std::unordered_set<TreeItemId>& from =
+            op == TreeChange::Changed ? pending_.changed : pending_.sorted;
+        for (;;) {
+            TreeItemId id = 0;
+            {
+                std::lock_guard<std::mutex> g(pending_.lock);
+                if (from.empty()) break;
+                if (std::chrono::steady_clock::now() >= end) {
+                    more = true;
+                    break;
+                }
+                id = *from.begin();
+                from.erase(from.begin());
+            }
+            tree_.Apply(*form_, TreeChange{op, id});
+            if (op == TreeChange::Sorted) tree_.Finish(*form_);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> g(pending_.lock);
+        more = more || !pending_.changed.empty() || !pending_.sorted.empty();
+        pending_.queued = more;
+    }
+    if (more) Queue([](Form&) {});
     if (buttonsDirty_.exchange(false)) ApplyButtons(*form_);
 }
 
@@ -461,12 +485,21 @@ void LobbyWindow::WindowCommand(WindowAction action) {
 }
 
 void LobbyWindow::TreeChanged(const TreeChange& change) {
-    Queue([this, change](Form& f) {
-        if (change.op == TreeChange::Changed) {
-            changed_.insert(change.item);  // shown once, after the slice
-            return;
+    if (change.op == TreeChange::Changed || change.op == TreeChange::Sorted) {
+        // Shown once, after the slice (an item gone by then is passed over); queued
+        // work makes sure a slice runs.
+        bool queue = false;
+        {
+            std::lock_guard<std::mutex> g(pending_.lock);
+            (change.op == TreeChange::Changed ? pending_.changed : pending_.sorted)
+                .insert(change.item);
+            queue = !pending_.queued;
+            pending_.queued = true;
         }
-        if (change.op == TreeChange::Removed) changed_.erase(change.item);
+        if (queue) Queue([](Form&) {});
+        return;
+    }
+    Queue([this, change](Form& f) {
         tree_.Apply(f, change);
         if (change.op == TreeChange::Selected) SelectItem(f, change.item);
         if (change.op == TreeChange::Removed && change.item == selected_) selected_ = 0;

@@ -204,8 +204,15 @@ private:
     PrivateList privateList_;
     std::atomic<TreeItemId> selected_{0};
     std::atomic<bool> buttonsDirty_{false};
-    bool moderatorMenu_ = false;              // UI thread
-    std::unordered_set<TreeItemId> changed_;  // UI thread: shown again after the slice
+    bool moderatorMenu_ = false;  // UI thread
+    // Items to show again and lists to sort again after the slice: gathered as the tree
+    // changes (any thread), each once however often it changed.
+    struct AfterSliceWork {
+        std::mutex lock;
+        std::unordered_set<TreeItemId> changed, sorted;
+        bool queued = false;
+    };
+    AfterSliceWork pending_;
     bool chatEnterLastPublic_ = true;
     std::mutex pingLock_;
     mutable std::mutex typesLock_;

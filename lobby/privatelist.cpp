@@ -41,12 +41,12 @@ bool PrivateList::Add(host::ui::Form& f, const std::string& name, int32_t pictur
     size_t row;
     {
         std::lock_guard<std::mutex> g(lock_);
-        if (Find(name) >= 0) return false;
+        auto [it, added] = entries_.try_emplace(Lowered(name));
+        if (!added) return false;
         row = order_.UpperBound(
             [&](uint64_t key) { return host::CompareNoCase(name, Of(key)->name) < 0; });
-        auto entry = std::make_unique<Entry>(Entry{name, picture});
-        order_.Insert(row, reinterpret_cast<uintptr_t>(entry.get()));
-        entries_[Lowered(name)] = std::move(entry);
+        it->second = std::make_unique<Entry>(Entry{name, picture});
+        order_.Insert(row, reinterpret_cast<uintptr_t>(it->second.get()));
     }
     f.ListInsert(control_, static_cast<int>(row), name, PictureFor(picture));
     return true;

@@ -12,7 +12,7 @@ TreeView::TreeView(ClientSession& session, int control) : session_(session), con
     root.item.id = session.Tree().RootId();
     root.item.kind = TreeKind::Root;
     root.item.name = "Gaming Rooms";
-    nodes_[root.item.id] = root;
+    nodes_[root.item.id] = std::move(root);
 }
 
 host::ui::TreeNode TreeView::NodeOf(const TreeItem& item) const {
@@ -62,15 +62,20 @@ int TreeView::PlaceOf(const Node& parent, const TreeItem& item) const {
 
 void TreeView::Insert(host::ui::Form& f, TreeItemId id, TreeItemId parentId) {
     auto p = nodes_.find(parentId);
-    if (p == nodes_.end() || nodes_.count(id)) return;
-    Node node;
-    if (!session_.Tree().GetItem(id, &node.item)) return;  // gone again already
+    if (p == nodes_.end()) return;
+    Node& parent = p->second;  // the map's nodes stay where they are when it grows
+    auto [it, added] = nodes_.try_emplace(id);
+    if (!added) return;
+    Node& node = it->second;
+    if (!session_.Tree().GetItem(id, &node.item)) {  // gone again already
+        nodes_.erase(it);
+        return;
+    }
     node.byName = alphabetical_;
-    if (p->second.item.kind == TreeKind::Game && node.item.kind == TreeKind::Own) ReadOwnNumbers();
-    const int row = PlaceOf(p->second, node.item);
-    p->second.children.Insert(static_cast<size_t>(row), id);
+    if (parent.item.kind == TreeKind::Game && node.item.kind == TreeKind::Own) ReadOwnNumbers();
+    const int row = PlaceOf(parent, node.item);
+    parent.children.Insert(static_cast<size_t>(row), id);
     f.TreeInsert(control_, id, parentId, row, NodeOf(node.item));
-    nodes_[id] = std::move(node);
 }
 
 void TreeView::Remove(host::ui::Form& f, TreeItemId id, bool inControl) {

@@ -79,12 +79,15 @@ void UiQueue::RunSlice(const std::shared_ptr<State>& s) {
 
 void UiQueue::RunAll() {
     Work w;
-    bool did = false;
-    while (state_->Take(&w)) {
-        w();
-        did = true;
+    bool did = true;
+    while (did) {  // the refresh after the work may leave work of its own
+        did = false;
+        while (state_->Take(&w)) {
+            w();
+            did = true;
+        }
+        if (did && state_->afterSlice) state_->afterSlice();
     }
-    if (did && state_->afterSlice) state_->afterSlice();
 }
 
 void UiQueue::Stop() {

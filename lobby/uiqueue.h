@@ -17,7 +17,7 @@ public:
     using Work = std::function<void()>;
     // afterSlice runs on the UI thread at the end of each slice that did work.
     explicit UiQueue(Work afterSlice,
-                     std::chrono::microseconds slice = std::chrono::milliseconds(4));
+                     std::chrono::microseconds slice = std::chrono::milliseconds(2));
     ~UiQueue();
     UiQueue(const UiQueue&) = delete;
     UiQueue& operator=(const UiQueue&) = delete;

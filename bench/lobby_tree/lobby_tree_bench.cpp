@@ -291,6 +291,7 @@ void BM_LobbyTree(benchmark::State& state) {
         state.counters["dropped_per_s"] = kFlow / dropped;
         state.counters["ratio_to_dropped"] = dropped / shown;
         state.counters["ui_busy"] = uiCpu / shown;
+        state.counters["ui_cpu_us_per_msg"] = uiCpu * 1e6 / kFlow;
         state.counters["members_left"] = static_cast<double>(lobby.Members());
         state.SetIterationTime(shown);
     }
