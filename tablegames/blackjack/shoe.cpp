@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "tablegames/blackjack/hand.h"
 #include "tablegames/blackjack/rules.h"
 #include "tablegames/cards/deck.h"
 #include "tablegames/cards/lebytes.h"
@@ -160,6 +161,15 @@ void BJDeckHolder::ForgetCards() {
         card->seen = 0;
         card->DeleteView();
     }
+    if (!table_) return;
+    auto letGo = [](Hand* hand) {
+        if (!hand) return;
+        for (qorListNode* node = hand->SplitHands().FirstNode(); node; node = node->next)
+            static_cast<Hand*>(node->object)->Clear();
+        hand->Clear();
+    };
+    for (int32_t seat = 0; seat < kTableSeats; ++seat) letGo(table_->SeatHand(seat));
+    letGo(table_->DealerHand());
 }
 
 int32_t BJDeckHolder::TrueCount() {
@@ -197,4 +207,59 @@ void BJDeckHolder::LoadState(const ShoeState& state) {
     nextCard = std::clamp(state.nextCard, 0, Count());
     roundStart = std::clamp(state.roundStart, 0, Count());
     reshuffle = state.reshuffle ? 1 : 0;
+}
+
+void BJDeckHolder::DealTo(Hand* hand, int32_t n, qorScript* caller, const Hand* beingDealt,
+                          int32_t gameSpeed) {
+    if (!hand) return;
+    R250Random& random = SceneRandom();
+    for (int32_t k = 0; k < n; ++k) {
+        if (nextCard >= Count()) ReshuffleDiscards(GetRoundStart());
+        Card* card = CardAt(nextCard);
+        if (!card) return;
+        PlayTableEffect(random.Range(blackjack::kDealSoundFirst, blackjack::kDealSoundLast));
+        card->MakeView();
+        hand->AddCard(card);
+        CardView* view = card->View();
+        if (view) {
+            view->MoveTo(-10, 225);
+            if (sidewaysCard) view->SetView(card->GetViewNumber() + kCardSidewaysOffset);
+        }
+        const int32_t inHand = hand->CardCount();
+        int32_t tx, ty;
+        if (hand->IsDealer()) {
+            tx = hand->X() + 20 * inHand - 20;
+            ty = hand->Y();
+        } else if (sidewaysCard) {
+            tx = hand->X() - 12;
+            ty = hand->Y() - 12;
+        } else {
+            tx = hand->X() + 11 * inHand - 11;
+            ty = hand->Y() - 10 * inHand + 10;
+        }
+        // The dealer's hole card, and in a one-deck game a player's first two cards
+        // until the seat acts, lie face down: they never fly face up.
+        const bool holeCard = hand->IsDealer() && inHand == 2;
+        const bool oneDeckDown = DeckCount() == 1 && inHand <= 2 && !hand->IsDealer() &&
+                                 !(beingDealt && beingDealt->SeatHand()->acted);
+        if (holeCard || oneDeckDown)
+            card->TurnFaceDown(false);
+        else
+            card->TurnFaceUp();
+        hand->SetPriorities(-1);
+        if (view) {
+            if (gameSpeed - 1 > 0) view->moveSpeed = gameSpeed - 1;
+            auto* motion = new CardMotion(caller);  // one motion per card
+            motion->SetTarget(tx, ty);
+            view->SetMotion(motion);
+        }
+        ++nextCard;
+        if (!(beingDealt && beingDealt->IsDealer())) hand->ShowTotals();
+        sidewaysCard = 0;
+    }
+}
+
+void BJDeckHolder::DealNext(Hand* hand, qorScript* caller, const Hand* beingDealt,
+                            int32_t gameSpeed) {
+    if (hand) DealTo(hand->ActiveHand(), 1, caller, beingDealt, gameSpeed);
 }

@@ -15,6 +15,7 @@
 #include "engine/base/random.h"
 #include "tablegames/cards/card.h"
 
+class BlackjackTable;
 class Hand;
 class qorScript;
 
@@ -86,8 +87,10 @@ public:
     blackjack::CardCode CodeAt(int32_t index) const;
 
     void DeleteCards();
-    // Every card unseen and without a view (the table's hands let go of their cards).
+    // Every card unseen and without a view, and the table's hands (when the shoe has a
+    // table) let go of their cards.
     void ForgetCards();
+    void SetTable(BlackjackTable* table) { table_ = table; }
 
     // The shoe's state, to send; and the shoe rebuilt from a host's state (views
     // forgotten, the Random seeded and set to the position, the cards in the order of
@@ -95,6 +98,15 @@ public:
     // have passed DecodeShoeMessage's checks.
     void SaveState(blackjack::ShoeState& state) const;
     void LoadState(const blackjack::ShoeState& state);
+
+    // Deals n cards to a hand from the next card, one flight each, cueing the caller as
+    // each arrives; beingDealt is the table's current hand. A shoe that ran out first
+    // reshuffles the discards. See shoe.cpp for where each card goes and which lie face
+    // down.
+    void DealTo(Hand* hand, int32_t n, qorScript* caller, const Hand* beingDealt,
+                int32_t gameSpeed);
+    // One card to the seat's active hand (its first split hand not finished, else itself).
+    void DealNext(Hand* hand, qorScript* caller, const Hand* beingDealt, int32_t gameSpeed);
 
     void ResetCount() { count_.Reset(); }
     // The counting table's.
@@ -119,4 +131,5 @@ private:
 
     Random* random_;
     CardCount count_;
+    BlackjackTable* table_ = nullptr;
 };
