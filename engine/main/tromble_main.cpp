@@ -2,10 +2,12 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "tablegames/roulette/roomroulette.h"
 #include "world/casino.h"
 
 int main(int argc, char** argv) {
     RegisterOnlineSession();
     RegisterCasino();
+    RegisterRouletteRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

@@ -1,0 +1,107 @@
+#include "tablegames/common/tablehelpers.h"
+
+#include "engine/base/routines.h"
+#include "engine/platform/application.h"
+#include "engine/resources/resourcemanager.h"
+#include "engine/scene/game.h"
+#include "engine/scene/qorsound.h"
+#include "engine/scene/view.h"
+#include "engine/widgets/dialog.h"
+#include "online/textpattern.h"
+
+namespace tables {
+
+const GameSettingsValues& Settings() {
+    static const GameSettingsValues defaults;
+    VApplication* app = VApplication::Instance();
+    return app ? app->settings.Live() : defaults;
+}
+
+qorSound* EffectSound() {
+    qorGame* game = qorGame::Instance();
+    return game ? game->effectSound : nullptr;
+}
+
+qorSound* VoiceSound() {
+    qorGame* game = qorGame::Instance();
+    return game ? &game->voiceSound : nullptr;
+}
+
+bool PlaySpeech(qorSound* sound, const MessageKey& key, float volume, int32_t priority,
+                qorScript* cue) {
+    if (!sound) return false;
+    return sound->PlayNamed(key.AudioName(), volume, priority, cue);
+}
+
+void PreloadSpeech(const MessageKey& key) {
+    ResourceManager* manager = ResourceManager::Main();
+    const char* name = key.AudioName();
+    if (!manager || !name || !*name) return;
+    if (Resource* found = manager->GetByName(kResWave, name)) manager->Release(found);
+}
+
+int32_t PersonaFromBehindView() {
+    constexpr int32_t kViews[10] = {901015, 902015, 903015, 904015, 906015,
+                                    907015, 908015, 909015, 910015, 911015};
+    const int32_t persona = Settings().persona;
+    return persona >= 0 && persona < 10 ? kViews[persona] : 0;
+}
+
+qorView* MakePersonaFromBehind(int32_t x, int32_t y, int32_t priority) {
+    const int32_t number = PersonaFromBehindView();
+    if (!number) return nullptr;
+    auto* view = new qorView();
+    view->SetView(number);
+    view->MoveTo(x, y);
+    view->Init();
+    view->SetPriority(priority);
+    view->Show();
+    return view;
+}
+
+bool InfoBoxOpen() {
+    qorGame* game = qorGame::Instance();
+    return game && game->messageDialog;
+}
+
+void OpenLowMoneyBox(bool inSession, qorSound* speech) {
+    qorGame* game = qorGame::Instance();
+    if (!game) return;
+    const MessageKey text(0, 27, 37, inSession ? 440 : 439, 1);
+    auto* box = new InfoBox();
+    game->messageDialog = box;
+    box->Open();
+    box->SetTitle(MessageKey(0, 27, 37, 437, 1).GetText());
+    box->SetMessage(text.GetText());
+    if (speech) PlaySpeech(speech, text, 1.0f, 30000);
+}
+
+MinMax* MakeLimitsBox(const std::string& minimum, const std::string& maximum, int32_t x,
+                      int32_t y) {
+    qorGame* game = qorGame::Instance();
+    if (!game) return nullptr;
+    if (!game->minMaxDialog) {
+        auto* box = new MinMax();
+        game->minMaxDialog = box;
+        box->Open();
+    }
+    MinMax* box = game->minMaxDialog;
+    box->font = 68;
+    box->SetTitle(MessageKey(0, 99, 1, 437, 1).GetText());
+    box->font = 66;
+    box->SetMessage(
+        FillPattern(MessageKey(0, 99, 1, 435, 1).GetText(), {minimum, maximum}).c_str());
+    box->font = 68;
+    box->MoveTo(x, y);
+    box->SetPriority(750);
+    box->Disable();
+    return box;
+}
+
+std::string Currency(double amount, bool cents) {
+    std::string text = FormatCurrency(amount);
+    if (!cents) text.resize(text.size() >= 3 ? text.size() - 3 : 0);
+    return text;
+}
+
+}  // namespace tables
