@@ -1,7 +1,7 @@
 // The lobby window on a real X server (Xvfb, the xcb platform) beside the game's own SDL
 // window, in one process: both windows are made and shown, the lobby's tree and chat
 // fill, and a picture of the whole screen is kept in artefacts/moxlink/lobby/xvfb.png.
-// Run by CTest under xvfb-run (tests/moxlink/CMakeLists.txt).
+// Run by CTest on a private X server (tests/moxlink/x_server_run.sh).
 #include <gtest/gtest.h>
 
 #include <chrono>
