@@ -20,6 +20,7 @@ namespace {
 Bytes Of(const PokerWireRecord& r) { return Bytes(r.bytes, r.bytes + r.length); }
 
 void Put32(Bytes& b, size_t at, int32_t v) {
+    if (b.size() < at + 4) b.resize(at + 4);
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(uint32_t(v) >> (8 * i));
 }
 
@@ -97,8 +98,9 @@ TEST(PokerTableMessages, RoundTrips) {
 TEST(PokerTableMessages, ShortRecordsAreRefused) {
     for (int32_t type : {M::kJoin, M::kAnte, M::kBankroll, M::kPlay, M::kDealState, M::kDiscards,
                          M::kReady, M::kClearPlay, M::kPlayers}) {
-        Bytes b(M::LengthOf(type) - 1, 0);
-        if (b.size() >= 4) Put32(b, 0, type);
+        Bytes b(M::LengthOf(type), 0);
+        Put32(b, 0, type);
+        b.pop_back();
         EXPECT_EQ(Check(b), PokerMsgCheck::kTooShort) << type;
     }
     EXPECT_EQ(Check(Bytes{}), PokerMsgCheck::kTooShort);
