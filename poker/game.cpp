@@ -432,6 +432,60 @@ PokerWireRecord PokerGame::DealState(bool withDeck) const {
                                 withDeck ? deck_.get() : nullptr);
 }
 
+void PokerGame::StartOnline(bool joinedRunning, bool host, const std::vector<int32_t>& players,
+                            int32_t seed) {
+    if (link_ == nullptr) return;
+    waitingForDealState_ = true;
+    if (joinedRunning) {
+        const PokerWireRecord join = EncodePokerJoin();
+        link_->SendToAll(join.bytes, join.length, false);
+    } else if (host) {
+        const PokerWireRecord state = EncodePokerDealState(seed, 0, 0, nullptr);
+        link_->SendToAll(state.bytes, state.length, true);
+    }
+    for (PokerPlayer& seat : seats_) seat.Empty();
+    for (int32_t p : players) AddJoiner(p);
+    AddJoiners();
+}
+
+bool PokerGame::SeedIfAlone(bool joinedRunning, int32_t seed) {
+    if (link_ == nullptr || !joinedRunning || !waitingForDealState_) return false;
+    int taken = 0;
+    for (const PokerPlayer& seat : seats_) taken += !seat.IsEmpty() && !seat.departed;
+    if (taken > 1) return false;
+    const PokerWireRecord state = EncodePokerDealState(seed, 0, 0, nullptr);
+    link_->SendToAll(state.bytes, state.length, true);
+    return true;
+}
+
+void PokerGame::SendBankroll(bool keepBankroll) {
+    if (link_ == nullptr) return;
+    const int32_t me = link_->MyPlayerNumber();
+    const double cash = cash_ ? cash_->Cash() : 0;
+    if (!keepBankroll && me >= 0 && me < kSeats) seats_[me].bankroll = cash;
+    Trace("Player %d has a bankroll of %.2f\n", me, cash);
+    const PokerWireRecord bankroll = EncodePokerBankroll(cash);
+    link_->SendToAll(bankroll.bytes, bankroll.length, false);
+    int32_t taken = 0;
+    for (const PokerPlayer& seat : seats_) taken += !seat.IsEmpty();
+    const PokerWireRecord players = EncodePokerPlayers(taken);
+    link_->SendToAll(players.bytes, players.length, true);
+}
+
+bool PokerGame::SeatsAgree() {
+    for (PokerPlayer& seat : seats_)
+        if (seat.departed) seat.Empty();
+    int32_t players = -1;
+    for (const PokerPlayer& seat : seats_) {
+        if (seat.IsEmpty()) continue;
+        if (seat.bankroll == PokerPlayer::kUnknownBankroll) return false;
+        if (players >= 0 && seat.players != players) return false;
+        players = seat.players;
+    }
+    for (PokerPlayer& seat : seats_) seat.departed = false;
+    return true;
+}
+
 void PokerGame::AddJoiner(int32_t player) {
     if (player < 0 || player >= kSeats) return;
     if (std::find(joiners_.begin(), joiners_.end(), player) == joiners_.end())

@@ -228,6 +228,22 @@ public:
     // nothing. While the deal state is awaited only 9000 and 9005 act.
     MsgResult HandleTableMessage(int32_t sender, const uint8_t* data, size_t length,
                                  bool fromNetwork);
+    // The room's start at an on-line table: every seat emptied and the session's
+    // players seated. A player who joined a running game asks to join (9000) and waits
+    // for the deal state; otherwise the host seeds every player's deck with `seed` (the
+    // time): 9005 without a deck order, to everyone, itself included.
+    void StartOnline(bool joinedRunning, bool host, const std::vector<int32_t>& players,
+                     int32_t seed);
+    // A latecomer that is alone at the table seeds itself the same way; true when it did.
+    bool SeedIfAlone(bool joinedRunning, int32_t seed);
+    // The bankroll exchange: my seat's bankroll becomes my cash (unless keepBankroll: a
+    // tournament after its first hand), 9002 with my cash goes to the others, 9009 with
+    // the number of seats taken to everyone.
+    void SendBankroll(bool keepBankroll);
+    // After the exchange: departed seats are emptied; false while a seat's bankroll is
+    // unknown or the seats disagree on the number of players, else true with the
+    // departed marks cleared.
+    bool SeatsAgree();
     // Seats the players waiting to join; the oldest seat sends each new player the
     // deal state (not on the room's first pass).
     void AddJoiners();

@@ -6,6 +6,7 @@
 #include "engine/base/routines.h"
 #include "poker/evaluate.h"
 #include "poker/levelmachine.h"
+#include "poker/remarks.h"
 #include "poker/strength.h"
 
 namespace {
@@ -75,6 +76,8 @@ bool PokerHand::Deal() {
     closed_ = false;
     bringIn_ = false;
     paid_.clear();
+    remarkCode_ = 0;
+    remarkSeat_ = -1;
     const bool stud = IsStud();
     for (int s = 0; s < PokerGame::kSeats; ++s) {
         PokerPlayer& p = game_.Seat(s);
@@ -461,6 +464,7 @@ void PokerHand::CloseBetting() {
 std::vector<PokerPaid> PokerHand::Showdown() {
     PokerBetting& b = game_.Betting();
     std::vector<PokerPaid> paid;
+    size_t layerStart = 0;
     const PokerCardSet board = game_.HouseDealer().HandCards();
     const PokerFamily family = game_.Family();
     for (int layer = 0; layer < 2 * PokerGame::kSeats && b.StartShowdown(); ++layer) {
@@ -521,9 +525,80 @@ std::vector<PokerPaid> PokerHand::Showdown() {
                 paid.push_back({s, true, won * game_.UnitValue()});
             }
         }
+        ChooseWinRemark(layer, std::vector<PokerPaid>(paid.begin() + layerStart, paid.end()));
+        layerStart = paid.size();
     }
     paid_.insert(paid_.end(), paid.begin(), paid.end());
     return paid;
+}
+
+void PokerHand::ChooseWinRemark(int layer, const std::vector<PokerPaid>& won) {
+    std::vector<int> high, low;
+    for (const PokerPaid& p : won) (p.high ? high : low).push_back(p.seat);
+    if (high.empty()) return;
+    PokerRandom& rng = game_.Rng();
+    const auto computer = [&](int seat) { return game_.Seat(seat).IsComputer(); };
+    const auto byAmount = [&](int seat) {
+        double w = 0;
+        for (const PokerPaid& p : won)
+            if (p.seat == seat && p.high) w += p.money;
+        const auto units = static_cast<int32_t>(w / game_.UnitValue());
+        return layer == 0 ? PokerWinRemarkCode(units, seatsInHand_, game_.SmallBet(),
+                                               game_.BigBet(), 7, rng)
+                          : 7;
+    };
+    if (IsHiLo() && !low.empty()) {
+        if (high.size() == 1 && low.size() == 1 && high[0] == low[0]) {
+            remarkCode_ = 12;
+            remarkSeat_ = high[0];
+            return;
+        }
+        // A computer sharing the pot with another seat: one of the two speaks.
+        std::vector<int> all(high);
+        for (int s : low)
+            if (std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+        for (int s : all) {
+            if (!computer(s)) continue;
+            for (int t : all) {
+                if (t == s) continue;
+                remarkCode_ = 13;
+                remarkSeat_ = rng.Draw(2) == 0 ? s : t;
+                return;
+            }
+        }
+    }
+    if (high.size() == 1) {
+        remarkCode_ = byAmount(high[0]);
+        remarkSeat_ = high[0];
+        return;
+    }
+    // A split: the first computer winner, each later one taking its place with even
+    // chance; without one, the first winner by the amount.
+    int speaker = -1;
+    for (int s : high)
+        if (computer(s) && (speaker < 0 || rng.Draw(2) == 1)) speaker = s;
+    if (speaker >= 0) {
+        remarkCode_ = 11;
+        remarkSeat_ = speaker;
+    } else {
+        remarkCode_ = byAmount(high[0]);
+        remarkSeat_ = high[0];
+    }
+}
+
+PokerRemarkSituation PokerHand::RemarkSituation(const PokerActed& acted) const {
+    PokerRemarkSituation s;
+    s.stud = IsStud();
+    s.hiLo = IsHiLo();
+    s.remark = acted.remark;
+    s.boardCards = boardCards_;
+    s.cardsPerSeat = cardsPerSeat_;
+    s.seatsInHand = seatsInHand_;
+    s.pot = game_.Betting().Pot();
+    s.smallBet = game_.SmallBet();
+    s.bigBet = game_.BigBet();
+    if (acted.seat >= 0) s.showing = game_.Seat(acted.seat).ShowingCards();
+    return s;
 }
 
 PokerPaid PokerHand::Uncontested() {
@@ -533,6 +608,9 @@ PokerPaid PokerHand::Uncontested() {
     if (paid.seat < 0) return paid;
     paid.money = b.Pot() * game_.UnitValue();
     game_.AddToBankroll(paid.seat, paid.money);
+    remarkCode_ = PokerWinRemarkCode(b.Pot(), seatsInHand_, game_.SmallBet(), game_.BigBet(), 10,
+                                     game_.Rng());
+    remarkSeat_ = paid.seat;
     b.Release();
     for (int o = 0; o < PokerGame::kSeats; ++o)
         if (!game_.Seat(o).IsEmpty())

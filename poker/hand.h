@@ -20,6 +20,7 @@
 #include "poker/game.h"
 #include "poker/handvalue.h"
 #include "poker/holdemai.h"
+#include "poker/remarks.h"
 #include "poker/studai.h"
 
 // The codes of the seats' action texts.
@@ -137,6 +138,15 @@ public:
     std::vector<PokerActed> PlayToEnd(const Decider& human, const Decider& computers = nullptr);
     const std::vector<PokerPaid>& Paid() const { return paid_; }
 
+    // The remark after the pot (the last layer's): 7 to 10 by the amount a lone winner
+    // takes (the first layer only; later layers 7; 10 an ordinary uncontested pot), 11
+    // a computer seat sharing the high pot, 12 one seat taking both halves, 13 a
+    // computer seat sharing a hi-lo pot with another; 0 none. The seat that makes it.
+    int RemarkCode() const { return remarkCode_; }
+    int RemarkSeat() const { return remarkSeat_; }
+    // The situation of a seat's remark on its own action (PokerActionRemarkLine).
+    PokerRemarkSituation RemarkSituation(const PokerActed& acted) const;
+
     // The table as the computer players see it.
     PokerTableView View(int seatToAct) const;
 
@@ -150,6 +160,7 @@ private:
     void SyncStacks();
     int StudFirstSeat(bool bringIn) const;
     void StandingOf(int seat, PokerTournamentStanding& standing) const;
+    void ChooseWinRemark(int layer, const std::vector<PokerPaid>& won);
 
     PokerGame& game_;
     int seatsInHand_ = 0;
@@ -158,6 +169,8 @@ private:
     bool closed_ = false;
     bool bringIn_ = false;
     int32_t stacks_[kPokerSeats] = {};
+    int remarkCode_ = 0;
+    int remarkSeat_ = -1;
     std::vector<PokerPaid> paid_;
 };
 

@@ -191,7 +191,8 @@ namespace {
 // board.
 std::vector<PokerPaid> OmahaHiLo(const std::vector<std::string>& first,
                                  const std::vector<std::string>& second,
-                                 const std::vector<std::string>& board, int* firstSeat) {
+                                 const std::vector<std::string>& board, int* firstSeat,
+                                 int* remark = nullptr) {
     Table t(3, {0});
     PokerHand hand(t.game);
     EXPECT_TRUE(hand.Deal());
@@ -209,7 +210,9 @@ std::vector<PokerPaid> OmahaHiLo(const std::vector<std::string>& first,
         if (!hand.DealNextStreet()) break;
         r = hand.StartRound();
     }
-    return hand.Showdown();
+    std::vector<PokerPaid> paid = hand.Showdown();
+    if (remark) *remark = hand.RemarkCode() * 10 + hand.RemarkSeat();
+    return paid;
 }
 
 }  // namespace
@@ -218,14 +221,17 @@ TEST(PokerHoldemHand, OmahaHiLoShowdowns) {
     const std::vector<std::string> board = {"2d", "4s", "7h", "Kc", "Qh"};
     int first = -1;
     // Scoop: trips of kings and the lowest low in one hand.
+    int remark = 0;
     std::vector<PokerPaid> paid =
-        OmahaHiLo({"Ac", "3d", "Ks", "Kd"}, {"5c", "6c", "Qs", "Jd"}, board, &first);
+        OmahaHiLo({"Ac", "3d", "Ks", "Kd"}, {"5c", "6c", "Qs", "Jd"}, board, &first, &remark);
+    EXPECT_EQ(remark, 120 + first);  // one seat took both halves
     double toFirst = 0, toOther = 0;
     for (const PokerPaid& p : paid) (p.seat == first ? toFirst : toOther) += p.money;
     EXPECT_EQ(toFirst, 4);
     EXPECT_EQ(toOther, 0);
     // Split: the high half to trips, the low half to the other.
-    paid = OmahaHiLo({"Ks", "Kd", "9c", "9s"}, {"Ac", "3c", "8d", "8s"}, board, &first);
+    paid = OmahaHiLo({"Ks", "Kd", "9c", "9s"}, {"Ac", "3c", "8d", "8s"}, board, &first, &remark);
+    EXPECT_EQ(remark / 10, 13);  // the computer shares the pot with the human
     ASSERT_EQ(paid.size(), 2u);
     for (const PokerPaid& p : paid) {
         EXPECT_EQ(p.money, 2);
@@ -234,7 +240,9 @@ TEST(PokerHoldemHand, OmahaHiLoShowdowns) {
     // No low below eight-high on the board: the whole pot goes to the high hand (the raw
     // lows are recorded, never the qualifier in their place).
     paid = OmahaHiLo({"Ks", "Kd", "2c", "3s"}, {"Ac", "4c", "Jd", "Js"},
-                     {"Kh", "Qc", "9d", "Ts", "9c"}, &first);
+                     {"Kh", "Qc", "9d", "Ts", "9c"}, &first, &remark);
+    // A lone winner of a small pot: 4 units below the small bet x 3.
+    EXPECT_EQ(remark, 80 + first);
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0].seat, first);
     EXPECT_TRUE(paid[0].high);
