@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "poker/aiplayer.h"
 #include "poker/card.h"
+#include "poker/handvalue.h"
 #include "poker/tableview.h"
 #include "tablegames/cards/card.h"
 
@@ -30,6 +32,24 @@ PokerPoint PokerSeatPoint(int position);
 
 // The personality of a computer character 1 to 7.
 int PokerPersonalityOfCharacter(int character);
+
+// What the seat's panels say. A text is a message of the table's texts (module 400,
+// noun 33, cond n) or, for the names the texts lack, a literal.
+struct PokerSeatText {
+    int message = 0;  // the cond of (400, 33, 1, cond, 1); 0: the literal
+    const char* literal = "";
+    bool showAmount = false;  // an action label followed by its amount
+};
+// The name of a hand's category (the ace-high straight flush has its own).
+PokerSeatText PokerHandName(const PokerHandValue& value);
+// A high-card hand's five ranks, "A-K-9-7-2" ('x' for none, '?' for no rank); any other
+// hand: its name (empty text here; the caller shows PokerHandName).
+std::string PokerHandDetail(const PokerHandValue& value);
+// The label of an action code (1 bet, 2 raise, ... 9 all-in, 99 thinking, 100 + n
+// draws n, 200 ante, 201 no ante); unlisted codes read as a bet.
+PokerSeatText PokerActionLabel(int code);
+// An amount as the panels show it: "$999", "$1,000", "$1,234,567".
+std::string PokerAmountText(int32_t amount);
 
 class PokerPlayer {
 public:
@@ -84,6 +104,10 @@ public:
     PokerCardSet HandCards() const;
     // The cards a stud seat shows: the third to sixth dealt.
     PokerCardSet ShowingCards() const;
+    // Orders the hand by rank for showing: ten passes, each moving a card that ranks
+    // above the one before it (counting from the newest) in front of them all; the
+    // oldest card then ranks lowest.
+    void SortHand();
 
     // Clears the fields of a play (9008 and the start of a play).
     void ClearPlay();
