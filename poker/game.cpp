@@ -486,6 +486,50 @@ bool PokerGame::SeatsAgree() {
     return true;
 }
 
+PokerGame::AnteQuestion PokerGame::AskAntes() {
+    AnteQuestion q;
+    for (int s = 0; s < kSeats; ++s) {
+        PokerPlayer& seat = seats_[s];
+        if (seat.departed) seat.Empty();
+        // A remote seat's answer that came early stands: it is asked as one still to
+        // answer.
+        const PokerAnteAnswer a = AskAnte(seat.kind, seat.CanAfford(SmallBet()), false);
+        if (a.statusOut) seat.status = PokerSeatStatus::kOut;
+        if (a.becomesCurrent) current_ = s;
+        if (a.showDialog) q.dialogSeat = s;
+        q.cues += a.cueScript;
+    }
+    return q;
+}
+
+void PokerGame::AnswerAnte(bool antes) {
+    const int human = HumanSeat();
+    if (human < 0) return;
+    seats_[human].status = antes ? PokerSeatStatus::kIn : PokerSeatStatus::kOut;
+    seats_[human].anteAnswered = true;
+    if (link_ != nullptr) {
+        const PokerWireRecord answer = EncodePokerAnte(antes);
+        link_->SendToAll(answer.bytes, answer.length, false);
+    }
+}
+
+PokerGame::AntePoll PokerGame::PollAntes() {
+    AntePoll poll;
+    for (PokerPlayer& seat : seats_) {
+        if (seat.departed) seat.Empty();
+        if (seat.IsEmpty() || !seat.CanAfford(SmallBet()))
+            ++poll.notWaitedFor;
+        else if (seat.anteAnswered)
+            ++poll.polled;
+    }
+    Trace("Players Polled: %d, Players not to wait for: %d\n", poll.polled, poll.notWaitedFor);
+    poll.nobody = poll.notWaitedFor == kSeats;
+    poll.ready = !poll.nobody && poll.polled >= kSeats - poll.notWaitedFor;
+    if (poll.ready)
+        for (PokerPlayer& seat : seats_) seat.anteAnswered = false;
+    return poll;
+}
+
 void PokerGame::AddJoiner(int32_t player) {
     if (player < 0 || player >= kSeats) return;
     if (std::find(joiners_.begin(), joiners_.end(), player) == joiners_.end())

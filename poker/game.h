@@ -244,6 +244,30 @@ public:
     // unknown or the seats disagree on the number of players, else true with the
     // departed marks cleared.
     bool SeatsAgree();
+    // The ante question of an on-line table, asked of every seat (departed seats are
+    // emptied first) and carried out: a seat that cannot take part is out; the human's
+    // seat, when it affords the table, is out until it answers and becomes the current
+    // seat; a remote seat that affords the table is left to answer with 9001 (an answer
+    // that came early stands). The human's seat whose dialog is to be shown (-1 none),
+    // and how many seats cue the table script now.
+    struct AnteQuestion {
+        int dialogSeat = -1;
+        int cues = 0;
+    };
+    AnteQuestion AskAntes();
+    // The human's answer: its seat in or out of the hand, 9001 to the others.
+    void AnswerAnte(bool antes);
+    // The ante poll (departed seats emptied first): the seats not waited for (empty or
+    // short of the table minimum) and those answered among the others. Ready when every
+    // waited-for seat has answered (the answered marks are then cleared); `nobody` when
+    // no seat is waited for.
+    struct AntePoll {
+        int polled = 0;
+        int notWaitedFor = 0;
+        bool ready = false;
+        bool nobody = false;
+    };
+    AntePoll PollAntes();
     // Seats the players waiting to join; the oldest seat sends each new player the
     // deal state (not on the room's first pass).
     void AddJoiners();

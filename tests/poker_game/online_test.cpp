@@ -172,3 +172,47 @@ TEST(PokerOnlineTable, TheBankrollExchangeKeepsTournamentChips) {
     p.game->SendBankroll(false);
     EXPECT_EQ(p.game->Seat(0).bankroll, 900);
 }
+
+// The ante round: every program asks its own player and waits for the others' answers;
+// a seat short of the table minimum is not waited for.
+TEST(PokerOnlineTable, TheAnteRound) {
+    Bus bus;
+    for (int32_t n : {0, 1, 2}) bus.Add(n, n == 2 ? 5 : 1000);  // table 1: minimum 10
+    for (auto& p : bus.players) p->game->StartOnline(false, p->number == 0, {0, 1, 2}, 1);
+    bus.Run();
+    for (auto& p : bus.players) p->game->SendBankroll(false);
+    bus.Run();
+    // Player 1 answers before player 0 has asked.
+    Player& early = *bus.players[1];
+    const PokerGame::AnteQuestion q1 = early.game->AskAntes();
+    EXPECT_EQ(q1.dialogSeat, 1);
+    EXPECT_EQ(q1.cues, 2);  // the two empty seats
+    EXPECT_EQ(early.game->CurrentSeat(), 1);
+    EXPECT_EQ(early.game->Seat(1).status, PokerSeatStatus::kOut);
+    early.game->AnswerAnte(true);
+    bus.Run();
+    EXPECT_EQ(early.game->Seat(1).status, PokerSeatStatus::kIn);
+
+    Player& first = *bus.players[0];
+    EXPECT_EQ(first.game->AskAntes().dialogSeat, 0);
+    EXPECT_EQ(first.game->Seat(1).status, PokerSeatStatus::kIn);   // its answer stands
+    EXPECT_EQ(first.game->Seat(2).status, PokerSeatStatus::kOut);  // cannot afford the table
+    PokerGame::AntePoll poll = first.game->PollAntes();
+    EXPECT_EQ(poll.notWaitedFor, 3);
+    EXPECT_EQ(poll.polled, 1);
+    EXPECT_FALSE(poll.ready);
+    first.game->AnswerAnte(false);
+    bus.Run();
+    EXPECT_EQ(early.game->Seat(0).status, PokerSeatStatus::kOut);
+    poll = first.game->PollAntes();
+    EXPECT_TRUE(poll.ready);
+    EXPECT_FALSE(first.game->Seat(1).anteAnswered);  // cleared for the next hand
+    // The short player's own program asks nothing of it and waits for nobody else.
+    Player& poor = *bus.players[2];
+    EXPECT_EQ(poor.game->AskAntes().dialogSeat, -1);
+    EXPECT_EQ(poor.game->Seat(2).status, PokerSeatStatus::kOut);
+    EXPECT_TRUE(poor.game->PollAntes().ready);
+    // A table with nobody to wait for goes back to the bankroll exchange.
+    for (int s = 0; s < 5; ++s) poor.game->Seat(s).Empty();
+    EXPECT_TRUE(poor.game->PollAntes().nobody);
+}
