@@ -310,6 +310,37 @@ void PokerGame::SaveBankrollToCash() {
     for (int s = 0; s < kSeats; ++s) SaveHumanCash(s);
 }
 
+int PokerGame::LowBankrollSeat(double refill) {
+    if (tournament_) return -1;
+    for (int s = 0; s < kSeats; ++s) {
+        if (!seats_[s].IsHuman() || seats_[s].CanAfford(SmallBet())) continue;
+        if (link_ == nullptr)
+            for (int o = 0; o < kSeats; ++o)
+                if (!seats_[o].IsEmpty()) AddToBankroll(o, refill);
+        return s;
+    }
+    return -1;
+}
+
+PokerGame::PileBet PokerGame::BetFromPile(double pile) {
+    PileBet bet;
+    const bool facing = betting_.IsRoundOpen() && betting_.AmountToCall() > 0;
+    bet.amount = facing ? pile - betting_.AmountToCall() : pile;
+    if (!std::isfinite(bet.amount) || bet.amount < SmallBet()) {
+        bet.line = facing ? 431 : 309;
+    } else if (bet.amount > BigBet()) {
+        bet.line = facing ? 432 : 308;
+    } else {
+        bet.accepted = true;
+        seats_[current_].pendingBet = bet.amount;
+        if (link_ != nullptr) {
+            const PokerWireRecord play = EncodePokerPlay(PokerTableMsg::kRaiseOrOpen, bet.amount);
+            link_->SendToAll(play.bytes, play.length, false);
+        }
+    }
+    return bet;
+}
+
 // ---- Tournaments ----
 
 PokerTournamentStart PokerGame::StartCasinoTournament(int hands, double buyIn) {

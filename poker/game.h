@@ -196,6 +196,22 @@ public:
     // one the bankroll is the tournament's chips, not money.
     void SaveBankrollToCash();
 
+    // The human's seat short of the table minimum, -1 none or at a tournament (the
+    // room's low-bankroll box). Off line every seat then gets `refill` more (the box says so); on line
+    // nothing changes.
+    int LowBankrollSeat(double refill);
+
+    // The human dropped its betting pile on the table: the bet is the pile less what is
+    // to be called. Accepted between the table minimum and maximum: the current seat's
+    // pending bet, and on line 9004 {raise, amount} to the others. Refused: the line to
+    // say (a raise below the minimum or above the maximum, a bet below or above).
+    struct PileBet {
+        bool accepted = false;
+        double amount = 0;
+        int line = 0;  // 431 / 432 a raise below / above; 309 / 308 a bet below / above
+    };
+    PileBet BetFromPile(double pile);
+
     // ---- Tournaments ----
 
     bool IsTournament() const { return tournament_; }

@@ -427,3 +427,67 @@ TEST(PokerGameTournament, TooFewPlayers) {
     EXPECT_EQ(game.Seat(0).bankroll, 0);
     EXPECT_FALSE(game.HumanBoughtIn());
 }
+
+TEST(PokerGameBankroll, AShortHumanAndTheRefill) {
+    SeededRandom rng(1);
+    TestCash cash(1);
+    PokerGame game(LineOf(0), &cash, rng);  // minimum 2
+    game.SetUpSeats(nullptr);
+    const double computer = game.Seat(0).bankroll;
+    EXPECT_EQ(game.LowBankrollSeat(5000), 4);
+    EXPECT_EQ(game.Seat(4).bankroll, 5001);
+    EXPECT_EQ(game.Seat(0).bankroll, computer + 5000);
+    EXPECT_EQ(cash.cash, 5001);
+    EXPECT_EQ(game.LowBankrollSeat(5000), -1);
+
+    Session session(0, {0, 1});
+    PokerGame online(LineOf(0), &cash, rng);
+    online.SetUpSeats(&session);
+    online.Seat(0).kind = PokerSeatKind::kHuman;
+    online.Seat(0).bankroll = 1;
+    online.Seat(1).bankroll = 1;
+    EXPECT_EQ(online.LowBankrollSeat(5000), 0);
+    EXPECT_EQ(online.Seat(0).bankroll, 1);
+    EXPECT_EQ(online.Seat(1).bankroll, 1);
+}
+
+// A pile dropped on the table: a bet or a raise between the table's minimum and
+// maximum, the amount to call taken off first.
+TEST(PokerGameBankroll, BetsFromThePile) {
+    SeededRandom rng(1);
+    Session session(0, {0, 1});
+    PokerGame game(LineOf(0), nullptr, rng);  // 2 to 4
+    game.SetUpSeats(&session);
+    game.SetCurrentSeat(1);
+    const struct {
+        double pile;
+        bool facing;
+        bool accepted;
+        int line;
+    } rows[] = {
+        {1, false, false, 309}, {2, false, true, 0},   {4, false, true, 0},
+        {5, false, false, 308}, {3, true, false, 431}, {4, true, true, 0},
+        {6, true, true, 0},     {7, true, false, 432}, {std::nan(""), false, false, 309},
+    };
+    for (const auto& r : rows) {
+        game.Betting().Setup(2);
+        game.Betting().StartRound(0, 3);
+        if (r.facing) game.Betting().Bet(2);
+        session.sent.clear();
+        game.Seat(1).pendingBet = 0;
+        const PokerGame::PileBet bet = game.BetFromPile(r.pile);
+        EXPECT_EQ(bet.accepted, r.accepted) << r.pile << " " << r.facing;
+        EXPECT_EQ(bet.line, r.line) << r.pile << " " << r.facing;
+        if (!r.accepted) {
+            EXPECT_TRUE(session.sent.empty());
+            EXPECT_EQ(game.Seat(1).pendingBet, 0);
+            continue;
+        }
+        EXPECT_EQ(game.Seat(1).pendingBet, r.pile - (r.facing ? 2 : 0));
+        ASSERT_EQ(session.sent.size(), 1u);
+        EXPECT_FALSE(session.sent[0].loopBack);
+        const PokerWireRecord play = EncodePokerPlay(2, r.pile - (r.facing ? 2 : 0));
+        EXPECT_EQ(session.sent[0].bytes,
+                  std::vector<uint8_t>(play.bytes, play.bytes + play.length));
+    }
+}
