@@ -5,12 +5,17 @@ Every resource is made as the manifest says (a committed file, a generated pictu
 into a view by trompack, a font, a message file, a tone, an effect or music made by code,
 a line spoken by espeak-ng and its lip-sync list), staged one folder per archive, and
 packed with trompack.
-Files of data/loose/, when there are any, are copied next to the archives. The output
-depends only on the sources: nothing records a time, and names are packed sorted.
+Files of data/loose/, when there are any, are copied next to the archives, and so are
+the files the areas make by code (FILES, such as the intro's movie). versions.txt next to
+them records the tools the set was made with (espeak-ng, FreeType, Pillow, libjpeg and
+each font file by its digest), so that a difference in bytes can be told from a
+difference in tools. The output depends only on the sources and those tools: nothing
+records a time, and names are packed sorted.
 """
 import argparse
 import concurrent.futures
 import glob
+import hashlib
 import importlib.util
 import math
 import os
@@ -302,16 +307,19 @@ ENGINE_PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": patt
 
 def load_areas(source):
     """The makers of each area's resources: every data/areas/<area>.py may define
-    PATTERNS (pictures), EFFECTS and MUSIC (sounds made by code); a name that two
-    places define is an error."""
+    PATTERNS (pictures), EFFECTS and MUSIC (sounds made by code) and FILES (files made
+    next to the archives: name -> maker(out_path)), and FONT_FILES, the font files its
+    makers draw with (recorded in versions.txt); a name that two places define is an
+    error."""
     makers = {"PATTERNS": dict(ENGINE_PATTERNS), "EFFECTS": dict(sounds.EFFECTS),
-              "MUSIC": dict(sounds.MUSIC)}
+              "MUSIC": dict(sounds.MUSIC), "FILES": {}}
     for path in sorted(glob.glob(os.path.join(source, "areas", "*.py"))):
         name = "area_" + os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(name, path)
         module = importlib.util.module_from_spec(spec)
         sys.modules[name] = module
         spec.loader.exec_module(module)
+        FONT_FILES.update(getattr(module, "FONT_FILES", ()))
         for table, known in makers.items():
             for key, maker in getattr(module, table, {}).items():
                 if key in known:
@@ -619,6 +627,46 @@ def make_independent(kind, how, out_path, source, work, stage, trompack, number)
         make_font(how[1:], number, out_path, stage, trompack)
 
 
+def make_file(name, out_path):
+    MAKERS["FILES"][name](out_path)
+
+
+def tool_versions(source, manifest):
+    """The versions of the tools the set is made with, one "name value" line each; the
+    fonts by the digest of their files."""
+    lines = []
+    try:
+        espeak = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True,
+                                check=True).stdout
+        match = re.search(r"text-to-speech:\s*(\S+)", espeak)
+        lines.append("espeak-ng " + (match.group(1) if match else "unknown"))
+    except (OSError, subprocess.CalledProcessError):
+        lines.append("espeak-ng none")
+    try:
+        import PIL
+        from PIL import features
+        lines.append("pillow " + PIL.__version__)
+        lines.append("freetype " + (features.version("freetype2") or "none"))
+        lines.append("libjpeg " + (features.version("jpg") or "none"))
+    except ImportError:
+        lines.append("pillow none")
+    fonts = sorted({part for _, _, _, how, _ in manifest for part in how
+                    if part.lower().endswith((".ttf", ".otf"))} | set(FONT_FILES))
+    for font in fonts:
+        path = font if os.path.isabs(font) else os.path.join(source, font)
+        try:
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        except OSError:
+            digest = "missing"
+        lines.append("font %s %s" % (os.path.basename(font), digest))
+    return "\n".join(lines) + "\n"
+
+
+# Font files the areas' makers draw with themselves (besides those the manifest renders).
+FONT_FILES = set()
+
+
 INDEPENDENT = {"file": None, "picture": None, "tone": None, "effect": "wave", "music": "wave",
                "render": "font"}
 
@@ -644,6 +692,7 @@ def main():
     listings = Listings(source, opts.work)
     voices = Voices(listings)
     MAKERS.update(load_areas(source))
+    manifest = read_manifest(opts.manifest)
 
     def add_name(archive, name, where):
         if name.lower() in names[archive]:
@@ -654,7 +703,12 @@ def main():
     # between lines); everything that stands alone is made by a pool of workers.
     jobs = []
     with concurrent.futures.ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
-        for archive, kind, number, how, where in read_manifest(opts.manifest):
+        for name in sorted(MAKERS["FILES"]):
+            if name in ARCHIVES or "/" in name or name.startswith("."):
+                fail("the file %s cannot be made next to the archives" % name)
+            jobs.append(("file " + name, pool.submit(make_file, name,
+                                                     os.path.join(opts.out, name))))
+        for archive, kind, number, how, where in manifest:
             name = resource_name(kind, number)
             add_name(archive, name, where)
             out_path = os.path.join(stages[archive], name)
@@ -698,8 +752,12 @@ def main():
     loose = os.path.join(source, "loose")
     if os.path.isdir(loose):
         for name in sorted(os.listdir(loose)):
+            if name in MAKERS["FILES"]:
+                fail("loose/%s is also made by code" % name)
             if os.path.isfile(os.path.join(loose, name)) and not name.startswith("."):
                 shutil.copyfile(os.path.join(loose, name), os.path.join(opts.out, name))
+    with open(os.path.join(opts.out, "versions.txt"), "w", encoding="utf-8") as f:
+        f.write(tool_versions(source, manifest))
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 """The host door: only host/ reaches the machine.
 
 Fails (exit 1, one line a finding) when a source file outside host/ includes an SDL, Qt,
-libsodium or libcurl header, a socket header or a POSIX file, process or signal header,
-so that the game's and the client library's code cannot reach the platform by accident.
+libsodium, libcurl or media library (libav*, libsw*) header, a socket header or a POSIX
+file, process or signal header, so that the game's and the client library's code cannot
+reach the platform by accident.
 The tests may build their hostile fixtures (FIFOs, links, modes, child processes, peer
 sockets) with POSIX headers; SDL and Qt only the host's own tests (tests/host) include.
 
@@ -17,7 +18,7 @@ SOURCE_ENDINGS = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc", ".ip
 SKIP_FOLDERS = {".git", "build", "host"}
 
 # Libraries whose headers only the host includes.
-LIBRARY = re.compile(r"^(SDL2?/|SDL[_.]|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|sodium|curl/)")
+LIBRARY = re.compile(r"^(SDL2?/|SDL[_.]|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|sodium|curl/|libav|libsw)")
 # Socket, file, process and signal headers of the system.
 POSIX = re.compile(
     r"^(sys/|netinet/|arpa/|net/|netdb\.h$|unistd\.h$|fcntl\.h$|dirent\.h$|signal\.h$|"
