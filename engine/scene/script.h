@@ -51,6 +51,11 @@ public:
     virtual void Doit();
     // The next cue comes after this many ticks of game time (0: at the next doit).
     virtual void SetTicks(int32_t ticks);
+    // The wait set last is called off: no cue comes from it.
+    void ClearTicks() {
+        armed_ = false;
+        deadline_ = 0;
+    }
 
     // The script stops taking part: it leaves the registry, its sub-script goes, its
     // caller is cued at its next doit. Its owner calls it through DisposeLater when the
