@@ -1,4 +1,4 @@
 // The game program.
-#include "engine/platform/winmain.h"
+#include "engine/main/program.h"
 
-int main(int argc, char** argv) { return ProgramMain("tromble", argc, argv); }
+int main(int argc, char** argv) { return GameMain("tromble", argc, argv); }

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/memory.h"
+#include "engine/base/routines.h"
+#include "engine/platform/appparts.h"
 #include "engine/platform/cursors.h"
 #include "engine/platform/framebuffer.h"
-#include "engine/platform/memory.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
+#include "engine/resources/messagefile.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/game.h"
-#include "engine/sound/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "host/atomicfile.h"
 #include "host/clock.h"
 #include "host/folders.h"
@@ -43,21 +42,9 @@ std::string ResolvePatchPath(const std::string& value) {
 
 VApplication* VApplication::Instance() { return g_application; }
 
-R250Random& SceneRandom() {
-    if (g_application) return g_application->random;
-    static R250Random own = [] {
-        R250Random r;
-        r.Seed(1);
-        return r;
-    }();
-    return own;
-}
-
 void VApplication::SetGameFactory(GameFactory factory) { g_gameFactory = factory; }
 
-std::string VApplication::SettingsFilePath() {
-    return host::ConfigFolder("tromble") + "/tromble.ini";
-}
+std::string VApplication::SettingsFilePath() { return ::SettingsFilePath(); }
 
 VApplication::VApplication() {
     // The generators and the settings record are members (defaults set); exit code 0.
@@ -80,6 +67,8 @@ VApplication::VApplication() {
     patchPath_ = ResolvePatchPath(patch);
 
     g_application = this;
+    SetSceneRandom(&random);
+    ResourceHost::SetCurrent(this);
     SetCacheTrimHook(&TrimThunk);
 }
 
@@ -87,19 +76,38 @@ VApplication::~VApplication() {
     EndStartReading();
     SaveSettings();
     SetCacheTrimHook(nullptr);
-    if (g_application == this) g_application = nullptr;
+    if (g_application == this) {
+        g_application = nullptr;
+        SetSceneRandom(nullptr);
+    }
+    if (ResourceHost::Current() == this) ResourceHost::SetCurrent(nullptr);
     tableRandom.reset();
     settingsFile.reset();
     // The list of resource managers goes with the members (it owns none).
 }
 
-qorGame* VApplication::CreateGame() { return g_gameFactory ? g_gameFactory() : new qorGame(); }
+AppGame* VApplication::CreateGame() { return g_gameFactory ? g_gameFactory() : nullptr; }
+
+std::string VApplication::ReadSetting(const std::string& key, const std::string& def) {
+    if (!settingsFile)
+        return host::GetPrivateProfileString("Settings", key, def, SettingsFilePath());
+    char buf[260];  // at most 259 characters and the terminator
+    settingsFile->GetString(key, def, buf, sizeof buf);
+    return buf;
+}
+
+int CreateMainResourceManager(VApplication& app) {
+    // Message files are read as such, and the prompts below take their texts from them.
+    RegisterMessageResources();
+    app.resourceManager = std::make_unique<ResourceManager>();
+    return app.resourceManager->OpenArchives();
+}
 
 int VApplication::Run() {
     // 1. The clock.
     clock = std::make_unique<Timer>();
     // 2. The game object (the casino's, once its maker is registered).
-    qorGame* game = CreateGame();
+    AppGame* game = CreateGame();
     // 3. The main window object (the class only; the window comes with step 6).
     mainWindow = std::make_unique<Window>();
     // 4. The cheat console, at the front of the window's first handler list: made
@@ -123,8 +131,7 @@ int VApplication::Run() {
     //    manager; the clock.
     delete game;
     mainWindow.reset();
-    qorSound::DeleteManager();
-    AcmConverter::DeleteGlobal();
+    if (AppSound* sound = AppSound::Current()) sound->Shutdown();
     frameBuffer.reset();
     resourceManager.reset();  // it leaves the list of managers by itself
     clock.reset();
@@ -134,7 +141,7 @@ int VApplication::Run() {
 
 void VApplication::Doit() {
     // The scripts whose sounds have ended are cued.
-    if (SoundManager* sounds = qorSound::Manager()) sounds->Idle();
+    if (AppSound* sound = AppSound::Current()) sound->Idle();
 }
 
 void VApplication::Quit() { quitRequested = 1; }
@@ -177,7 +184,7 @@ void VApplication::EndStartReading() {
 
 void VApplication::SaveSettings() {
     if (!settingsFile) return;
-    qorGame* game = qorGame::Instance();
+    const AppGame* game = AppGame::Current();
     if (settings.Save(*settingsFile, game != nullptr && !game->IsOnline())) return;
     // The file keeps its former settings; the game goes on without the new ones saved.
     const int error = errno;
@@ -217,7 +224,7 @@ bool Application::PostMessage(const host::Message& message) {
 
 void Application::Doit() {
     VApplication::Doit();
-    qorGame* game = qorGame::Instance();
+    AppGame* game = AppGame::Current();
     int dispatched = 0;
     host::Message message;
     while (dispatched < kMaxMessagesPerPass && host::TakeMessage(message)) {
@@ -231,7 +238,7 @@ void Application::Doit() {
         host::Dispatch(message);
         ++dispatched;
     }
-    if (game && game->dialogOpen) return;
+    if (game && game->SystemDialogOpen()) return;
     // The pointer as it is now, straight to the main window (not through the queue).
     host::GameWindow* main = host::GameWindow::Main();
     int32_t x, y;

@@ -9,31 +9,22 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/list.h"
+#include "engine/base/object.h"
+#include "engine/base/random.h"
 #include "engine/platform/gamesettings.h"
 #include "engine/platform/inifile.h"
-#include "engine/platform/random.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
+#include "engine/resources/resourcemanager.h"
 #include "host/window.h"
 
 class CursorSet;
 class FrameBuffer;
-class qorGame;
-class ResourceManager;
+class AppGame;
 class Timer;
 class VPalette;
 class Window;
 
-// A resource manager's cache as the application's trim sees it.
-class PurgeableCache {
-public:
-    virtual ~PurgeableCache() = default;
-    // Frees unreferenced cached resources, oldest first, while the program's allocated
-    // bytes exceed targetBytes.
-    virtual void PurgeUnreferenced(int64_t targetBytes) = 0;
-};
-
-class VApplication : public Object {
+class VApplication : public Object, public ResourceHost {
 public:
     VApplication();
     ~VApplication() override;  // saves the settings (the keys that need no game object)
@@ -76,9 +67,10 @@ public:
     static std::string SettingsFilePath();
     const std::string& PatchPath() const { return patchPath_; }
 
-    // The game object Run makes. The casino's game object registers its maker here;
-    // without one, a bare game object (with no rooms) runs.
-    using GameFactory = qorGame* (*)();
+    // The game object Run makes. The program registers its maker here (the casino's,
+    // or a bare game object with no rooms); without one, Run makes no game and runs no
+    // loop.
+    using GameFactory = AppGame* (*)();
     static void SetGameFactory(GameFactory factory);
 
     // The application's parts, owned; Run makes and deletes them in order.
@@ -97,7 +89,14 @@ public:
     std::unique_ptr<FrameBuffer> frameBuffer;
 
 protected:
-    virtual qorGame* CreateGame();
+    virtual AppGame* CreateGame();
+
+    // What the resource managers ask of the application (ResourceHost).
+    ResourceManager* MainResourceManager() override { return resourceManager.get(); }
+    std::string PatchFolder() const override { return patchPath_; }
+    std::string ReadSetting(const std::string& key, const std::string& def) override;
+    void JoinTrim(PurgeableCache* cache) override { resourceManagers.Add(cache); }
+    void LeaveTrim(PurgeableCache* cache) override { resourceManagers.Remove(cache); }
 
 private:
     // Ends the start's reading of the settings file (from the constructor to the
@@ -110,9 +109,12 @@ private:
     bool paced_ = false;
 };
 
-// The generator the scene draws from (decorations, talkers, a message's variants): the
-// application's first one, or one of its own while there is no application.
-R250Random& SceneRandom();
+// The application's start-up step for resources: makes the main resource manager,
+// stores it as the application's resource manager (it joins the list of managers by
+// itself) and opens the three archives. Returns 0, or the exit code the program must
+// end with (OpenArchives); the manager stays with the application either way and is
+// deleted by its tear-down.
+int CreateMainResourceManager(VApplication& app);
 
 class Application : public VApplication {
 public:

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/game.h"
+#include "engine/platform/appparts.h"
 #include "host/cursor.h"
 #include "host/window.h"
 
@@ -135,9 +135,9 @@ int32_t CursorSet::Pick(bool haveGame, bool dialogOpen, bool busy, int32_t type)
 }
 
 void CursorSet::Refresh() {
-    qorGame* game = qorGame::Instance();
+    const AppGame* game = AppGame::Current();
     const int32_t pick =
-        Pick(game != nullptr, game && game->dialogOpen, game && game->IsBusy(), type_);
+        Pick(game != nullptr, game && game->SystemDialogOpen(), game && game->IsBusy(), type_);
     if (pick < 0) return;
     if (!made_) {
         MakeCursors();

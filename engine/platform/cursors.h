@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 namespace host {
 class Cursor;

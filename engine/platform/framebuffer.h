@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/object.h"
 #include "engine/platform/palette.h"
 #include "engine/platform/pixelformat.h"
-#include "engine/scene/object.h"
 #include "host/window.h"
 
 namespace host {

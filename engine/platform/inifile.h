@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "host/ini.h"
 
 class VIniFile : public Object {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 class VTimer : public Object {
 public:

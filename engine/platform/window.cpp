@@ -14,10 +14,10 @@
 #include <algorithm>
 
 #include "engine/platform/application.h"
+#include "engine/platform/appparts.h"
 #include "engine/platform/bitmap.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/winmain.h"
-#include "engine/scene/game.h"
 
 namespace {
 
@@ -67,11 +67,10 @@ bool VWindow::HandleEvent(qorEvent& event) {
     UnlocalizeEvent(event);
     if (Offer(handlersA, event)) return event.IsClaimed();
     if (Offer(handlersB, event)) return event.IsClaimed();
-    qorGame* game = qorGame::Instance();
-    if (game && game->rightClickHandler && game->rightClickHandler->HandleEvent(event))
-        return event.IsClaimed();
+    AppGame* game = AppGame::Current();
+    if (game && game->OfferToRightClickHandler(event)) return event.IsClaimed();
     if (event.type == qorEvent::kKeyDown && Offer(keyHandlers, event)) return event.IsClaimed();
-    if (game && game->HandleEvent(event)) return event.IsClaimed();
+    if (game && game->OfferToGame(event)) return event.IsClaimed();
     for (int32_t i = planes.Count() - 1; i >= 0; --i) {
         if (i >= planes.Count()) continue;  // a receiver took planes away
         WindowPlane* plane = planes.At(i);
@@ -248,8 +247,8 @@ void Window::PostQuit(int32_t code) { host::PostQuit(code); }
 
 Window::Translation Window::Translate(const host::Message& m, qorEvent& event) {
     using M = host::Message;
-    qorGame* game = qorGame::Instance();
-    const bool dialogOpen = game && game->dialogOpen;
+    const AppGame* game = AppGame::Current();
+    const bool dialogOpen = game && game->SystemDialogOpen();
     auto mouse = [&](int32_t type, uint32_t button) {
         event.type = type;
         event.x = m.x - drawingArea.left;
@@ -312,7 +311,7 @@ Window::Translation Window::Translate(const host::Message& m, qorEvent& event) {
 
 void Window::Procedure(const host::Message& m) {
     using M = host::Message;
-    qorGame* game = qorGame::Instance();
+    const AppGame* game = AppGame::Current();
     const bool busy = game && game->IsBusy();
     if (!busy) {
         qorEvent event;
@@ -334,14 +333,14 @@ void Window::Procedure(const host::Message& m) {
         return;
     case M::kClose: PostQuit(0); return;
     case M::kHelp:
-        if (game) OpenHelp(game->helpContext);
+        if (game) OpenHelp(game->HelpContext());
         return;
     case M::kSysKeyDown:
     case M::kKeyDown:
         // What the system does with keys the game did not take: F1 asks for help, and
         // Alt+F4 closes the window.
         if (m.key == host::vk::kF1 && !(m.flags & host::kFlagAlt)) {
-            if (game) OpenHelp(game->helpContext);
+            if (game) OpenHelp(game->HelpContext());
         } else if (m.kind == M::kSysKeyDown && m.key == host::vk::kF4) {
             PostQuit(0);
         }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/event.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
+#include "engine/base/list.h"
+#include "engine/base/object.h"
+#include "engine/platform/event.h"
 #include "host/window.h"
 
 class qorPlane;

@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/memory.h"
 #include "engine/platform/application.h"
-#include "engine/platform/memory.h"
-#include "engine/sound/wave.h"
 #include "host/atomicfile.h"
 #include "host/file.h"
 #include "host/folders.h"
@@ -129,9 +128,9 @@ int RunAudioConverterTest(const std::string& commandLine) {
     if (!in.ReadAt(4, format.data(), n)) return 0;
     in.Close();
 
-    // A converter of its own is made, asked to open the format, and deleted.
+    // The probe makes a converter of its own, asks it to open the format, and deletes it.
     const AudioConverterProbe& probe = Probe();
-    const bool found = probe ? probe(format) : AcmConverter().Open(format.data(), format.size());
+    const bool found = probe && probe(format);
     if (found && output[0] != '\0') host::WriteFileAtomic(output, "ADPCM CODEX Found.");
     return 0;
 }

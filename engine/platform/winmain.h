@@ -43,9 +43,9 @@ CheckReport EvaluateStartupChecks(const StartupFacts& facts, const std::string& 
 bool RunStartupChecks(const StartupFacts& facts, const std::string& commandLine,
                       CheckReport* reportOut = nullptr);
 
-// The converter test hook: given the source wave format read from the input file,
-// true when the audio converter can open it. Unset: the audio converter (AcmConverter)
-// is asked.
+// The converter test's question: given the source wave format read from the input
+// file, true when the audio converter can open it. The program installs the sound
+// side's converter (InstallGameParts); unset, no converter is found.
 using AudioConverterProbe = std::function<bool(const std::vector<uint8_t>& format)>;
 void SetAudioConverterProbe(AudioConverterProbe probe);
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/platform/application.h"
+#include "engine/base/random.h"
+#include "engine/base/routines.h"
 #include "engine/resources/messagefile.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/script.h"
 
 namespace {
 

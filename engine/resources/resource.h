@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 class ResourceManager;
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/platform/memory.h"
+#include "engine/base/memory.h"
+#include "engine/base/routines.h"
 #include "engine/resources/messagefile.h"
 #include "host/file.h"
 #include "host/ini.h"
@@ -12,8 +13,9 @@
 namespace {
 
 struct Globals {
+    ResourceHost* owner = nullptr;  // the program running the managers
     ResourceManager* main = nullptr;
-    std::vector<std::string> patchFolders;  // empty: the application's, else "./patch"
+    std::vector<std::string> patchFolders;  // empty: the host's, else "./patch"
     std::map<int32_t, ResourceManager::Factory> factories;
     std::function<int64_t()> allocated;
     ResourceManager::MessageSource messages;
@@ -29,24 +31,22 @@ Globals& G() {
 constexpr size_t kPathChars = 259;
 
 std::string ReadSettingsFile(const std::string& key, const std::string& def) {
-    VApplication* app = VApplication::Instance();
-    if (app && app->settingsFile) {
-        char buf[kPathChars + 1];
-        app->settingsFile->GetString(key, def, buf, sizeof buf);
-        return buf;
-    }
-    return host::GetPrivateProfileString("Settings", key, def, VApplication::SettingsFilePath());
+    if (ResourceHost* owner = G().owner) return owner->ReadSetting(key, def);
+    return host::GetPrivateProfileString("Settings", key, def, SettingsFilePath());
 }
 
 }  // namespace
 
+ResourceHost* ResourceHost::Current() { return G().owner; }
+void ResourceHost::SetCurrent(ResourceHost* current) { G().owner = current; }
+
 ResourceManager::ResourceManager() {
-    // Each manager joins the application's list; its trim walks them.
-    if (VApplication* app = VApplication::Instance()) app->resourceManagers.Add(this);
+    // Each manager joins the host's list; its trim walks them.
+    if (ResourceHost* owner = G().owner) owner->JoinTrim(this);
 }
 
 ResourceManager::~ResourceManager() {
-    if (VApplication* app = VApplication::Instance()) app->resourceManagers.Remove(this);
+    if (ResourceHost* owner = G().owner) owner->LeaveTrim(this);
     Globals& g = G();
     if (g.main == this) g.main = nullptr;
     cache_.DeleteAll();    // every entry with its resource, whatever its count
@@ -55,14 +55,14 @@ ResourceManager::~ResourceManager() {
 
 ResourceManager* ResourceManager::Main() {
     if (G().main) return G().main;
-    VApplication* app = VApplication::Instance();
-    return app ? app->resourceManager.get() : nullptr;
+    ResourceHost* owner = G().owner;
+    return owner ? owner->MainResourceManager() : nullptr;
 }
 void ResourceManager::SetMain(ResourceManager* manager) { G().main = manager; }
 
 std::vector<std::string> ResourceManager::PatchFolders() {
     if (!G().patchFolders.empty()) return G().patchFolders;
-    if (VApplication* app = VApplication::Instance()) return {app->PatchPath()};
+    if (ResourceHost* owner = G().owner) return {owner->PatchFolder()};
     return {"./patch"};
 }
 
@@ -224,11 +224,4 @@ int ResourceManager::OpenArchives(const SettingReader& settings) {
     const std::string syncPath = setting("SyncPath", "./sync.vol");
     AddVolume(syncPath);  // optional: lip-sync lists are then missing
     return 0;
-}
-
-int CreateMainResourceManager(VApplication& app) {
-    // Message files are read as such, and the prompts below take their texts from them.
-    RegisterMessageResources();
-    app.resourceManager = std::make_unique<ResourceManager>();
-    return app.resourceManager->OpenArchives();
 }

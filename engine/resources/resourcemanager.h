@@ -9,10 +9,40 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/application.h"
+#include "engine/base/list.h"
 #include "engine/resources/resource.h"
 #include "engine/resources/volume.h"
-#include "engine/scene/list.h"
+
+class ResourceManager;
+
+// A resource manager's cache as the application's trim sees it.
+class PurgeableCache {
+public:
+    virtual ~PurgeableCache() = default;
+    // Frees unreferenced cached resources, oldest first, while the program's allocated
+    // bytes exceed targetBytes.
+    virtual void PurgeUnreferenced(int64_t targetBytes) = 0;
+};
+
+// What the resource managers ask of the program that runs them (the application
+// object, which sets itself here while it exists): its main manager, its patch folder,
+// its settings, and the list of managers that its memory trim walks. Without one, no
+// manager is the main one unless SetMain names it, the patch folder is "./patch",
+// settings are read from the settings file and managers join no list.
+class ResourceHost {
+public:
+    virtual ~ResourceHost() = default;
+    static ResourceHost* Current();
+    static void SetCurrent(ResourceHost* host);
+
+    virtual ResourceManager* MainResourceManager() = 0;
+    virtual std::string PatchFolder() const = 0;
+    // The key of the settings' "Settings" section, or def.
+    virtual std::string ReadSetting(const std::string& key, const std::string& def) = 0;
+    // A manager joins the trim's list when it is made and leaves it when deleted.
+    virtual void JoinTrim(PurgeableCache* cache) = 0;
+    virtual void LeaveTrim(PurgeableCache* cache) = 0;
+};
 
 // One cache entry: the resource (owned) and its reference count.
 class ResourceNode : public Object {
@@ -34,7 +64,7 @@ public:
     using MessageSource =
         std::function<std::string(int module, int noun, int verb, int cond, int seq)>;
 
-    ResourceManager();  // joins the application's list of resource managers (when it exists)
+    ResourceManager();  // joins the host's list of resource managers (when there is a host)
     ~ResourceManager() override;  // leaves it; deletes every cache entry and every volume
 
     // The resource of the type named by the number ("%d.%s"), through GetByName.
@@ -71,7 +101,7 @@ public:
     // "./sync.vol"). Returns 0 when the program can go on, else the exit code it must
     // end with: 1 after the "Bad Install" box when the resource archive is missing or
     // malformed, 1 when the player cancels the prompt for the audio archive. The sync
-    // archive is optional. Without a reader the application's settings file is read.
+    // archive is optional. Without a reader the host's settings are read.
     int OpenArchives(const SettingReader& settings = nullptr);
     // Opens one archive and appends it to the volume list; false when it does not open.
     bool AddVolume(const std::string& fileName);
@@ -84,13 +114,13 @@ public:
     // The reference count of a cached resource, or -1 when this manager does not hold it.
     int32_t RefCount(const Resource* resource) const;
 
-    // The application's main manager (its resource manager, unless one is set here):
+    // The main manager (the one set here, else the host's resource manager):
     // its resources look in the patch folder first.
     static ResourceManager* Main();
     static void SetMain(ResourceManager* manager);
 
-    // The patch folder list: one folder, the one set here, else the application's
-    // "PatchPath" folder, else "./patch" (before the application exists). An empty
+    // The patch folder list: one folder, the one set here, else the host's "PatchPath"
+    // folder, else "./patch" (while there is no host). An empty
     // folder undoes SetPatchFolder.
     static std::vector<std::string> PatchFolders();
     static void SetPatchFolder(const std::string& folder);
@@ -129,10 +159,3 @@ private:
     List<ResourceNode> cache_;
     bool purging_ = false;
 };
-
-// The application's start-up step for resources: makes the main resource manager,
-// stores it as the application's resource manager (it joins the list of managers by
-// itself) and opens the three archives. Returns 0, or the exit code the program must
-// end with (OpenArchives); the manager stays with the application either way and is
-// deleted by its tear-down.
-int CreateMainResourceManager(VApplication& app);

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "host/file.h"
 
 struct VolumeEntry {

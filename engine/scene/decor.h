@@ -14,9 +14,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/list.h"
 #include "engine/platform/application.h"
 #include "engine/scene/cycle.h"
-#include "engine/scene/list.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/view.h"
 

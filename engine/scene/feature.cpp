@@ -16,8 +16,8 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/cursors.h"
+#include "engine/platform/event.h"
 #include "engine/platform/window.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
 #include "engine/scene/room.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/list.h"
+#include "engine/base/object.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
 #include "host/window.h"
 
 struct qorEvent;

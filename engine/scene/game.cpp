@@ -6,15 +6,14 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/cursors.h"
+#include "engine/platform/event.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
-#include "engine/scene/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
-#include "engine/widgets/dialog.h"
 #include "host/signals.h"
 #include "host/window.h"
 
@@ -22,6 +21,7 @@ namespace {
 
 qorGame* g_game = nullptr;
 uint32_t g_lastPassTick = 0;
+qorGame::QuitDialogMaker g_quitDialogMaker = nullptr;
 
 // The system's debug output: standard error, while TROMBLE_DEBUG is set.
 void DebugLine(const char* format, int value) {
@@ -37,6 +37,8 @@ uint32_t qorGame::LastPassTick() { return g_lastPassTick; }
 
 qorGame::qorGame() {
     // The right-click handler is made here once the casino's menus exist.
+    // The sound side's idle step and tear-down are the application's from now on.
+    qorSound::ServeApplication();
     musicSound = new qorSound;
     effectSound = new qorSound;
     cash = new double(0.0);
@@ -62,6 +64,7 @@ qorGame::~qorGame() {
     delete possessions;
     possessions = nullptr;
     if (g_game == this) g_game = nullptr;
+    LeaveCurrent();
     // The receiver list (receivers are not deleted) and the net message queue
     // (queued messages are) and the voice sound go with the members.
 }
@@ -148,7 +151,15 @@ void qorGame::Quit(bool forced) {
     if (!quitDialog) quitFlag = 1;
 }
 
-QuitDialog* qorGame::CreateQuitDialog() { return MakeQuitDialog(); }
+QuitDialog* qorGame::CreateQuitDialog() {
+    return g_quitDialogMaker ? g_quitDialogMaker() : nullptr;
+}
+
+void qorGame::SetQuitDialogMaker(QuitDialogMaker maker) { g_quitDialogMaker = maker; }
+
+bool qorGame::OfferToRightClickHandler(qorEvent& event) {
+    return rightClickHandler && rightClickHandler->HandleEvent(event);
+}
 
 void qorGame::BeginBusy() {
     busy = true;

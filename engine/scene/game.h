@@ -12,12 +12,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/growablearray.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
-#include "engine/sound/qorsound.h"
+#include "engine/base/growablearray.h"
+#include "engine/base/list.h"
+#include "engine/base/object.h"
+#include "engine/platform/appparts.h"
+#include "engine/scene/netmsg.h"
+#include "engine/scene/qorsound.h"
 #include "host/sync.h"
-#include "online/netmsg.h"
 
 class qorRoom;
 class qorScript;
@@ -34,7 +35,7 @@ constexpr int32_t kRoomZolkCrashed = 10000;
 // The game time: the tick at the start of the current pass (0 without a game object).
 uint32_t GameTime();
 
-class qorGame : public qorObject {
+class qorGame : public qorObject, public AppGame {
 public:
     qorGame();
     ~qorGame() override;
@@ -54,7 +55,7 @@ public:
 
     // The main loop: Init, passes until the quit flag is set, then the session is
     // left and the game goes off line.
-    void Play();
+    void Play() override;
     // Loads the player's cash and possessions.
     virtual void Init();
     // One pass of the main loop. When the clock has not advanced since the last pass
@@ -68,12 +69,12 @@ public:
     qorScript* Script() const { return script_; }
     // Ends the game (forced, or in the intro, or when already asked), else asks the
     // player with the quit dialog (at most one).
-    void Quit(bool forced);
+    void Quit(bool forced) override;
     bool QuitRequested() const { return quitFlag != 0; }
 
     void BeginBusy();
     void EndBusy();
-    bool IsBusy() const { return busy; }
+    bool IsBusy() const override { return busy; }
 
     // The main window's title: the product title alone (null), or
     // "<product title> - <text>".
@@ -107,10 +108,22 @@ public:
 
     // On-line session services (filled in with the session binding): off line they
     // answer as the player alone.
-    bool IsOnline() const { return link != nullptr; }
+    bool IsOnline() const override { return link != nullptr; }
     int32_t GetMyPlayerNumber() const { return 0; }
     void CloseGameSession();
     void EndOnline();
+
+    // What the application and its window ask of the game.
+    bool SystemDialogOpen() const override { return dialogOpen; }
+    uint32_t HelpContext() const override { return helpContext; }
+    bool OfferToRightClickHandler(qorEvent& event) override;
+    bool OfferToGame(qorEvent& event) override { return HandleEvent(event); }
+
+    // The quit dialog the base's CreateQuitDialog makes: the program installs the
+    // engine's (widgets lie above the game object); without one the player's request to
+    // quit stands.
+    using QuitDialogMaker = QuitDialog* (*)();
+    static void SetQuitDialogMaker(QuitDialogMaker maker);
 
     // The current room (null between rooms).
     qorRoom* Room() const { return room_; }
@@ -144,8 +157,8 @@ public:
 protected:
     // Stores the new room made by the room factory.
     void SetRoom(qorRoom* room) { room_ = room; }
-    // Makes and shows the quit dialog (its title and question from message module 0);
-    // its Yes calls Quit(true).
+    // Makes and shows the quit dialog (its title and question from message module 0),
+    // through the installed maker; its Yes calls Quit(true).
     virtual QuitDialog* CreateQuitDialog();
 
 private:

@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 class RunGuard;
 

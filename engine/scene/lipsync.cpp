@@ -6,8 +6,8 @@
 #include "engine/platform/timer.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/decor.h"
+#include "engine/scene/qorsound.h"
 #include "engine/scene/view.h"
-#include "engine/sound/qorsound.h"
 #include "engine/sound/wave.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/object.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/object.h"
 #include "engine/scene/script.h"
 
 class qorActor;

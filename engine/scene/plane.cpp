@@ -11,8 +11,8 @@
 
 #include <vector>
 
+#include "engine/platform/event.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"

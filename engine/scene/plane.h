@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/list.h"
 #include "engine/platform/bitmap.h"
 #include "engine/platform/window.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/list.h"
 
 class qorFeature;
 class qorProp;

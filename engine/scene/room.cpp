@@ -1,9 +1,9 @@
 #include "engine/scene/room.h"
 
-#include "engine/platform/memory.h"
+#include "engine/base/memory.h"
+#include "engine/platform/event.h"
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
 #include "engine/scene/script.h"

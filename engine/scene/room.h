@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/list.h"
+#include "engine/base/object.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
 
 class qorPlane;
 class qorScript;

@@ -1,7 +1,7 @@
 #include "engine/scene/script.h"
 
+#include "engine/base/growablearray.h"
 #include "engine/scene/game.h"
-#include "engine/scene/growablearray.h"
 
 namespace {
 
@@ -94,20 +94,13 @@ void qorScript::SetTicks(int32_t ticks) {
     armed_ = true;
 }
 
+void qorScript::SoundCue() {
+    if (IsAlive(this)) SetTicks(0);
+}
+
 void qorScript::SetSubScript(qorScript* script) {
     if (script == subScript_) return;
     qorScript* old = subScript_;
     subScript_ = script;
     DisposeLater(old);
-}
-
-void FormatBase36(uint32_t value, int32_t width, char* output) {
-    if (!output) return;
-    if (width < 0) width = 0;
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    output[width] = '\0';
-    for (int32_t i = width - 1; i >= 0; --i) {
-        output[i] = kDigits[value % 36];
-        value /= 36;
-    }
 }

@@ -11,8 +11,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/base/object.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/object.h"
+#include "engine/sound/soundcue.h"
 
 class qorScript;
 
@@ -33,7 +34,7 @@ private:
     int32_t serial_ = 0;
 };
 
-class qorScript : public qorObject, public Guarded {
+class qorScript : public qorObject, public Guarded, public SoundCueTarget {
 public:
     // The caller (or null) is cued when this script is deleted; the caller's callee
     // becomes this script.
@@ -56,6 +57,9 @@ public:
         armed_ = false;
         deadline_ = 0;
     }
+    // A sound started with this script as its cue target ended: the script is cued at
+    // its next doit, unless it was retired meanwhile.
+    void SoundCue() override;
 
     // The script stops taking part: it leaves the registry, its sub-script goes, its
     // caller is cued at its next doit. Its owner calls it through DisposeLater when the
@@ -92,9 +96,3 @@ private:
     bool armed_ = false;
     bool retired_ = false;
 };
-
-// Writes the value in base 36 (digits 0-9 and a-z), right-aligned in width characters
-// filled with "0", and a terminating zero: output holds width + 1 characters. Only the
-// width's lowest digits are written when the value has more, so the text never runs
-// past the width; a width below 1 gives "".
-void FormatBase36(uint32_t value, int32_t width, char* output);

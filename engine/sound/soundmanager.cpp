@@ -10,7 +10,6 @@
 
 #include "engine/platform/threadbase.h"
 #include "engine/platform/winmain.h"
-#include "engine/scene/script.h"
 #include "engine/sound/wave.h"
 #include "host/audio.h"
 #include "host/clock.h"
@@ -154,7 +153,7 @@ public:
     int32_t volume = 0;
     int32_t targetVolume = 0;
     int32_t fadeStep = 0;
-    qorScript* cueScript = nullptr;
+    SoundCueTarget* cueScript = nullptr;
     int32_t cueSerial = 0;
 
     std::unique_ptr<host::AudioBuffer> buffer;
@@ -248,7 +247,7 @@ bool SoundManager::Init() {
 void SoundManager::ForgetInitFailure() { g_initFailureShown = false; }
 
 int32_t SoundManager::Play(Sound* sound, float volume, int32_t priority, bool loop,
-                           qorScript* cueScript) {
+                           SoundCueTarget* cueScript) {
     if (!sound || state_ != kRunning) return -1;
     auto* channel = new (std::nothrow) SoundChannel(g_nextChannelId++);
     if (!channel) return -1;
@@ -267,7 +266,7 @@ int32_t SoundManager::Play(Sound* sound, float volume, int32_t priority, bool lo
     {
         std::lock_guard<std::mutex> hold(channel->lock);
         channel->cueScript = cueScript;
-        channel->cueSerial = cueScript ? cueScript->Serial() : 0;
+        channel->cueSerial = cueScript ? cueScript->CueSerial() : 0;
     }
     if (!StartPlayback(channel)) {
         Fail(channel);
@@ -404,7 +403,7 @@ void SoundManager::MoveToFinished(SoundChannel* channel) {
     if (finished_.Add(channel)) active_.RemoveAt(at);
 }
 
-void SoundManager::QueueCue(qorScript* script, int32_t serial) {
+void SoundManager::QueueCue(SoundCueTarget* script, int32_t serial) {
     std::lock_guard<std::mutex> hold(cueLock_);
     cues_.Add(Cue{script, serial});
 }
@@ -501,12 +500,12 @@ bool SoundManager::IsPlaying(int32_t id) {
     return channel && channel->buffer && channel->buffer->IsPlaying();
 }
 
-void SoundManager::SetCueScript(int32_t id, qorScript* script) {
+void SoundManager::SetCueScript(int32_t id, SoundCueTarget* script) {
     SoundChannel* channel = Find(id);
     if (!channel) return;
     std::lock_guard<std::mutex> hold(channel->lock);
     channel->cueScript = script;
-    channel->cueSerial = script ? script->Serial() : 0;
+    channel->cueSerial = script ? script->CueSerial() : 0;
 }
 
 void SoundManager::Stop(int32_t id, bool cue) {
@@ -523,7 +522,7 @@ void SoundManager::Idle() {
             cues_.RemoveAt(0);
         }
         // A script deleted since (or a new one at its address) is not cued.
-        if (qorScript::IsAlive(cue.script, cue.serial)) cue.script->SetTicks(0);
+        if (SoundCueTarget::IsLive(cue.script, cue.serial)) cue.script->SoundCue();
     }
     DeleteFinished();
 }

@@ -22,7 +22,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/scene/growablearray.h"
+#include "engine/base/growablearray.h"
+#include "engine/sound/soundcue.h"
 #include "host/sync.h"
 
 namespace host {
@@ -30,7 +31,6 @@ class AudioBuffer;
 class AudioDevice;
 }  // namespace host
 
-class qorScript;
 class Sound;
 class SoundChannel;
 
@@ -59,10 +59,11 @@ public:
     // Starts the sound (volume 0 .. 1); the new channel's id, or -1 when the sound is
     // null or not playable PCM, when no channel is free for its priority, or when its
     // buffer, worker or playback cannot be made or started.
-    int32_t Play(Sound* sound, float volume, int32_t priority, bool loop, qorScript* cueScript);
+    int32_t Play(Sound* sound, float volume, int32_t priority, bool loop,
+                 SoundCueTarget* cueScript);
     // Whether the channel's buffer plays; false for an id of no active channel.
     bool IsPlaying(int32_t id);
-    void SetCueScript(int32_t id, qorScript* script);
+    void SetCueScript(int32_t id, SoundCueTarget* script);
     // Sets the volume at once and ends any fade.
     void SetVolume(int32_t id, float volume);
     // Fades to the volume over ticks (60 a second); over 0 ticks the volume is set at
@@ -117,13 +118,13 @@ private:
     // Called by main and worker threads alike.
     void StopChannel(SoundChannel* channel, bool cue);
     void MoveToFinished(SoundChannel* channel);
-    void QueueCue(qorScript* script, int32_t serial);
+    void QueueCue(SoundCueTarget* script, int32_t serial);
     void Refill(SoundChannel* channel);
     void FadeTick(SoundChannel* channel);
     void DeleteFinished();
 
     struct Cue {
-        qorScript* script;
+        SoundCueTarget* script;
         int32_t serial;
     };
 

@@ -17,8 +17,8 @@
 #include <cctype>
 #include <string>
 
+#include "engine/platform/event.h"
 #include "engine/platform/window.h"
-#include "engine/scene/event.h"
 #include "engine/scene/plane.h"
 #include "engine/widgets/text.h"
 #include "host/clock.h"

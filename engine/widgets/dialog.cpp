@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/platform/routines.h"
+#include "engine/base/routines.h"
+#include "engine/platform/event.h"
 #include "engine/platform/window.h"
 #include "engine/resources/messagekey.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
 #include "engine/widgets/text.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/event.h"
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
+#include "engine/platform/event.h"
 
 class AdvancedEventHandler {
 public:

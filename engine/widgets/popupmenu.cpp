@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/event.h"
 #include "engine/platform/window.h"
-#include "engine/scene/event.h"
 #include "engine/scene/plane.h"
 #include "engine/widgets/text.h"
 

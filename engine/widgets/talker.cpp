@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/routines.h"
 #include "engine/platform/application.h"
-#include "engine/platform/routines.h"
+#include "engine/platform/event.h"
 #include "engine/scene/cycle.h"
 #include "engine/scene/decor.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lipsync.h"
 #include "engine/widgets/balloon.h"

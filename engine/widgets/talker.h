@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/resources/messagekey.h"
+#include "engine/scene/qorsound.h"
 #include "engine/scene/script.h"
 #include "engine/scene/view.h"
-#include "engine/sound/qorsound.h"
 
 class ChatBalloon;
 class syncCycle;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/platform/bitmap.h"
+#include "engine/platform/event.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/event.h"
 #include "engine/scene/plane.h"
 #include "host/window.h"
 

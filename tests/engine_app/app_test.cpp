@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "engine/platform/event.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
 #include "engine/scene/room.h"
 #include "host/atomicfile.h"
@@ -89,7 +89,7 @@ protected:
                                                       {"AudioPath", data + "/audio.vol"},
                                                       {"SyncPath", data + "/sync.vol"}},
                                                      ini));
-        VApplication::SetGameFactory([]() -> qorGame* { return new FirstRoomGame(); });
+        VApplication::SetGameFactory([]() -> AppGame* { return new FirstRoomGame(); });
     }
     void TearDown() override {
         VApplication::SetGameFactory(nullptr);

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/scene/growablearray.h"
-#include "engine/scene/list.h"
-#include "engine/scene/object.h"
+#include "engine/base/growablearray.h"
+#include "engine/base/list.h"
+#include "engine/base/object.h"
 
 namespace {
 

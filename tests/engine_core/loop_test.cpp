@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "engine/platform/event.h"
 #include "engine/platform/timer.h"
-#include "engine/scene/event.h"
 #include "engine/scene/game.h"
+#include "engine/scene/netmsg.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/atomicfile.h"
@@ -20,7 +21,6 @@
 #include "host/folders.h"
 #include "host/nullbackend.h"
 #include "host/signals.h"
-#include "online/netmsg.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/base/memory.h"
 #include "engine/platform/application.h"
-#include "engine/platform/memory.h"
 #include "engine/scene/room.h"
 #include "host/thread.h"
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "engine/platform/random.h"
+#include "engine/base/random.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/memory.h"
 #include "engine/platform/application.h"
-#include "engine/platform/memory.h"
 #include "engine/platform/winmain.h"
 #include "host/instance.h"
 #include "host/msgbox.h"

@@ -2,6 +2,7 @@
 // malformed resource archive, the prompt for the audio archive, the optional sync one.
 #include <gtest/gtest.h>
 
+#include "engine/platform/application.h"
 #include "engine/resources/resourcemanager.h"
 #include "host/folders.h"
 #include "host/ini.h"

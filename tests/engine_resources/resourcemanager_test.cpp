@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/application.h"
 #include "engine/resources/resourcemanager.h"
 #include "host/folders.h"
 #include "testutil.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "engine/platform/event.h"
 #include "engine/scene/decor.h"
-#include "engine/scene/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
@@ -65,7 +65,7 @@ public:
     }
 };
 
-qorGame* MakeGame() { return new PlannedGame(); }
+AppGame* MakeGame() { return new PlannedGame(); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

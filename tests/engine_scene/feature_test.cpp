@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/platform/bitmap.h"
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/plane.h"
 #include "engine/scene/view.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/plane.h"

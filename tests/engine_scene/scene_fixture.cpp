@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/event.h"
 #include "engine/platform/timer.h"
 #include "engine/platform/viewcodec.h"
 #include "engine/resources/volume.h"
-#include "engine/scene/event.h"
 #include "engine/scene/lifetime.h"
 #include "engine/scene/plane.h"
 #include "host/nullbackend.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/routines.h"
 #include "engine/platform/timer.h"
 #include "engine/scene/cycle.h"
 #include "engine/scene/lifetime.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/platform/routines.h"
+#include "engine/base/routines.h"
 #include "engine/platform/threadbase.h"
 #include "engine/platform/timer.h"
 #include "host/clock.h"

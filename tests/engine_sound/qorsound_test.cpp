@@ -1,7 +1,7 @@
 // Sounds of the scene and the game's voice, music and effects on the manual audio
 // device: failures that still cue their scripts, volume clamps, music fades and
 // cross-fades, a script cued when its sound ends, and speech stopped by StopVoice.
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 
 #include <gtest/gtest.h>
 

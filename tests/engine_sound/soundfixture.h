@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/resources/resourcemanager.h"
+#include "engine/scene/qorsound.h"
 #include "engine/scene/script.h"
-#include "engine/sound/qorsound.h"
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
 #include "host/audio.h"

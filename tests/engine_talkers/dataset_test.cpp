@@ -208,7 +208,7 @@ public:
     FramedTestRoomGame() { SetScript(new FrameTaker()); }
 };
 
-qorGame* MakeFramedGame() { return new FramedTestRoomGame(); }
+AppGame* MakeFramedGame() { return new FramedTestRoomGame(); }
 
 TEST(EngineTestRoom, ShowsTheSameFramesOnTheNullBackEnd) {
     TakenFrames run;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/scene/lipsync.h"
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 #include "engine/sound/wave.h"
 #include "engine/widgets/balloon.h"
 #include "engine/widgets/text.h"

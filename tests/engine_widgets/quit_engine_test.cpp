@@ -65,7 +65,7 @@ public:
     }
 };
 
-qorGame* MakeGame() { return new PlayedGame(); }
+AppGame* MakeGame() { return new PlayedGame(); }
 
 TEST(EngineWidgetsQuit, AltF4AndTheCloseAskAndTheAnswersAreKept) {
     QuitRun run;

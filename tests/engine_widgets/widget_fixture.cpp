@@ -2,11 +2,15 @@
 
 #include "engine/resources/messagefile.h"
 #include "engine/resources/volume.h"
+#include "engine/scene/game.h"
+#include "engine/widgets/dialog.h"
 
 namespace widgettest {
 
 void WidgetTest::SetUp() {
     SceneTest::SetUp();
+    // The game asks in the engine's quit dialog, as the game program installs it.
+    qorGame::SetQuitDialogMaker(&MakeQuitDialog);
     RegisterMessageResources();
     auto* data = new Volume();
     ASSERT_TRUE(data->Open(std::string(TROMBLE_DATA_DIR) + "/resource.vol"));

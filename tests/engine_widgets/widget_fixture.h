@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "tests/engine_scene/scene_fixture.h"
 
 namespace widgettest {

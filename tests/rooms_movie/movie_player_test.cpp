@@ -15,7 +15,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/window.h"
-#include "engine/scene/event.h"
+#include "engine/platform/event.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/game.h"
 #include "engine/scene/movie.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/main/program.h"
 #include "host/folders.h"
 #include "host/ini.h"
 #include "host/nullbackend.h"
@@ -38,7 +39,7 @@ int RunApplication(VApplication::GameFactory factory, const Archives& archives) 
                                            {"SyncPath", archives.sync}},
                                           VApplication::SettingsFilePath()))
         return -1;
-    VApplication::SetGameFactory(factory);
+    InstallGameParts(factory);
     int exitCode = -1;
     {
         Application app;

@@ -28,8 +28,9 @@ struct Archives {
 // The archives the build makes into `folder`.
 Archives DataSetIn(const std::string& folder);
 
-// Starts the null back end, writes the game's settings naming `archives`, and runs the
-// application made by `factory` to its end: its exit code (-1: no null back end).
+// Starts the null back end, writes the game's settings naming `archives`, installs the
+// game program's parts (InstallGameParts) with the game `factory` makes, and runs the
+// application to its end: its exit code (-1: no null back end).
 int RunApplication(VApplication::GameFactory factory, const Archives& archives);
 
 }  // namespace testsupport

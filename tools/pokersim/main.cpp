@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/random.h"
+#include "engine/base/random.h"
 #include "tools/pokersim/simtable.h"
 
 namespace {

@@ -3,11 +3,9 @@
 // runs until its window is closed.
 //
 //   TROMBLE_DATA=build/release/data build/release/tools/testroom/tromble_testroom
-#include "engine/platform/application.h"
-#include "engine/platform/winmain.h"
+#include "engine/main/program.h"
 #include "tools/testroom/testroom.h"
 
 int main(int argc, char** argv) {
-    VApplication::SetGameFactory(&testroom::MakeTestRoomGame);
-    return ProgramMain("tromble_testroom", argc, argv);
+    return GameMain("tromble_testroom", argc, argv, &testroom::MakeTestRoomGame);
 }

@@ -1,11 +1,11 @@
 #include "tools/testroom/testroom.h"
 
+#include "engine/platform/event.h"
 #include "engine/resources/messagekey.h"
 #include "engine/scene/cycle.h"
 #include "engine/scene/decor.h"
-#include "engine/scene/event.h"
+#include "engine/scene/qorsound.h"
 #include "engine/scene/script.h"
-#include "engine/sound/qorsound.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/dialog.h"
 #include "engine/widgets/talker.h"
@@ -245,6 +245,6 @@ void TestRoomGame::NewRoom(int32_t roomNumber) {
     SetWindowTitle(Label(2, 1));
 }
 
-qorGame* MakeTestRoomGame() { return new TestRoomGame(); }
+AppGame* MakeTestRoomGame() { return new TestRoomGame(); }
 
 }  // namespace testroom

@@ -85,6 +85,6 @@ public:
 };
 
 // The application's game factory for the test room.
-qorGame* MakeTestRoomGame();
+AppGame* MakeTestRoomGame();
 
 }  // namespace testroom

@@ -1,4 +1,4 @@
-#include "online/netmsg.h"
+#include "engine/scene/netmsg.h"
 
 #include "engine/scene/game.h"
 

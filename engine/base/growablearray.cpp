@@ -1,9 +1,9 @@
-#include "engine/scene/growablearray.h"
+#include "engine/base/growablearray.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/scene/list.h"
+#include "engine/base/list.h"
 
 GrowableArrayBase::GrowableArrayBase(size_t elementSize, int32_t growStep)
     : elementSize_(elementSize ? elementSize : 1), growStep_(growStep > 0 ? growStep : 5) {}

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 class ListBase : public Object {
 public:

@@ -1,4 +1,4 @@
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 #include <atomic>
 

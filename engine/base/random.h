@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 // One step of the Park-Miller minimal standard generator (Schrage's method) on the
 // program-wide seeding state; returns the new state. A state of 0 stays 0.
@@ -73,3 +73,9 @@ public:
 private:
     uint32_t state_;
 };
+
+// The generator the scene draws from (decorations, talkers, a message's variants): the
+// one set here (the application sets its first generator while it exists), else one of
+// its own, seeded with 1.
+R250Random& SceneRandom();
+void SetSceneRandom(R250Random* generator);

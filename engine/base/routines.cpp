@@ -1,4 +1,4 @@
-#include "engine/platform/routines.h"
+#include "engine/base/routines.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/folders.h"
 #include "host/text.h"
 
 namespace {
@@ -219,3 +220,16 @@ void TrimTrailingSpaces(char* text) {
 void TrimTrailingSpaces(std::string& text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
 }
+
+void FormatBase36(uint32_t value, int32_t width, char* output) {
+    if (!output) return;
+    if (width < 0) width = 0;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    output[width] = '\0';
+    for (int32_t i = width - 1; i >= 0; --i) {
+        output[i] = kDigits[value % 36];
+        value /= 36;
+    }
+}
+
+std::string SettingsFilePath() { return host::ConfigFolder("tromble") + "/tromble.ini"; }

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 
 // Message types handled by the game object itself.
 enum NetMsgType : int32_t {

@@ -1,4 +1,4 @@
-#include "engine/scene/list.h"
+#include "engine/base/list.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/platform/memory.h"
+#include "engine/base/memory.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Small routines shared across the game.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Writes amount in the user's currency format (from the locale the environment
@@ -29,3 +30,12 @@ bool RectsOverlap(const LtrbRect& a, const LtrbRect& b);
 // Removes white space from the end of text, in place.
 void TrimTrailingSpaces(char* text);
 void TrimTrailingSpaces(std::string& text);
+
+// Writes the value in base 36 (digits 0-9 and a-z), right-aligned in width characters
+// filled with "0", and a terminating zero: output holds width + 1 characters. Only the
+// width's lowest digits are written when the value has more, so the text never runs
+// past the width; a width below 1 gives "".
+void FormatBase36(uint32_t value, int32_t width, char* output);
+
+// The settings file of the game: tromble.ini in the user's configuration folder.
+std::string SettingsFilePath();

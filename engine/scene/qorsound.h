@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/object.h"
+#include "engine/base/object.h"
 #include "engine/scene/script.h"
 
 class Sound;
@@ -76,6 +76,10 @@ public:
     // The application's tear-down: pending cross-fades end, the manager shuts down and
     // is deleted.
     static void DeleteManager();
+    // Makes the program's sounds the application's sound side (AppSound): its idle
+    // step cues the scripts whose sounds ended, its tear-down deletes the manager and
+    // then the audio converter.
+    static void ServeApplication();
 
 private:
     // Every play stops the current channel (with its cue) and stores volume and priority.

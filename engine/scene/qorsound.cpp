@@ -1,9 +1,10 @@
-#include "engine/sound/qorsound.h"
+#include "engine/scene/qorsound.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "engine/platform/appparts.h"
 #include "engine/resources/messagekey.h"
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
@@ -43,6 +44,26 @@ SoundManager* qorSound::EnsureManager() {
     }
     g_manager = manager;
     return g_manager;
+}
+
+namespace {
+
+class ProgramSound : public AppSound {
+public:
+    void Idle() override {
+        if (g_manager) g_manager->Idle();
+    }
+    void Shutdown() override {
+        qorSound::DeleteManager();
+        AcmConverter::DeleteGlobal();
+    }
+};
+
+}  // namespace
+
+void qorSound::ServeApplication() {
+    static ProgramSound* side = new ProgramSound;  // lives for the program
+    AppSound::SetCurrent(side);
 }
 
 void qorSound::DeleteManager() {

@@ -1,10 +1,23 @@
-#include "engine/platform/random.h"
+#include "engine/base/random.h"
 
 #include <utility>
 
 namespace {
 int32_t g_parkMillerState = 0;
+R250Random* g_sceneRandom = nullptr;
 }  // namespace
+
+R250Random& SceneRandom() {
+    if (g_sceneRandom) return *g_sceneRandom;
+    static R250Random own = [] {
+        R250Random r;
+        r.Seed(1);
+        return r;
+    }();
+    return own;
+}
+
+void SetSceneRandom(R250Random* generator) { g_sceneRandom = generator; }
 
 void ParkMillerSetState(int32_t state) { g_parkMillerState = state; }
 
