@@ -43,6 +43,9 @@ SKIP_FOLDERS = {".git", "build"}
 ENGINE_LAYERS = ["base", "resources", "platform", "sound", "scene", "widgets", "main"]
 # Areas that build on the engine or belong to the client library: never included by it.
 ABOVE_ENGINE = {"online", "world", "tablegames", "poker", "client", "lobby", "adbanner"}
+# The game program's entry: the top of the order, above every area, since it links them
+# all and calls each area's registration (the rest of engine/main stays in the engine).
+PROGRAM_ENTRY = ["engine", "main", "tromble_main.cpp"]
 # The areas whose headers host/ may not include (everything of ours but host/ itself).
 ABOVE_HOST = ABOVE_ENGINE | {"engine", "tools", "tests", "bench", "fuzz", "data"}
 
@@ -83,7 +86,7 @@ def layer_finding(parts, quoted, header):
         if target[0] in ABOVE_HOST:
             return f'"{header}" is above host/, which includes nothing of ours but itself'
         return None
-    if parts[0] != "engine":
+    if parts[0] != "engine" or parts == PROGRAM_ENTRY:
         return None
     if target[0] in ABOVE_ENGINE:
         return f'"{header}" builds on the engine; the engine never includes {target[0]}/'

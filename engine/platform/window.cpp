@@ -317,8 +317,9 @@ void Window::Procedure(const host::Message& m) {
         qorEvent event;
         const Translation t = Translate(m, event);
         if (t == Translation::kEvent) {
-            HandleEvent(event);
-            return;
+            // A key nobody claimed goes on to the system's handling below (F1 asks for help).
+            const bool key = m.kind == M::kKeyDown || m.kind == M::kSysKeyDown;
+            if (HandleEvent(event) || !key) return;
         }
         if (t == Translation::kHandled) return;
     }

@@ -42,6 +42,7 @@ plant engine/scene/game.cpp engine/widgets/dialog.h "\"engine/widgets/dialog.h\"
 plant engine/widgets/dialog.cpp engine/main/program.h "\"engine/main/program.h\" $up""widgets"
 plant engine/scene/game.cpp online/netmsg.h '"online/netmsg.h" builds on the engine'
 plant engine/platform/cursors.cpp world/casino.h '"world/casino.h" builds on the engine'
+plant engine/main/program.cpp world/casino.h '"world/casino.h" builds on the engine'
 plant engine/base/object.h client/api/exports.h '"client/api/exports.h" builds on the engine'
 plant engine/extra/thing.cpp engine/base/object.h "engine/extra has no place"
 plant host/window.cpp engine/platform/event.h '"engine/platform/event.h" is above host/'
@@ -52,6 +53,8 @@ plant engine/scene/game.cpp engine/platform/appparts.h ""
 plant engine/platform/bitmap.h engine/resources/resource.h ""
 plant engine/resources/volume.h engine/base/object.h ""
 plant engine/main/program.cpp engine/widgets/dialog.h ""
+# The game program's entry is above every area.
+plant engine/main/tromble_main.cpp world/casino.h ""
 plant online/rooms.cpp engine/scene/netmsg.h ""
 plant engine/sound/wave.cpp host/file.h ""
 
