@@ -9,9 +9,10 @@ Files of data/loose/, when there are any, are copied next to the archives, and s
 the files the areas make by code (FILES, such as the intro's movie); the help pages of
 data/help/ go into the help folder beside them. versions.txt next to them records the
 tools the set was made with (espeak-ng, FreeType, Pillow, libjpeg and each font file by
-its digest), so that a difference in bytes can be told from a difference in tools. The
-output depends only on the sources and those tools: nothing records a time, and names
-are packed sorted.
+its digest), and digests.txt the digest of every resource by the area that lists it, so
+that a difference in bytes can be told from a difference in tools. The output depends
+only on the sources and those tools: nothing records a time, and names are packed
+sorted.
 """
 import argparse
 import concurrent.futures
@@ -314,6 +315,7 @@ def load_areas(source):
     error."""
     makers = {"PATTERNS": dict(ENGINE_PATTERNS), "EFFECTS": dict(sounds.EFFECTS),
               "MUSIC": dict(sounds.MUSIC), "FILES": {}}
+    FILE_AREAS.clear()
     for path in sorted(glob.glob(os.path.join(source, "areas", "*.py"))):
         name = "area_" + os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(name, path)
@@ -321,6 +323,8 @@ def load_areas(source):
         sys.modules[name] = module
         spec.loader.exec_module(module)
         FONT_FILES.update(getattr(module, "FONT_FILES", ()))
+        for file_name in getattr(module, "FILES", {}):
+            FILE_AREAS[file_name] = os.path.splitext(os.path.basename(path))[0]
         for table, known in makers.items():
             for key, maker in getattr(module, table, {}).items():
                 if key in known:
@@ -632,6 +636,25 @@ def make_file(name, out_path):
     MAKERS["FILES"][name](out_path)
 
 
+def digest_lines(manifest, stages, out, file_areas):
+    """Each resource's digest by the area whose manifest lists it ("engine" for
+    manifest.tsv), and each file made by code by its area: "area archive name digest"
+    lines, sorted, so that a test can tell which of its area's resources changed."""
+    lines = []
+    for archive, kind, number, how, where in manifest:
+        area = os.path.splitext(os.path.basename(where.split(":")[0]))[0]
+        if area == "manifest":
+            area = "engine"
+        name = resource_name(kind, number)
+        with open(os.path.join(stages[archive], name), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        lines.append("%s %s %s %s" % (area, archive, name, digest))
+    for name, area in file_areas.items():
+        with open(os.path.join(out, name), "rb") as f:
+            lines.append("%s file %s %s" % (area, name, hashlib.sha256(f.read()).hexdigest()[:16]))
+    return "\n".join(sorted(lines)) + "\n"
+
+
 def tool_versions(source, manifest):
     """The versions of the tools the set is made with, one "name value" line each; the
     fonts by the digest of their files."""
@@ -666,6 +689,8 @@ def tool_versions(source, manifest):
 
 # Font files the areas' makers draw with themselves (besides those the manifest renders).
 FONT_FILES = set()
+# The area of each file made by code.
+FILE_AREAS = {}
 
 
 INDEPENDENT = {"file": None, "picture": None, "tone": None, "effect": "wave", "music": "wave",
@@ -771,6 +796,8 @@ def main():
                 shutil.copyfile(os.path.join(loose, name), os.path.join(opts.out, name))
     with open(os.path.join(opts.out, "versions.txt"), "w", encoding="utf-8") as f:
         f.write(tool_versions(source, manifest))
+    with open(os.path.join(opts.out, "digests.txt"), "w", encoding="utf-8") as f:
+        f.write(digest_lines(manifest, stages, opts.out, FILE_AREAS))
 
 
 if __name__ == "__main__":

@@ -565,8 +565,9 @@ def pattern_hotelclose(width, height, argument):
     text(d, ((l + r) // 2, t + 20), "Click for a joke", 13, fill=WHITE)
     d.rounded_rectangle([60, 300, 580, 420], radius=24, fill=shade(spread, -0.2), outline=INK, width=3)
     d.rounded_rectangle([90, 330, 550, 400], radius=16, fill=spread)
+    # The player's figure stands in the middle of the strip: the name goes beside it.
     for exit_ in exits_of(200):
-        draw_exit(d, exit_, (), "Back to the room")
+        draw_exit(d, exit_, [(220, 260, 420, 480)], "Back to the room")
     return image
 
 
@@ -909,8 +910,8 @@ def figure_size(view):
         return {"bug": (24, 14), "clock": (30, 30), "flame": (20, 40), "plant": (36, 54),
                 "bubbles": (60, 40), "sparkle": (40, 30), "screen": (40, 30)}[kind]
     where = FIGURES.get(view) or HOTEL_FIGURES.get(view)
-    h = int(min(150, max(44, 44 + where["y"] * 0.24)))
-    return max(18, h * 4 // 9), h
+    h = int(min(100, max(30, 28 + where["y"] * 0.16)))
+    return max(14, h * 4 // 9), h
 
 
 FIGURE_CELS = 6
@@ -1174,9 +1175,9 @@ def pattern_package(width, height, argument):
     persona = PACKAGE_PERSONAS[int(argument)]
     image, d = canvas(width, height)
     d.rounded_rectangle([0, 0, width - 1, height - 1], radius=12, fill=CREAM, outline=GOLD, width=4)
-    d.rectangle([10, 10, width - 11, height - 40], fill=mix(PERSONAS[persona][2], WHITE, 0.7))
-    draw_body(d, (width // 2 - 40, 14, width // 2 + 40, height - 42), persona)
-    text(d, (width // 2, height - 22), PERSONA_NAMES[persona], 20, fill=INK, outline=CREAM)
+    d.rectangle([10, 10, width - 11, height - 36], fill=mix(PERSONAS[persona][2], WHITE, 0.7))
+    draw_body(d, (width // 2 - 30, 14, width // 2 + 30, height - 38), persona)
+    text(d, (width // 2, height - 19), PERSONA_NAMES[persona], 18, fill=INK, outline=CREAM)
     return image
 
 

@@ -2,8 +2,10 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "world/casino.h"
+#include "world/rooms/firstrooms.h"
 
 int main(int argc, char** argv) {
     RegisterCasino();
+    RegisterFirstRooms();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

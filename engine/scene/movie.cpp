@@ -158,13 +158,12 @@ public:
         pumping_ = true;
         const int64_t now = Elapsed();
         ReadAhead(now);
-        if (!reader_->Failed()) ShowDue(now);
+        ShowDue(now);
         FeedSound();
-        if (reader_->Failed()) {
+        // A file that fails part-way still shows the pictures read before the failure.
+        if ((reader_->AtEnd() || reader_->Failed()) && reader_->QueuedPictures() == 0 &&
+            now >= EndMs())
             Stop(now);
-        } else if (reader_->AtEnd() && reader_->QueuedPictures() == 0 && now >= EndMs()) {
-            Stop(now);
-        }
         pumping_ = false;
     }
 
@@ -181,13 +180,14 @@ private:
         if (sound_) sound_->Stop();
     }
 
-    // When the last picture and the last sound are over.
+    // When the last picture and the last sound are over (after a failure, the sound is
+    // not waited for).
     int64_t EndMs() const {
         const host::MovieReader::Info& info = reader_->GetInfo();
         const int64_t step =
             info.framesPerSecond >= 1 ? static_cast<int64_t>(1000 / info.framesPerSecond) : 40;
         int64_t end = shownAny_ ? lastShownMs_ + step : 0;
-        if (soundFormat_.samplesPerSecond)
+        if (soundFormat_.samplesPerSecond && !reader_->Failed())
             end = std::max<int64_t>(
                 end, static_cast<int64_t>(soundFrames_ * 1000 / soundFormat_.samplesPerSecond));
         return end;
