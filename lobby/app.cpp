@@ -1,6 +1,6 @@
 #include "lobby/app.h"
 
-#include "client/connections/GameSide.h"
+#include "client/connections/Registrations.h"
 #include "client/connections/Session.h"
 #include "client/connections/Timing.h"
 #include "client/member/MemberSettings.h"
@@ -9,34 +9,12 @@
 #include "host/seal.h"
 #include "host/ui.h"
 #include "lobby/boxes.h"
-#include "lobby/registrations.h"
 #include "lobby/session_login.h"
 #include "lobby/settings.h"
 
 namespace lobby {
 
-// later: the game's notifications and its message links (the other exports)
-struct MoxlinkApp::NoGame : GameEvents, GameLinks {
-    void Connected(int32_t) override {}
-    void PlayerLeft(int32_t) override {}
-    void PlayerJoined() override {}
-    bool UserDisconnected(int32_t) override { return false; }
-    bool SpecialChat(const std::string&, const std::string&, int32_t) override { return false; }
-    bool HandlesOwnChat() override { return false; }
-    void PublicInfo(const uint8_t*, size_t) override {}
-    bool CustomServerReply(const uint8_t*, size_t) override { return false; }
-    Result OpenGameMessageLink(const std::string&, int32_t) override { return Result::NotCreated; }
-    void CloseGameMessageLink() override {}
-    Result OpenUdpGameLink(const std::string&, int32_t) override { return Result::NotCreated; }
-    void CloseUdpGameLink() override {}
-    bool CreateUdpTest() override { return false; }
-    bool StartUdpTest(const std::string&, int32_t) override { return false; }
-    void StopUdpTest() override {}
-};
-
-MoxlinkApp::MoxlinkApp()
-    : game_(std::make_unique<NoGame>()),
-      timing_(std::make_unique<ConnectionTiming>(RealTiming())) {}
+MoxlinkApp::MoxlinkApp() : timing_(std::make_unique<ConnectionTiming>(RealTiming())) {}
 MoxlinkApp::~MoxlinkApp() = default;
 
 MoxlinkApp& TheApp() {
@@ -68,7 +46,8 @@ int MoxlinkApp::Initialize(const std::string& host, int port, int udpPort) {
     if (!settings_) settings_ = std::make_unique<MemberSettings>();
     EnsureMachineId();
     TheRegistrations().CreateChatRecords();
-    session_ = std::make_unique<ClientSession>(host_, *game_, *game_, *settings_, *timing_);
+    // The session tells the game through its registrations and holds its links.
+    session_ = std::make_unique<ClientSession>(host_, *settings_, *timing_);
     host_.SetSession(session_.get());
     session_->SetSupportAddress(SupportAddress());
     session_->Profile().Update([&](LobbyState& s) {
@@ -116,7 +95,9 @@ int MoxlinkApp::Close() {
     Trace("communications manager");
     SetGameStateSource(nullptr);
     host_.SetSession(nullptr);
-    session_.reset();  // the roster, its lock and the communications manager
+    // The roster, its lock and the communications manager go with the session, once
+    // no receive thread that was let go still uses it.
+    ReleaseSession(std::move(session_));
     memberName_.clear();
     return 1;
 }

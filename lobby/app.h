@@ -57,8 +57,6 @@ private:
     bool StartLobbyThread();
     void Trace(const char* step);
 
-    struct NoGame;
-    std::unique_ptr<NoGame> game_;
     LobbyHost host_;
     std::unique_ptr<MemberSettings> settings_;
     std::unique_ptr<ConnectionTiming> timing_;

@@ -4,6 +4,7 @@
 
 #include "client/connections/LobbyServerConnection.h"
 #include "client/connections/Session.h"
+#include "client/connections/SessionGame.h"
 #include "lobby/app.h"
 #include "lobby/boxes.h"
 
@@ -69,6 +70,15 @@ void LobbyHost::JoinRoomRequest(int32_t roomId) {
     ClientSession* session = session_;
     if (!session) return;
     if (std::shared_ptr<LobbyServerConnection> lobby = session->Lobby()) lobby->JoinRoom(roomId);
+}
+
+bool LobbyHost::IsGameTypeSupported(const std::string& gameType) {
+    return GameSupportsType(gameType);
+}
+
+int32_t LobbyHost::RunGameRequest(const std::string& text, bool) {
+    return lobby::ShowMessageBox(0, text, nullptr, mb::kYesNo | mb::kIconQuestion) == kIdYes ? 1
+                                                                                             : 0;
 }
 
 void LobbyHost::OnRoomJoinFailed(int32_t result) {

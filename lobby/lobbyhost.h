@@ -56,12 +56,14 @@ public:
     void CancelViewRequest(int32_t) override {}
     void ShowViewListDialog(const std::vector<std::string>&) override {}
     void ClearInvitation() override {}
-    // Without the game's registration every game type is supported.
-    bool IsGameTypeSupported(const std::string&) override { return true; }
+    // The game's game-attempted registration answers; without one every type is supported.
+    bool IsGameTypeSupported(const std::string& gameType) override;
     void ChangeGamingProfile(int32_t, const std::string&, const std::string&) override {}
 
-    // later: the game request dialog, the game chat and news windows
-    int32_t RunGameRequest(const std::string&, bool) override { return 0; }
+    // The request asked in a Yes/No box. later: the game request dialog with its
+    // count-down in place of the box
+    int32_t RunGameRequest(const std::string& text, bool ownerTop) override;
+    // later: the game chat and news windows
     bool GameChatExists() override { return false; }
     bool StartGameChat() override { return false; }
     void CloseGameChat() override {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/seal.h"
 #include "lobby/boxes.h"
 #include "lobby/utilities.h"
 
@@ -97,15 +98,19 @@ void LoginDialog::OnOpen(host::ui::Form& f) {
 
 // A remembered password ticks "Save Password" and locks the box; none clears both.
 void LoginDialog::LoadPassword(host::ui::Form& f, const std::string& name) {
-    const std::string stored = store_.RememberedPassword(name);
+    std::string stored = store_.RememberedPassword(name);
     f.SetChecked(kSaveBox, !stored.empty());
     f.SetText(kPasswordBox, stored);
     f.SetReadOnly(kPasswordBox, !stored.empty());
+    host::WipeString(stored);
 }
 
 void LoginDialog::TakeFields(host::ui::Form& f) {
     memberName = f.Text(kNameList).substr(0, 25);
-    password = f.Text(kPasswordBox).substr(0, 20);
+    std::string typed = f.Text(kPasswordBox);
+    host::WipeString(password);
+    password.assign(typed, 0, std::min<size_t>(typed.size(), 20));
+    host::WipeString(typed);
     savePassword = f.Checked(kSaveBox);
 }
 
@@ -118,9 +123,11 @@ void LoginDialog::Enter(host::ui::Form& f) {
     if (savePassword) {
         std::string stored = store_.RememberedPassword(memberName);
         if (!stored.empty()) {
+            host::WipeString(password);
             password = stored;
             f.SetText(kPasswordBox, stored);
         }
+        host::WipeString(stored);
     }
     f.End(kLoginResultEnter);
 }

@@ -72,7 +72,11 @@ bool LoginLoop::CreateMember(const std::string& host, int port) {
         const bool remember =
             ShowMessageBox(0, "Do you want MOX to remember your password for you?", nullptr,
                            mb::kYesNo | mb::kIconQuestion) == kIdYes;
-        members_.StorePassword(name, remember ? profile.fields.password : std::string());
+        // The password itself, never a copy of it (a copy would be freed unwiped).
+        if (remember)
+            members_.StorePassword(name, profile.fields.password);
+        else
+            members_.StorePassword(name, std::string());
         members_.StoreTimeStamp(name, now_());
         members_.StoreFirstTimeUser(name);
         memberName = name;
@@ -95,8 +99,10 @@ bool LoginLoop::Run(const std::string& host, int port) {
         if (result != kLoginResultEnter) return false;
         const int decision = Decide(servers_.Login(host, port, dialog.memberName, dialog.password));
         if (decision == 0) {
-            members_.StorePassword(dialog.memberName,
-                                   dialog.savePassword ? dialog.password : std::string());
+            if (dialog.savePassword)
+                members_.StorePassword(dialog.memberName, dialog.password);
+            else
+                members_.StorePassword(dialog.memberName, std::string());
             members_.StoreTimeStamp(dialog.memberName, now_());
             memberName = dialog.memberName;
             password = dialog.password;

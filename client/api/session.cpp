@@ -2,15 +2,21 @@
 
 #include <string>
 
+#include "client/connections/Registrations.h"
+#include "client/connections/Session.h"
 #include "lobby/app.h"
 #include "lobby/boxes.h"
-#include "lobby/registrations.h"
 
 namespace api {
 
 Session& TheSession() {
     static Session* s = new Session();  // lives as long as the loaded library
     return *s;
+}
+
+ClientSession* Live() {
+    if (TheSession().initialised.load() == 0) return nullptr;
+    return lobby::TheApp().Session();
 }
 
 int StartSession(const char* host, int port) {
@@ -23,6 +29,7 @@ int StartSession(const char* host, int port) {
         EndSession();
         return 0;
     }
+    TheRegistrations().OpenDeliveries();
     const int result = lobby::TheApp().Initialize(host ? host : "", port, s.udpPort);
     if (!result) EndSession();
     return result;
@@ -32,7 +39,12 @@ int StartSession(const char* host, int port) {
 int EndSession() {
     Session& s = TheSession();
     if (s.initialised.exchange(0) == 0 && !lobby::TheApp().Session()) return 0;
-    lobby::TheRegistrations().ClearSessionKinds();
+    TheRegistrations().CloseDeliveries();
+    TheRegistrations().ClearSessionKinds();
+    if (ClientSession* session = lobby::TheApp().Session()) {
+        session->closing = 1;  // every receive loop stops at its next turn
+        session->SetGameStatus(0);
+    }
     return lobby::TheApp().Close();
 }
 

@@ -140,6 +140,7 @@ PQComSoc* PQComSoc::Accept() { return nullptr; }
 int32_t PQComSoc::RawRecv(void*, int32_t, bool) { return -1; }
 int32_t PQComSoc::RawSend(const void*, int32_t) { return -1; }
 int32_t PQComSoc::Wait(bool, int32_t) { return -1; }
+int32_t PQComSoc::WaitMs(bool, int32_t) { return -1; }
 int32_t PQComSoc::BytesPending() { return -1; }
 int32_t PQComSoc::Receive() { return -1; }
 int32_t PQComSoc::ReadFrame(int32_t) { return -1; }

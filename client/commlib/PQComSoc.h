@@ -104,6 +104,8 @@ public:
     // Waits until the socket is readable (or writable); 0 ready, -2 time ran out, -1
     // error. seconds: the low 16 bits; -1 waits without limit.
     virtual int32_t Wait(bool forWriting, int32_t seconds);
+    // The same wait in milliseconds (below 0 waits without limit).
+    virtual int32_t WaitMs(bool forWriting, int32_t milliseconds);
     // Bytes the system holds for reading, or -1.
     virtual int32_t BytesPending();
     // ReadFrame in its non-blocking form.

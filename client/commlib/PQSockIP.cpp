@@ -47,16 +47,21 @@ int32_t PQSockIP::RawSend(const void* buffer, int32_t n) {
 }
 
 int32_t PQSockIP::Wait(bool forWriting, int32_t seconds) {
+    const int32_t s = seconds & 0xFFFF;
+    return WaitMs(forWriting, s == 0xFFFF ? -1 : s * 1000);
+}
+
+int32_t PQSockIP::WaitMs(bool forWriting, int32_t milliseconds) {
     if (socket_ == kInvalidSocket || !apiReady_) return -1;
     FdSet ready, except;
     FdZero(&ready);
     FdZero(&except);
     FdSetAdd(socket_, &ready);
     FdSetAdd(socket_, &except);
-    const int32_t s = seconds & 0xFFFF;
     TimeVal tv;
-    tv.sec = s;
-    const TimeVal* timeout = (s == 0xFFFF) ? nullptr : &tv;
+    tv.sec = milliseconds / 1000;
+    tv.usec = (milliseconds % 1000) * 1000;
+    const TimeVal* timeout = milliseconds < 0 ? nullptr : &tv;
     const int n = forWriting ? api_.select(0, nullptr, &ready, &except, timeout)
                              : api_.select(0, &ready, nullptr, &except, timeout);
     if (n < 0) return FailSystem();

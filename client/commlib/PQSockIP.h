@@ -15,6 +15,7 @@ public:
     // The count sent, or -1.
     int32_t RawSend(const void* buffer, int32_t n) override;
     int32_t Wait(bool forWriting, int32_t seconds) override;
+    int32_t WaitMs(bool forWriting, int32_t milliseconds) override;
     int32_t BytesPending() override;
     int32_t SetOption(int32_t code, int32_t value) override;
     intptr_t GetOption(int32_t code) override;

@@ -19,6 +19,11 @@ GamePlayer* GameRoster::FindNumber(int32_t number) const {
     return nullptr;
 }
 
+bool GameRoster::Contains(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    return Find(name) != nullptr;
+}
+
 bool GameRoster::Append(GamePlayer* player) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!exists_) {

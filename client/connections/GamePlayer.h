@@ -55,6 +55,8 @@ public:
     const std::vector<GamePlayer*>& Players() const { return players_; }
     GamePlayer* Find(const std::string& name) const;
     GamePlayer* FindNumber(int32_t number) const;
+    // Takes the lock: true when a record of that name is in the roster.
+    bool Contains(const std::string& name);
     // Takes the record; false (and the record is freed) when no roster exists.
     bool Append(GamePlayer* player);
     // Unlinks and returns the record of that name (null when absent).

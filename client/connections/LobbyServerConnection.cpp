@@ -13,14 +13,6 @@
 
 namespace {
 
-// A password as the service compares it: without trailing white space.
-std::string TrimmedPassword(std::string password) {
-    while (!password.empty() && (password.back() == ' ' || password.back() == '\t' ||
-                                 password.back() == '\r' || password.back() == '\n'))
-        password.pop_back();
-    return password;
-}
-
 std::string Cut(const std::string& text, size_t n) {
     return text.size() > n ? text.substr(0, n) : text;
 }
@@ -103,18 +95,7 @@ int32_t LobbyServerConnection::Login(std::string* reply, int32_t* second) {
     *second = 0;
     uint8_t machine[16];
     session_.Settings().ReadMachineID(machine);
-    const std::string name = session_.Profile().MemberName();
-    std::string password = TrimmedPassword(session_.Profile().Password());
-    SendOptions secret;
-    secret.secret = true;
-    const int32_t sent = SendMessage(
-        601,
-        [&](PQMessage& m) {
-            return m.SetString(0, name.c_str()) && m.SetString(1, password.c_str()) &&
-                   m.SetBlob(0, machine, sizeof machine);
-        },
-        secret);
-    host::WipeString(password);
+    const int32_t sent = SendLogin(machine, sizeof machine);
     if (!sent) return kLoginError;
     PQMessage answer(session_.Formats());
     if (!ReadAnswer(&answer)) return kLoginError;
@@ -234,8 +215,13 @@ int32_t LobbyServerConnection::JoinRoom(int32_t roomId) {
     if (session_.Tree().GetRoomServerAddress(roomId, &host, &port))
         room->SetServerAddress(host, port);
     session_.ReplaceRoom(room);
-    if (!SendMessage(602, [&](PQMessage& m) { return m.SetInt(0, roomId) != 0; })) return 0;
+    // The room is the current one before the request goes: its answer (303) may come
+    // at once, and a refusal clears it again.
     currentRoomId_ = roomId;
+    if (!SendMessage(602, [&](PQMessage& m) { return m.SetInt(0, roomId) != 0; })) {
+        currentRoomId_.compare_exchange_strong(roomId, 0);
+        return 0;
+    }
     return 1;
 }
 
@@ -310,6 +296,7 @@ int32_t LobbyServerConnection::SaveUserData(const std::string& key, const uint8_
     const int32_t serial = ++saveCounter_;
     const std::string name = session_.Profile().MemberName();
     saveStatus_ = -2;  // before the send: the answer may come at once
+    saveSentMs_ = host::NowMs();
     const int32_t sent = SendMessage(638, [&](PQMessage& m) {
         return m.SetInt(0, serial) && m.SetString(0, key.c_str()) && m.SetString(1, name.c_str()) &&
                m.SetBlob(0, data, length) && m.SetShort(0, static_cast<int16_t>(record));
@@ -321,7 +308,11 @@ int32_t LobbyServerConnection::SaveUserData(const std::string& key, const uint8_
 int32_t LobbyServerConnection::RequestUserData(const std::string& key, int32_t record) {
     const int32_t serial = ++loadCounter_;
     const std::string name = session_.Profile().MemberName();
-    SetLoadStatus(-2);
+    {
+        std::lock_guard<std::mutex> g(dataLock_);
+        loadStatus_ = -2;
+        loadSentMs_ = host::NowMs();
+    }
     const int32_t sent = SendMessage(637, [&](PQMessage& m) {
         return m.SetInt(0, serial) && m.SetString(0, key.c_str()) && m.SetString(1, name.c_str()) &&
                m.SetShort(0, static_cast<int16_t>(record));
@@ -330,8 +321,24 @@ int32_t LobbyServerConnection::RequestUserData(const std::string& key, int32_t r
     return sent;
 }
 
-int32_t LobbyServerConnection::LoadStatus() const {
+int32_t LobbyServerConnection::SaveStatus() {
+    int32_t pending = -2;
+    if (saveStatus_.load() == -2 &&
+        host::NowMs() - saveSentMs_.load() > session_.Timing().recordAnswerMs &&
+        saveStatus_.compare_exchange_strong(pending, -1)) {
+        ++saveCounter_;  // its answer is an old one now
+        session_.Host().Log("lobby server: a user record save had no answer in time");
+    }
+    return saveStatus_.load();
+}
+
+int32_t LobbyServerConnection::LoadStatus() {
     std::lock_guard<std::mutex> g(dataLock_);
+    if (loadStatus_ == -2 && host::NowMs() - loadSentMs_ > session_.Timing().recordAnswerMs) {
+        loadStatus_ = -1;
+        ++loadCounter_;  // its answer is an old one now
+        session_.Host().Log("lobby server: a user record load had no answer in time");
+    }
     return loadStatus_;
 }
 
@@ -350,7 +357,7 @@ void LobbyServerConnection::OnUserDataReceived(int32_t serial, int32_t status, c
     if (serial != loadCounter_) return;  // the answer to an older request
     std::lock_guard<std::mutex> g(dataLock_);
     if (status != 0) {
-        loadStatus_ = -1;
+        loadStatus_ = status == kRecordMissing ? kLoadNoSuchRecord : -1;
         return;
     }
     record_.assign(data, data + length);

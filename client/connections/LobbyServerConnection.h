@@ -38,6 +38,11 @@ enum LoginStatus : int32_t {
     kLoginError = -1,  // no answer, a broken connection, a redirect that cannot be followed
 };
 
+// The status of a user record's answer (318) that says the service holds no record
+// under that key and number, and the load status it gives.
+constexpr int32_t kRecordMissing = 2;
+constexpr int32_t kLoadNoSuchRecord = -3;
+
 // The reply text of a redirect or a restriction holds at most this many characters.
 constexpr size_t kLoginReplyLength = 49;
 // Redirects followed for one login at most.
@@ -87,9 +92,11 @@ public:
                          int32_t record);
     int32_t RequestUserData(const std::string& key, int32_t record);
     // Save status: 0 idle, -2 pending, -1 failed, 1 saved. Load status: 0 idle, -2
-    // pending, -1 failed, n > 0 bytes waiting.
-    int32_t SaveStatus() const { return saveStatus_.load(); }
-    int32_t LoadStatus() const;
+    // pending, -1 failed, kLoadNoSuchRecord (the service has none), n > 0 bytes waiting.
+    // A request pending for longer than the record answer wait turns to -1, and its
+    // answer, should it still come, is ignored as an old one.
+    int32_t SaveStatus();
+    int32_t LoadStatus();
     void SetSaveStatus(int32_t s) { saveStatus_ = s; }
     void SetLoadStatus(int32_t s);
     // The answers: 319 and 318 (stale serials change nothing).
@@ -117,8 +124,10 @@ private:
     std::atomic<int32_t> saveCounter_{0};
     std::atomic<int32_t> loadCounter_{0};
     std::atomic<int32_t> saveStatus_{0};
+    std::atomic<uint32_t> saveSentMs_{0};
     mutable std::mutex dataLock_;
     int32_t loadStatus_ = 0;
+    uint32_t loadSentMs_ = 0;
     std::vector<uint8_t> record_;
 };
 

@@ -66,11 +66,7 @@ int32_t LobbyServerHandler::On303(const uint8_t*) {
         session_.Host().OnRoomJoinFailed(status);
         return 0;
     }
-    std::shared_ptr<RoomServerConnection> room = session_.Room();
-    if (room && room->Connect()) {
-        session_.roomConnected = 1;
-        room->StartReceiveThread();
-    }
+    if (std::shared_ptr<RoomServerConnection> room = session_.Room()) room->ConnectAndStart();
     return 0;
 }
 
@@ -333,6 +329,9 @@ int32_t LobbyServerHandler::On802(const uint8_t*) {
 int32_t LobbyServerHandler::On803(const uint8_t*) {
     const int32_t time = Int(0);
     const std::string key = Text(0);
+    // The key names a subkey of the member's settings: one they cannot hold is refused
+    // before it replaces the login key.
+    if (!MemberSettings::ValidNewsKey(key)) return Drop("a news key the settings cannot hold");
     session_.Profile().Update([&](LobbyState& s) { s.loginKey = key; });
     const std::string member = session_.Profile().MemberName();
     MemberSettings& settings = session_.Settings();
@@ -343,6 +342,6 @@ int32_t LobbyServerHandler::On803(const uint8_t*) {
         session_.Host().ShowMessageBox(text::kNoNewsWindow, "", BoxStyle{});
         return 0;
     }
-    if (stamp < time) settings.WriteSubInt(member, key, member_setting::kMessageTimeStamp, time);
+    if (stamp < time) settings.WriteNewsStamp(member, key, time);
     return 0;
 }

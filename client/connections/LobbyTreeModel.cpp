@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/connections/GameServerConnection.h"
 #include "client/connections/RoomServerConnection.h"
 #include "client/connections/Session.h"
 #include "client/connections/Texts.h"
@@ -675,4 +676,10 @@ std::vector<TreeItemId> LobbyTreeModel::Children(TreeItemId id) const {
     for (const auto& i : items_)
         if (i->parent == id) out.push_back(i->id);
     return out;
+}
+
+void LobbyTreeModel::LeaveGame() {
+    if (std::shared_ptr<RoomServerConnection> room = session_.Room()) room->LeaveGame();
+    if (std::shared_ptr<GameServerConnection> game = session_.GameServer()) game->SendLeaveGame();
+    session_.Host().RestoreStatusBar();
 }

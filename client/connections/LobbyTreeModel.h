@@ -110,6 +110,9 @@ public:
     // The end of a room's listing: the room is expanded and scrolled to the top.
     void ShowRoomListed(const std::string& roomName);
     void SetGamingProfileChangePending(bool pending);
+    // The member leaves his game: the room server is told (615), the game server too
+    // (106) when there is a connection to it, and the status bar is restored.
+    void LeaveGame();
 
     // ---- look-ups -----------------------------------------------------------------
     std::string GetRoomName(int32_t roomId) const;

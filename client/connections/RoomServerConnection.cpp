@@ -40,7 +40,20 @@ bool RoomServerConnection::StartReceiveThread() {
     });
 }
 
+int32_t RoomServerConnection::ConnectAndStart() {
+    std::lock_guard<std::mutex> g(lifeLock_);
+    if (givenUp_) {
+        session_.Host().Log("room server: the join answer came for a room given up; not connected");
+        return 0;
+    }
+    if (!Connect()) return 0;
+    session_.roomConnected = 1;
+    return StartReceiveThread() ? 1 : 0;
+}
+
 int32_t RoomServerConnection::Disconnect() {
+    std::lock_guard<std::mutex> g(lifeLock_);
+    givenUp_ = true;
     if (!session_.roomConnected.load() || !up_.exchange(false)) return 1;
     session_.ReplaceGameServer(nullptr);
     SendLeave(106, true);

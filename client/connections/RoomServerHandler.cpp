@@ -306,24 +306,27 @@ int32_t RoomServerHandler::On411(const uint8_t*) {
     });
     LobbyTreeModel& tree = session_.Tree();
     ClientHost& host = session_.Host();
+    GameRoster& roster = session_.Roster();
+    // A member the roster holds already (the server said so twice) is not added again.
+    const bool listed = !himself && roster.Contains(member);
     if (ours) {
-        if (!himself && inGame) {
+        if (!himself && inGame && !listed) {
             auto* p = new GamePlayer;
             p->name = member;
             tree.GetMemberAddress(member, &p->address, &p->udpPort);
             p->activated = !running;
-            if (!session_.Roster().Append(p))
-                host.ShowMessageBox(text::kEmptyPlayerList, "", BoxStyle{});
+            if (!roster.Append(p)) host.ShowMessageBox(text::kEmptyPlayerList, "", BoxStyle{});
         }
         SetPlayerNumber(member, game, a, b);
         if (himself) {
             for (const TreePlayer& tp : tree.GamePlayers(game)) {
+                if (roster.Contains(tp.name)) continue;
                 auto* p = new GamePlayer;
                 p->name = tp.name;
                 p->address = tp.address;
                 p->udpPort = tp.udpPort;
                 p->activated = true;
-                session_.Roster().Append(p);
+                roster.Append(p);
                 SetPlayerNumber(tp.name, game, tp.firstNumber, tp.secondNumber);
             }
             if (tree.GameStarted(game)) {
@@ -335,7 +338,7 @@ int32_t RoomServerHandler::On411(const uint8_t*) {
             } else {
                 profile.Update([](LobbyState& s) { s.joinedRunningGame = 0; });
             }
-        } else if (running && session_.GameStatus() > 0) {
+        } else if (running && session_.GameStatus() > 0 && !listed) {
             session_.IncrementGameStatus();
             session_.Game().PlayerJoined();
         }

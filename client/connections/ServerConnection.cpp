@@ -5,6 +5,7 @@
 
 #include "client/connections/Session.h"
 #include "host/clock.h"
+#include "host/seal.h"
 
 std::string FillIn(const char* text, const std::string& first, const std::string& second) {
     std::string out;
@@ -18,6 +19,13 @@ std::string FillIn(const char* text, const std::string& first, const std::string
         }
     }
     return out;
+}
+
+std::string TrimmedPassword(std::string password) {
+    while (!password.empty() && (password.back() == ' ' || password.back() == '\t' ||
+                                 password.back() == '\r' || password.back() == '\n'))
+        password.pop_back();
+    return password;
 }
 
 bool SetMemberEntry(PQMessage& m, const std::string& name, int32_t skill, bool moderator,
@@ -61,11 +69,11 @@ PQSocketRef ServerConnection::GetSocket() const {
     return socket_;
 }
 
-bool ServerConnection::OpenSocket(const char* caption) {
+bool ServerConnection::OpenSocket(const char* caption, int32_t kind, uint16_t localPort) {
     const std::string host = GetHost();
     const int32_t port = GetPort();
     CloseSocket();  // a connection opened again gives up its old socket first
-    PQSocketRef s = session_.Comms().CreateSocket(kPQSocketTcp);
+    PQSocketRef s = session_.Comms().CreateSocket(kind);
     if (!s) {
         session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());
         return false;
@@ -81,10 +89,17 @@ bool ServerConnection::OpenSocket(const char* caption) {
     if (!ok)
         s->SetLastError(kPQErrNotResolved);
     else
-        ok = s->Open(host::ws::kAddrAny, 0) >= 0 &&
+        ok = s->Open(host::ws::kAddrAny, localPort) >= 0 &&
              s->Connect(static_cast<uint32_t>(address), static_cast<uint16_t>(port)) == 0;
     if (!ok) session_.Host().ShowConnectionError(caption, s->GetLastError());
     return ok;
+}
+
+int32_t ServerConnection::OpenUdpPeer(const char* caption, const std::string& host, int32_t port) {
+    SetServerAddress(host, port);
+    const int32_t own = session_.Profile().Read([](const LobbyState& s) { return s.udpPort; });
+    return OpenSocket(caption, kPQSocketUdp, static_cast<uint16_t>(ValidPort(own) ? own : 0)) ? 1
+                                                                                             : 0;
 }
 
 void ServerConnection::CloseSocket() {
@@ -148,6 +163,22 @@ int32_t ServerConnection::SendTexts(int32_t id, std::initializer_list<std::strin
 
 int32_t ServerConnection::SendKeepAliveAnswer() {
     return SendMessage(107, [](PQMessage&) { return true; });
+}
+
+int32_t ServerConnection::SendLogin(const uint8_t* blob, uint32_t length) {
+    const std::string name = session_.Profile().MemberName();
+    std::string password = TrimmedPassword(session_.Profile().Password());
+    SendOptions secret;
+    secret.secret = true;
+    const int32_t sent = SendMessage(
+        601,
+        [&](PQMessage& m) {
+            return m.SetString(0, name.c_str()) && m.SetString(1, password.c_str()) &&
+                   m.SetBlob(0, blob, length);
+        },
+        secret);
+    host::WipeString(password);
+    return sent;
 }
 
 int32_t ServerConnection::SendLeave(int32_t id, bool retry) {

@@ -88,6 +88,9 @@ public:
                       const SendOptions& options = SendOptions{});
     // The answer to the server's keep-alive.
     int32_t SendKeepAliveAnswer();
+    // The login (601): the member's name, his password without trailing blanks and the
+    // blob, sent with retries and wiped once sent.
+    int32_t SendLogin(const uint8_t* blob, uint32_t length);
     // Finishes a partly sent frame: sleeps one retry delay and flushes, while bytes are
     // still pending and fewer than attempts flushes were made. The last flush's result:
     // 0 gone, above 0 bytes still pending, below 0 the socket's failure.
@@ -103,10 +106,15 @@ protected:
         bool needsGameRunning;    // the box only while the member's game runs
     };
 
-    // Makes the TCP socket and connects it to the server's address from any local
-    // address; false after the connection error box (caption, the socket's error). An
-    // empty host, or one that names no address, never connects anywhere.
-    bool OpenSocket(const char* caption);
+    // Makes the socket (TCP, or a UDP socket of kind kPQSocketUdp, opened on localPort)
+    // and connects it to the server's address from any local address (a UDP socket:
+    // sets it as its one peer); false after the connection error box (caption, the
+    // socket's error). An empty host, or one that names no address, never connects
+    // anywhere.
+    bool OpenSocket(const char* caption, int32_t kind = kPQSocketTcp, uint16_t localPort = 0);
+    // A UDP socket on the member's own UDP port with (host, port) as its one peer; 1, or
+    // 0 after the connection error box.
+    int32_t OpenUdpPeer(const char* caption, const std::string& host, int32_t port);
     // Closes the socket through the manager (its receive thread wakes).
     void CloseSocket();
     // A leave message (id) with the member's name: sent only when the socket can take
@@ -170,6 +178,9 @@ protected:
     ClientSession& session_;
     const char* server_;
 };
+
+// A password as the service compares it: without trailing white space.
+std::string TrimmedPassword(std::string password);
 
 // A port as the service sends it: 1 to 65535.
 inline bool ValidPort(int32_t port) { return port >= 1 && port <= 65535; }

@@ -6,7 +6,19 @@
 #include "client/connections/GameServerConnection.h"
 #include "client/connections/LobbyServerConnection.h"
 #include "client/connections/RoomServerConnection.h"
+#include "client/connections/SessionGame.h"
 #include "host/clock.h"
+
+ClientSession::ClientSession(ClientHost& host, MemberSettings& settings,
+                             const ConnectionTiming& timing)
+    : ownGame_(std::make_unique<SessionGame>(*this)),
+      host_(host),
+      game_(*ownGame_),
+      links_(*ownGame_),
+      settings_(settings),
+      timing_(timing),
+      formats_(CreateMessageFormatList()),
+      tree_(*this) {}
 
 ClientSession::ClientSession(ClientHost& host, GameEvents& game, GameLinks& links,
                              MemberSettings& settings, const ConnectionTiming& timing)
@@ -117,6 +129,51 @@ void ClientSession::DrainRetired(uint32_t waitMs) {
 size_t ClientSession::RetiredCount() const {
     std::lock_guard<std::mutex> g(connLock_);
     return retired_.size();
+}
+
+bool ClientSession::ThreadsLeft() {
+    DrainRetired(0);
+    return RetiredCount() == 0;
+}
+
+namespace {
+std::mutex g_keptLock;
+std::vector<std::unique_ptr<ClientSession>>& Kept() {
+    static auto* kept = new std::vector<std::unique_ptr<ClientSession>>();  // never freed
+    return *kept;
+}
+}  // namespace
+
+void DeleteLeftSessions() {
+    std::vector<std::unique_ptr<ClientSession>> done;
+    {
+        std::lock_guard<std::mutex> g(g_keptLock);
+        auto& kept = Kept();
+        auto left = std::partition(kept.begin(), kept.end(),
+                                   [](const auto& s) { return !s->ThreadsLeft(); });
+        done.assign(std::make_move_iterator(left), std::make_move_iterator(kept.end()));
+        kept.erase(left, kept.end());
+    }
+    done.clear();  // deleted outside the lock
+}
+
+void ReleaseSession(std::unique_ptr<ClientSession> session) {
+    if (session) {
+        session->CloseConnections();
+        if (session->ThreadsLeft()) {
+            session.reset();
+        } else {
+            session->Host().Log("a receive thread is still on its way out: its session is kept");
+            std::lock_guard<std::mutex> g(g_keptLock);
+            Kept().push_back(std::move(session));
+        }
+    }
+    DeleteLeftSessions();
+}
+
+size_t KeptSessionCount() {
+    std::lock_guard<std::mutex> g(g_keptLock);
+    return Kept().size();
 }
 
 void ClientSession::CloseConnections() {

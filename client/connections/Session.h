@@ -34,9 +34,15 @@ class ServerConnection;
 class LobbyServerConnection;
 class RoomServerConnection;
 class GameServerConnection;
+class SessionGame;
 
 class ClientSession {
 public:
+    // A session that tells the game through its registrations and holds the game's
+    // links itself (SessionGame.h).
+    ClientSession(ClientHost& host, MemberSettings& settings,
+                  const ConnectionTiming& timing = RealTiming());
+    // A session with the game's side given (tests).
     ClientSession(ClientHost& host, GameEvents& game, GameLinks& links, MemberSettings& settings,
                   const ConnectionTiming& timing = RealTiming());
     // Closes every connection (as CloseConnections) and waits for their threads.
@@ -47,6 +53,8 @@ public:
     ClientHost& Host() { return host_; }
     GameEvents& Game() { return game_; }
     GameLinks& Links() { return links_; }
+    // The session's own game side; null when it was given one.
+    SessionGame* OwnGame() { return ownGame_.get(); }
     MemberSettings& Settings() { return settings_; }
     const ConnectionTiming& Timing() const { return timing_; }
     const MessageFormatList* Formats() const { return formats_; }
@@ -90,6 +98,9 @@ public:
     void Retire(std::shared_ptr<ServerConnection> c);
     void DrainRetired(uint32_t waitMs);
     size_t RetiredCount() const;
+    // True when no thread of the session's connections runs any more (none let go is
+    // still on its way out).
+    bool ThreadsLeft();
 
     // The end of the session: the closing flag, the lobby connection's logout and
     // disconnect (which takes the UDP test and the room and game server connections
@@ -139,6 +150,7 @@ private:
     template <typename C>
     void Replace(std::shared_ptr<C>& slot, std::shared_ptr<C> c);
 
+    std::unique_ptr<SessionGame> ownGame_;  // first: the game side outlives the rest
     ClientHost& host_;
     GameEvents& game_;
     GameLinks& links_;
@@ -171,3 +183,12 @@ private:
     mutable std::mutex supportLock_;
     std::string supportAddress_;
 };
+
+// Ends a session: its connections are closed (CloseConnections) and it is deleted, or,
+// while a receive thread that was let go (held up in a box or a dialog) has still not
+// left, kept until that thread has: the threads use the session to their last step.
+// Sessions kept earlier whose threads have left by now are deleted here too.
+void ReleaseSession(std::unique_ptr<ClientSession> session);
+// The sessions kept for their threads; and deleting those whose threads have left.
+size_t KeptSessionCount();
+void DeleteLeftSessions();

@@ -11,6 +11,13 @@ constexpr const char* kConnectGame = "ERROR CONNECTING TO GAME SERVER";
 constexpr const char* kLobbyThread = "ERROR ON LOBBY SERVER RECEIVE THREAD.";
 constexpr const char* kRoomThread = "ERROR ON ROOM SERVER RECEIVE THREAD";
 constexpr const char* kGameThread = "ERROR ON GAME SERVER RECEIVE THREAD";
+constexpr const char* kConnectGamePort = "ERROR CONNECTING TO GS GAME PORT";
+constexpr const char* kGameMessageThread = "ERROR ON GAME MESSAGE RECEIVE THREAD";
+constexpr const char* kGameMessageSend = "ERROR SENDING GAME MESSAGE";
+constexpr const char* kGamePointMessageSend = "ERROR SENDING GAME POINT MESSAGE";
+constexpr const char* kConnectUdpGame = "ERROR CONNECTING TO UDP GAME PORT";
+constexpr const char* kUdpThread = "ERROR ON UDP MESSAGE RECEIVE THREAD";
+constexpr const char* kConnectUdpTest = "ERROR CONNECTING TO UDP TEST PORT";
 
 // Lobby server connection.
 constexpr const char* kBadVersion = "Bad MOX version detected -- required version is %f\n";
@@ -89,6 +96,12 @@ constexpr const char* kDisconnectNotice =
     "The Internet connection between you and the Game Server has experienced an error.\nPlease "
     "reconnect and try again.";
 constexpr const char* kDisconnectNoticeCaption = "Disconnect Notice";
+
+// The UDP test.
+constexpr const char* kUdpFirewall =
+    "We are unable to successfully complete UDP messsage\ntransmission with your current "
+    "Internet Connection.\n\nYou may be behind a firewall.  You will need to establish \na "
+    "different connection in order to play this game.";
 
 // Lobby tree.
 constexpr const char* kNoUdpTestObject =

@@ -11,6 +11,7 @@ const ConnectionTiming& RealTiming() {
         100,    // retryDelayMs
         2,      // retryAttempts: at most 200 ms for a partly sent request
         60000,  // loginAnswerMs: a server that accepts and never answers
+        45000,  // recordAnswerMs
     };
     return real;
 }
@@ -31,5 +32,6 @@ ConnectionTiming ScaledTiming(double factor) {
     t.udpGiveUpMs = ms(r.udpGiveUpMs);
     t.retryDelayMs = ms(r.retryDelayMs);
     t.loginAnswerMs = ms(r.loginAnswerMs);
+    t.recordAnswerMs = ms(r.recordAnswerMs);
     return t;
 }

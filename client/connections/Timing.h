@@ -16,6 +16,9 @@ struct ConnectionTiming {
     uint32_t retryDelayMs;       // RetryPendingSend: the sleep before each flush
     int32_t retryAttempts;       // RetryPendingSend: flushes of a partly sent request
     uint32_t loginAnswerMs;      // the synchronous login's wait for the server's answer
+    // A user record's save or load that has had no answer for this long counts as
+    // unanswered (longer than the game's own wait, which decides first).
+    uint32_t recordAnswerMs;
 };
 
 // The service's own values.

@@ -82,6 +82,53 @@ bool MemberSettings::WriteSubInt(const std::string& member, const std::string& s
     return user_.SetDword(key, setting.name, static_cast<uint32_t>(value));
 }
 
+namespace {
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool MemberSettings::ValidNewsKey(const std::string& key) {
+    return host::Registry::ValidName(key) && !SameName(key, ListKey(MemberList::Mute)) &&
+           !SameName(key, ListKey(MemberList::Preferred));
+}
+
+std::vector<std::string> MemberSettings::NewsKeys(const std::string& member) const {
+    std::vector<std::string> keys;
+    for (std::string& k : user_.SubKeys(MemberKey(member)))
+        if (ValidNewsKey(k)) keys.push_back(std::move(k));
+    return keys;
+}
+
+bool MemberSettings::WriteNewsStamp(const std::string& member, const std::string& key,
+                                    int32_t stamp) {
+    if (!ValidNewsKey(key)) return false;
+    std::vector<std::string> keys = NewsKeys(member);
+    bool known = false;
+    for (const std::string& k : keys) known = known || SameName(k, key);
+    while (!known && keys.size() >= kMaxNewsKeys) {
+        size_t oldest = 0;
+        int32_t oldestStamp = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int32_t t = GetSubInt(member, keys[i], member_setting::kMessageTimeStamp);
+            if (i == 0 || t < oldestStamp) {
+                oldest = i;
+                oldestStamp = t;
+            }
+        }
+        host::RegistryPath sub = MemberKey(member);
+        sub.push_back(keys[oldest]);
+        if (!user_.DeleteKey(sub)) return false;
+        keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(oldest));
+    }
+    return WriteSubInt(member, key, member_setting::kMessageTimeStamp, stamp);
+}
+
 std::vector<std::string> MemberSettings::ReadList(const std::string& member,
                                                   MemberList list) const {
     host::RegistryPath key = MemberKey(member);

@@ -73,6 +73,16 @@ public:
     bool WriteSubInt(const std::string& member, const std::string& sub,
                      const MemberIntSetting& setting, int32_t value);
 
+    // The news time stamps, one subkey per login key text (a server's text). A key text
+    // fit for that is a valid registry name that is not one of the lists' subkeys. At
+    // most kMaxNewsKeys are kept for a member: a stamp under a new key, when that many
+    // exist, first drops the key with the oldest stamp, so a server cannot make the
+    // store grow without bound.
+    static constexpr size_t kMaxNewsKeys = 32;
+    static bool ValidNewsKey(const std::string& key);
+    std::vector<std::string> NewsKeys(const std::string& member) const;
+    bool WriteNewsStamp(const std::string& member, const std::string& key, int32_t stamp);
+
     // The list read from its highest number down to 1, empty names left out.
     std::vector<std::string> ReadList(const std::string& member, MemberList list) const;
     // The list's subkey is made anew with the values numbered from 1 in list order.

@@ -10,8 +10,10 @@
 #include "engine/platform/timer.h"
 #include "engine/platform/window.h"
 #include "engine/platform/winmain.h"
+#include "engine/resources/messagekey.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/lifetime.h"
+#include "engine/scene/onlinesession.h"
 #include "engine/scene/room.h"
 #include "engine/scene/script.h"
 #include "host/signals.h"
@@ -22,6 +24,33 @@ namespace {
 qorGame* g_game = nullptr;
 uint32_t g_lastPassTick = 0;
 qorGame::QuitDialogMaker g_quitDialogMaker = nullptr;
+
+qorGame::SessionMaker g_sessionMaker = nullptr;
+thread_local int t_gameLockDepth = 0;
+
+// The game object's lock, counted so that a session can tell it is held (the session
+// must not be called while it is).
+class GameLock {
+public:
+    explicit GameLock(host::CriticalSection& lock) : lock_(lock) {
+        lock_.Enter();
+        ++t_gameLockDepth;
+    }
+    ~GameLock() {
+        --t_gameLockDepth;
+        lock_.Leave();
+    }
+    GameLock(const GameLock&) = delete;
+    GameLock& operator=(const GameLock&) = delete;
+
+private:
+    host::CriticalSection& lock_;
+};
+
+// Numbers 0 to 101 are asked for names when the list is rebuilt.
+constexpr int32_t kHighestPlayerAsked = 101;
+// The persona nouns of the name messages (0, noun, 2, 1, 1), personas 0 to 9.
+constexpr uint16_t kPersonaNameNouns[10] = {5, 6, 7, 11, 13, 16, 18, 19, 20, 21};
 
 // The system's debug output: standard error, while TROMBLE_DEBUG is set.
 void DebugLine(const char* format, int value) {
@@ -54,7 +83,7 @@ qorGame::~qorGame() {
     qorGame::NewRoom(-1);
     DisposeOwned(script_);
     DeleteDisposedObjects();
-    // The session binding is closed and deleted with the on-line session services.
+    EndOnline();
     delete musicSound;
     musicSound = nullptr;
     delete effectSound;
@@ -120,6 +149,7 @@ void qorGame::Doit() {
     const uint32_t passStartMs = now;
     gameTime = tick;
 
+    RaiseWindowIfAsked();
     DispatchNetMessages();
     if (pendingRoom != -1) GoToRoom(pendingRoom);
     if (script_) script_->Doit();
@@ -187,12 +217,12 @@ uint32_t qorGame::GetClockTicks() const {
 
 void qorGame::QueueNetMsg(NetMsg* message) {
     if (!message) return;
-    host::Lock hold(lock_);
+    GameLock hold(lock_);
     netQueue_.Add(message);
 }
 
 int32_t qorGame::QueuedNetMsgCount() {
-    host::Lock hold(lock_);
+    GameLock hold(lock_);
     return netQueue_.Count();
 }
 
@@ -235,7 +265,7 @@ int32_t qorGame::ReceiverCount() const {
 void qorGame::DispatchNetMessages() {
     int32_t queued;
     {
-        host::Lock hold(lock_);
+        GameLock hold(lock_);
         queued = netQueue_.Count();
     }
     if (queued == 0) return;
@@ -245,7 +275,7 @@ void qorGame::DispatchNetMessages() {
     for (int32_t i = 0; i < queued; ++i) {
         NetMsg* message;
         {
-            host::Lock hold(lock_);
+            GameLock hold(lock_);
             message = netQueue_.At(0);
             if (!message) break;
             netQueue_.RemoveAt(0);
@@ -275,7 +305,10 @@ void qorGame::HandleQueuedMessage(NetMsg& message, int32_t receiverCount) {
     }
     if (type == kNetMsgGoToRoom) {
         int32_t room;
-        if (message.ReadInt32(4, room)) pendingRoom = room;
+        if (message.ReadInt32(4, room)) {
+            TakePendingGameStart();
+            pendingRoom = room;
+        }
         return;
     }
     DebugLine("HandleNetMsg: %d\n", type);
@@ -308,14 +341,327 @@ void qorGame::OnConnectionState(bool failed) {
     EndOnline();
 }
 
+// ---- On-line session services -----------------------------------------------------
+
+void qorGame::SetSessionMaker(SessionMaker maker) { g_sessionMaker = maker; }
+
+bool qorGame::LockHeldByThisThread() { return t_gameLockDepth > 0; }
+
+void qorGame::AttachSession(OnlineSession* session) {
+    if (!session || session == link_.load()) return;
+    EndOnline();
+    link_.store(session);
+    if (session->IsOpen()) return;
+    if (session->Start(Window::Main()) != 0) {
+        session->Close();
+        link_.store(nullptr);
+        delete session;
+    }
+}
+
+bool qorGame::IsOnline() const {
+    OnlineSession* session = link_.load();
+    return session && session->CheckGameConnectStatus() != -1;
+}
+
+bool qorGame::IsSessionConnected() const {
+    OnlineSession* session = link_.load();
+    return session && session->InSession();
+}
+
+bool qorGame::HasLobbyWindow() {
+    OnlineSession* session = link_.load();
+    return session && session->HasLobbyWindow();
+}
+
+void qorGame::LobbyWindowCommand(int32_t command) {
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    if (session->LobbyWindowCommand(command) == -1) PostConnectionState(true);
+}
+
+bool qorGame::WasGameRunning() {
+    OnlineSession* session = link_.load();
+    return session && session->WasGameRunning() == 1;
+}
+
 void qorGame::CloseGameSession() {
-    // Leaves an open game session through the binding (on-line session services).
+    if (OnlineSession* session = link_.load()) session->LeaveGame();
+}
+
+int32_t qorGame::GetMyPlayerNumber() {
+    OnlineSession* session = link_.load();
+    if (!session) return 0;
+    const int32_t number = session->GetMyPlayerNumber();
+    if (number == -1) {
+        PostConnectionState(true);
+        return 0;
+    }
+    return number;
+}
+
+int32_t qorGame::GetNumberOfPlayers() {
+    OnlineSession* session = link_.load();
+    if (!session) return 0;
+    const int32_t count = session->GetNumberOfPlayers();
+    if (count == -1) {
+        PostConnectionState(true);
+        return 0;
+    }
+    return count;
+}
+
+std::string qorGame::PersonaName(int32_t persona) {
+    MessageKey key(0, 27, 1, 435, 1);
+    if (persona >= 0 && persona < 10) key = MessageKey(0, kPersonaNameNouns[persona], 2, 1, 1);
+    return key.GetText();
+}
+
+void qorGame::GetMyName(std::string& name) {
+    OnlineSession* session = link_.load();
+    if (session && session->InSession()) {
+        const int32_t number = GetMyPlayerNumber();
+        char text[OnlineSession::kTextSize + 1] = {};
+        const int32_t found = session->GetPlayerXName(text, number);
+        if (found == -1) {
+            PostConnectionState(true);
+        } else if (found) {
+            name = text;
+        }
+        return;
+    }
+    int32_t persona = -1;
+    if (VApplication* app = VApplication::Instance()) persona = app->settings.persona;
+    name = PersonaName(persona);
+}
+
+void qorGame::GetPlayerName(std::string& name, int32_t player) {
+    OnlineSession* session = link_.load();
+    if (!session) {
+        name = MessageKey(0, 27, 1, 424, 1).GetText();
+        return;
+    }
+    char text[OnlineSession::kTextSize + 1] = {};
+    const int32_t found = session->GetPlayerXName(text, player);
+    if (found == -1) {
+        PostConnectionState(true);
+        return;
+    }
+    name = found ? text : "";
+}
+
+void qorGame::SendToAll(const void* data, uint32_t length, bool loopBack) {
+    OnlineSession* session = link_.load();
+    if (!session) {
+        QueueLocalCopy(data, length);
+        return;
+    }
+    const int32_t sent = session->SendTCPMessage(data, static_cast<int32_t>(length));
+    if (sent == -1) {
+        PostConnectionState(true);
+        return;
+    }
+    if (loopBack) QueueLocalCopy(data, length);
+}
+
+void qorGame::SendToPlayer(int32_t player, const void* data, uint32_t length) {
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    if (player == GetMyPlayerNumber()) {
+        QueueLocalCopy(data, length);
+        return;
+    }
+    if (session->SendTCPPointMessage(player, data, static_cast<int32_t>(length)) == -1)
+        PostConnectionState(true);
+}
+
+GrowableArray<int32_t> qorGame::GetSessionPlayers() {
+    if (!link_.load()) {
+        GrowableArray<int32_t> alone(sessionPlayers_.GrowStep());
+        alone.Add(0);
+        return alone;
+    }
+    GameLock hold(lock_);
+    return sessionPlayers_;
+}
+
+bool qorGame::IsSessionPlayer(int32_t player) {
+    if (!link_.load()) return player == 0;
+    GameLock hold(lock_);
+    return sessionPlayers_.Contains(player);
+}
+
+namespace {
+
+// Whether mine is the lowest number of the list (an empty list makes anyone the host).
+bool IsLowest(const GrowableArray<int32_t>& players, int32_t mine) {
+    for (int32_t i = 0; i < players.Count(); ++i)
+        if (players[i] < mine) return false;
+    return players.Count() == 0 || players.Contains(mine);
+}
+
+}  // namespace
+
+bool qorGame::AmIHeadPlayer() {
+    if (!link_.load()) return true;
+    const int32_t mine = GetMyPlayerNumber();
+    const GrowableArray<int32_t> players = GetSessionPlayers();
+    return IsLowest(players, mine);
+}
+
+void qorGame::AddSessionPlayer(int32_t player) {
+    // The library is asked before the lock is taken.
+    const int32_t mine = GetMyPlayerNumber();
+    bool wasHost;
+    {
+        GameLock hold(lock_);
+        if (sessionPlayers_.Contains(player)) return;
+        wasHost = IsLowest(sessionPlayers_, mine);
+        sessionPlayers_.Add(player);
+    }
+    if (wasHost) RequestWindowRaise();
+}
+
+void qorGame::RemoveSessionPlayer(int32_t player) {
+    GameLock hold(lock_);
+    sessionPlayers_.Remove(player);
+}
+
+void qorGame::RebuildSessionPlayers() {
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    const int32_t count = GetNumberOfPlayers();
+    if (count <= 0) return;
+    GrowableArray<int32_t> found(sessionPlayers_.GrowStep());
+    for (int32_t number = 0; number <= kHighestPlayerAsked && found.Count() < count; ++number) {
+        char name[OnlineSession::kTextSize + 1] = {};
+        const int32_t answer = session->GetPlayerXName(name, number);
+        if (answer == -1) {
+            PostConnectionState(true);
+            return;
+        }
+        if (answer) found.Add(number);
+    }
+    GameLock hold(lock_);
+    sessionPlayers_ = found;
+}
+
+void qorGame::SaveOnlineBankroll(double amount, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    if (session->SaveUserRecord(OnlineSession::kCashRecord, &amount, sizeof amount, retry) == -1)
+        PostConnectionState(true);
+}
+
+int32_t qorGame::SaveOnlineInventory(const uint8_t* block, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session || !block) return 0;
+    const int32_t result = session->SaveUserRecord(OnlineSession::kPossessionsRecord, block,
+                                                   OnlineSession::kPossessionsSize, retry);
+    if (result == -1) PostConnectionState(true);
+    return result;
+}
+
+bool qorGame::LoadOnlineBankroll(double& amount, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session) return false;
+    unsigned char bytes[sizeof(double)] = {};
+    const int32_t result =
+        session->LoadUserRecordWithDefaults(OnlineSession::kCashRecord, bytes, sizeof bytes, retry);
+    if (result < 0) {
+        PostConnectionState(true);
+        return false;
+    }
+    if (result != static_cast<int32_t>(sizeof bytes)) return false;
+    std::memcpy(&amount, bytes, sizeof amount);
+    return true;
+}
+
+bool qorGame::LoadOnlineInventory(uint8_t* block, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session || !block) return false;
+    uint8_t bytes[OnlineSession::kPossessionsSize] = {};
+    const int32_t result = session->LoadUserRecordWithDefaults(OnlineSession::kPossessionsRecord,
+                                                               bytes, sizeof bytes, retry);
+    if (result < 0) {
+        PostConnectionState(true);
+        return false;
+    }
+    if (result != static_cast<int32_t>(sizeof bytes)) return false;
+    std::memcpy(block, bytes, sizeof bytes);
+    return true;
+}
+
+void qorGame::SetServerBuffer(const void* data, uint32_t length, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    if (session->SetGameServerBufferWithRetry(data, static_cast<int32_t>(length), 0, retry) == -1)
+        PostConnectionState(true);
+}
+
+bool qorGame::GetServerBuffer(void* buffer, uint32_t length, bool retry) {
+    OnlineSession* session = link_.load();
+    if (!session) return false;
+    const int32_t result =
+        session->GetGameServerBufferWithRetry(buffer, static_cast<int32_t>(length), 0, retry);
+    if (result == -1) PostConnectionState(true);
+    return result == session_result::kBufferCopied;
+}
+
+void qorGame::StartOnline() {
+    if (IsOnline()) {
+        LobbyWindowCommand(OnlineSession::kLobbyRaise);
+        return;
+    }
+    SaveLocalState();
+    if (!link_.load() && g_sessionMaker) link_.store(g_sessionMaker());
+    if (OnlineSession* session = link_.load()) {
+        Window* window = Window::Main();
+        if (session->Start(window) != 0) {
+            session->Close();
+            link_.store(nullptr);
+            delete session;
+        }
+    }
+    pendingRoom = kRoomMap;
+    if (VApplication* app = VApplication::Instance()) app->settings.gameSpeed = 1;
 }
 
 void qorGame::EndOnline() {
-    // Closes and deletes the binding, empties the session player list and loads the
-    // possessions and cash again (on-line session services). Off line there is
-    // nothing to do.
+    OnlineSession* session = link_.load();
+    if (!session) return;
+    session->Close();
+    link_.store(nullptr);
+    delete session;
+    {
+        GameLock hold(lock_);
+        sessionPlayers_.RemoveAll();
+        pendingStartSet_ = false;
+    }
+    LoadLocalState();
+}
+
+void qorGame::SetPendingGameStart(const int32_t params[4], const char* gameType) {
+    GameLock hold(lock_);
+    for (int i = 0; i < 4; ++i) pendingParams_[i] = params[i];
+    std::snprintf(pendingGameType_, sizeof pendingGameType_, "%s", gameType ? gameType : "");
+    pendingStartSet_ = true;
+}
+
+void qorGame::TakePendingGameStart() {
+    GameLock hold(lock_);
+    if (!pendingStartSet_) return;
+    for (int i = 0; i < 4; ++i) roomParams[i] = pendingParams_[i];
+    std::memcpy(gameTypeText, pendingGameType_, sizeof gameTypeText);
+    pendingStartSet_ = false;
+}
+
+void qorGame::RaiseWindowIfAsked() {
+    if (!raiseRequested_.exchange(false)) return;
+    Window* window = Window::Main();
+    if (!window || !window->Handle()) return;
+    window->Handle()->Restore();
+    window->Handle()->Raise();
 }
 
 void qorGame::StopEffectSound() {

@@ -8,6 +8,7 @@
 // the lock only to read the queue length and to take one message off; a message is
 // handled with the lock released, so a receiver may send (queueing a local copy).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,7 +26,7 @@ class qorScript;
 class ViewGroup;
 class MinMax;
 class QuitDialog;
-class ZolkLink;
+class OnlineSession;
 
 // Room numbers the game object itself knows.
 constexpr int32_t kRoomIntro = 100;
@@ -106,12 +107,107 @@ public:
     void RemoveReceiver(NetMsgReceiver* receiver);
     int32_t ReceiverCount() const;
 
-    // On-line session services (filled in with the session binding): off line they
-    // answer as the player alone.
-    bool IsOnline() const override { return link != nullptr; }
-    int32_t GetMyPlayerNumber() const { return 0; }
+    // ---- On-line session services -----------------------------------------------------
+    // Off line (no session) each gives the answer of a player alone, so a table runs the
+    // same code with or without the service. On line each goes through the session
+    // (engine/scene/onlinesession.h); a library answer of -1 queues a connection failure
+    // (PostConnectionState(true): the crash room at the next pass) and the operation
+    // gives its off-line answer. The game never calls the session while it holds its
+    // lock. The callers are the main thread, except AddSessionPlayer, RemoveSessionPlayer
+    // and RebuildSessionPlayers, which the library's threads call.
+
+    // A session exists and the library does not answer -1 for the game link.
+    bool IsOnline() const override;
+    // The session says the member's game has started (set by the library's notice).
+    bool IsSessionConnected() const;
+    // Whether the lobby window exists, and raising, restoring or minimising it
+    // (OnlineSession::kLobbyRaise ...). Off line: none, nothing.
+    bool HasLobbyWindow();
+    void LobbyWindowCommand(int32_t command);
+    bool WasGameRunning();
+    // Leaves the member's game (the session's LeaveGame); off line nothing.
     void CloseGameSession();
+    // The local player's number (0 off line, and on a failure).
+    int32_t GetMyPlayerNumber();
+    // The players of the current game (0 off line, and on a failure).
+    int32_t GetNumberOfPlayers();
+    // The local player's name: in a game session the service's name for the local
+    // number (a failure leaves name as it was); else the persona's name.
+    void GetMyName(std::string& name);
+    // A player's name through the service (a failure leaves name as it was; no such
+    // player: empty); off line the text of message (0, 27, 1, 424, 1).
+    void GetPlayerName(std::string& name, int32_t player);
+    // The persona's name: message (0, n, 2, 1, 1) of the settings' persona (n by persona
+    // 0 to 9: 5, 6, 7, 11, 13, 16, 18, 19, 20, 21), or (0, 27, 1, 435, 1) with none.
+    static std::string PersonaName(int32_t persona);
+    // Sends to every player; off line, or with loopBack, a copy from the local player is
+    // queued too (not after a failed send).
+    void SendToAll(const void* data, uint32_t length, bool loopBack);
+    // Sends to one player: to the local player's own number a queued copy; off line
+    // nothing.
+    void SendToPlayer(int32_t player, const void* data, uint32_t length);
+    // A copy of the session player list (off line: the local player, 0, alone).
+    GrowableArray<int32_t> GetSessionPlayers();
+    bool IsSessionPlayer(int32_t player);
+    // The host rule: the lowest number of the list is the host (true for an empty list,
+    // and off line).
+    bool AmIHeadPlayer();
+    // Adds a number not yet listed; when the local player was the host at that moment
+    // the main window is brought forward (at the next pass, on the main thread).
+    void AddSessionPlayer(int32_t player);
+    void RemoveSessionPlayer(int32_t player);
+    // Asks the number of players n (nothing when 0 or less), then the names of numbers
+    // 0 to 101 until n have answered, and replaces the list with those numbers. The
+    // names are asked before the lock is taken.
+    void RebuildSessionPlayers();
+    // The user records of the service: the cash (record 1, 8 bytes) and the possessions
+    // (record 2, 254 bytes). A load fills its target only when the whole record came
+    // (true); a failed load queues a connection failure. Off line: nothing, false, 0.
+    void SaveOnlineBankroll(double amount, bool retry);
+    int32_t SaveOnlineInventory(const uint8_t* block, bool retry);
+    bool LoadOnlineBankroll(double& amount, bool retry);
+    bool LoadOnlineInventory(uint8_t* block, bool retry);
+    // The game-server buffer at offset 0. With retry the main thread waits (bounded);
+    // rooms poll instead: GetServerBuffer without retry from their script, once a tick,
+    // until it is true (the first call asks the server).
+    void SetServerBuffer(const void* data, uint32_t length, bool retry);
+    bool GetServerBuffer(void* buffer, uint32_t length, bool retry);
+    // Going on line: with a session already on line, the lobby window is brought
+    // forward and nothing else happens. Else the local cash and possessions are saved
+    // (SaveLocalState), a session is made (the session maker) and started; a start that
+    // failed closes and deletes it. Either way the next room is the map (150) and the
+    // game speed 1.
+    void StartOnline();
+    // Going off line: the session is closed and deleted, the session player list
+    // emptied and the local cash and possessions loaded again (LoadLocalState).
     void EndOnline();
+
+    // The player's cash saved where it belongs now (on line, in a room played on line:
+    // the service's record), after a change made by on-line play (a gift); the casino's
+    // game object does it (the base does nothing).
+    virtual void SaveCash(bool retry) {}
+
+    // The session (null off line).
+    OnlineSession* Session() const { return link_.load(); }
+    // Takes a session made elsewhere (tests) and starts it unless it runs already; a
+    // start that failed deletes it.
+    void AttachSession(OnlineSession* session);
+    // Makes the session StartOnline starts (the client library's binding registers its
+    // maker at program start; null: going on line fails quietly).
+    using SessionMaker = OnlineSession* (*)();
+    static void SetSessionMaker(SessionMaker maker);
+
+    // Any thread: the main window is restored and brought forward at the next pass.
+    void RequestWindowRaise() { raiseRequested_.store(true); }
+    bool WindowRaiseRequested() const { return raiseRequested_.load(); }
+    // Whether the calling thread holds the game object's lock (Lock, or the
+    // operations' own).
+    static bool LockHeldByThisThread();
+
+    // What the library's game-started notice leaves for the main thread: the room
+    // parameters (table minimum and maximum from the game type "%d %d") and the game
+    // type text, taken over by the game when the type-2 message is handled.
+    void SetPendingGameStart(const int32_t params[4], const char* gameType);
 
     // What the application and its window ask of the game.
     bool SystemDialogOpen() const override { return dialogOpen; }
@@ -147,14 +243,18 @@ public:
     int32_t previousRoom = -1;
     int32_t currentRoomNumber = -1;
     bool busy = false;
-    ZolkLink* link = nullptr;  // the session binding; null off line
-    qorSound voiceSound;       // speaks message lines
+    qorSound voiceSound;  // speaks message lines
 
-    // Guards the net message queue and the session player list.
+    // Guards the net message queue and the session player list. Whoever takes it
+    // calls nothing of the session while holding it.
     host::CriticalSection& Lock() { return lock_; }
-    GrowableArray<int32_t>& SessionPlayers() { return sessionPlayers_; }
 
 protected:
+    // The local cash and possessions (settings and file), saved before going on line and
+    // loaded again after; the casino's game object fills them in (the base does nothing).
+    virtual void SaveLocalState() {}
+    virtual void LoadLocalState() {}
+
     // Stores the new room made by the room factory.
     void SetRoom(qorRoom* room) { room_ = room; }
     // Makes and shows the quit dialog (its title and question from message module 0),
@@ -163,6 +263,10 @@ protected:
 
 private:
     void HandleQueuedMessage(NetMsg& message, int32_t receiverCount);
+    // The room parameters and game type the game-started notice left (main thread).
+    void TakePendingGameStart();
+    // The main window restored and raised when a thread asked for it.
+    void RaiseWindowIfAsked();
     void StopEffectSound();
     void RefreshCursor();
 
@@ -175,4 +279,11 @@ private:
     bool receiversHaveGaps_ = false;
     GrowableArray<int32_t> sessionPlayers_{5};
     std::string windowTitle_;
+    // The session (null off line): set and cleared on the main thread, read by the
+    // library's threads too.
+    std::atomic<OnlineSession*> link_{nullptr};
+    std::atomic<bool> raiseRequested_{false};
+    bool pendingStartSet_ = false;  // under the lock
+    int32_t pendingParams_[4] = {0, 0, 0, 0};
+    char pendingGameType_[sizeof gameTypeText] = {};
 };

@@ -12,7 +12,11 @@ namespace {
 // settings file are kept in that range so that the step never divides by zero.
 int32_t FadeStep(int32_t balloonSpeed) { return 150 / (std::clamp(balloonSpeed, 2, 10) - 1); }
 
+BalloonGoneHook g_balloonGone = nullptr;
+
 }  // namespace
+
+void SetBalloonGoneHook(BalloonGoneHook hook) { g_balloonGone = hook; }
 
 const ChatSettings::Values& CurrentChatSettings() {
     static const ChatSettings::Values defaults;
@@ -27,6 +31,7 @@ ChatBalloon::ChatBalloon() {
 }
 
 ChatBalloon::~ChatBalloon() {
+    if (g_balloonGone) g_balloonGone(this);
     if (qorText* text = Text()) DisposeLater(text);
     text_ = nullptr;
 }

@@ -4,7 +4,8 @@
 // settings fade balloons) and hides once the opacity is 40 or less.
 //
 // The balloon's part in on-line chat (the chat log's balloon slots, private lines in
-// font 46) comes with the chat log.
+// font 46) is the chat log's (online/chatlog.h), told of a balloon's end by the hook
+// below.
 #pragma once
 #include <cstdint>
 
@@ -59,6 +60,11 @@ public:
     // The first cue after Init leaves the balloon hidden.
     void Init(Object* client) override;
 };
+
+// Told when a balloon is deleted, before it goes (on-line play's chat log empties the
+// player slot that shows it). Null: nobody.
+using BalloonGoneHook = void (*)(ChatBalloon* balloon);
+void SetBalloonGoneHook(BalloonGoneHook hook);
 
 // The chat settings in force (the application's, or the defaults without one).
 const ChatSettings::Values& CurrentChatSettings();

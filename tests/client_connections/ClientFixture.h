@@ -38,6 +38,9 @@ public:
     host::Registry& MachineRegistry() { return machine_; }
     // Ends the session (every connection closed, every thread waited for).
     void EndSession() { session_.reset(); }
+    // Ends it as the library's close does: kept while a thread that was let go still
+    // runs (the fixture must then outlive it: see KeptSessionCount).
+    void ReleaseSession() { ::ReleaseSession(std::move(session_)); }
 
 private:
     RecordingHost host_;

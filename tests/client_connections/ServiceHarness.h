@@ -49,13 +49,14 @@ class Service {
 public:
     // roles: role name -> JSON list of steps.
     explicit Service(std::initializer_list<std::pair<const std::string, std::string>> roles,
-                     double lifetime = 90) {
+                     double lifetime = 90, std::vector<std::string> more = {}) {
         char tmpl[] = "/tmp/client_conn_svcXXXXXX";
         const char* d = mkdtemp(tmpl);
         if (!d) return;
         dir_ = d;
         trace_ = dir_ + "/trace";
         std::vector<std::string> args = {"--trace", trace_};
+        args.insert(args.end(), more.begin(), more.end());
         for (const auto& [role, steps] : roles) {
             const std::string file = dir_ + "/" + role + ".json";
             std::ofstream(file) << steps;
@@ -66,6 +67,15 @@ public:
         service_ =
             std::make_unique<nettest::FakeService>(std::vector<std::string>{}, lifetime, args);
     }
+    // The stateful game world (tests/fakeservice/gameworld.py) with its options
+    // ("key=value"), beside the scripted roles given.
+    struct World {
+        std::vector<std::string> options;
+    };
+    explicit Service(const World& world,
+                     std::initializer_list<std::pair<const std::string, std::string>> roles = {},
+                     double lifetime = 120)
+        : Service(roles, lifetime, WorldArgs(world)) {}
     ~Service() {
         service_.reset();
         for (const auto& f : files_) std::remove(f.c_str());
@@ -143,6 +153,15 @@ public:
     }
 
 private:
+    static std::vector<std::string> WorldArgs(const World& world) {
+        std::vector<std::string> args = {"--world"};
+        for (const std::string& o : world.options) {
+            args.push_back("--world-option");
+            args.push_back(o);
+        }
+        return args;
+    }
+
     std::unique_ptr<nettest::FakeService> service_;
     std::string dir_, trace_;
     std::vector<std::string> files_;

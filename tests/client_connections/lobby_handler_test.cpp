@@ -3,6 +3,7 @@
 // in answer is asserted on the server's side).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -401,4 +402,31 @@ TEST_F(LobbyHandlerTest, MemberInfoKeepAliveAndLeave) {
     EXPECT_GE(std::chrono::steady_clock::now() - start,
               std::chrono::milliseconds(TestTiming().leaveLostMs - 5));
     EXPECT_EQ(session().GameStatus(), -1);
+}
+
+// News keys come from the server and name subkeys of the member's settings: a key they
+// cannot hold (empty, longer than a key name, a list's name) is refused before use and
+// leaves the login key alone, and however many keys come, the member keeps a bounded
+// number of them (the oldest go) with his other settings intact.
+TEST_F(LobbyHandlerTest, NewsKeysAreCheckedAndBounded) {
+    session().Settings().WriteInt("bob", member_setting::kMuteAll, 2);
+    for (const std::string& key : {std::string(), std::string(256, 'k'), std::string("MuteList")}) {
+        SCOPED_TRACE(key.size());
+        Send(Msg(803).I(500).S(key).S("news"));
+        EXPECT_EQ(session().Profile().Read([](const LobbyState& s) { return s.loginKey; }), "KEY");
+    }
+    EXPECT_EQ(host().Count("news|"), 0u);
+    EXPECT_EQ(host().Count("log|lobby server: message 803 dropped"), 3u);
+    Send(Msg(803).I(1000).S(std::string(255, 'k')).S("news"));  // the longest name there is
+    EXPECT_EQ(host().Count("news|"), 1u);
+
+    const size_t cap = MemberSettings::kMaxNewsKeys;
+    for (size_t i = 0; i < cap + 8; ++i)
+        Send(Msg(803).I(100 + int32_t(i)).S("key" + std::to_string(i)).S("n"));
+    const std::vector<std::string> keys = session().Settings().NewsKeys("bob");
+    EXPECT_EQ(keys.size(), cap);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "key0"), 0);  // the oldest stamps went
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "key" + std::to_string(cap + 7)), 1);
+    EXPECT_EQ(session().Settings().GetInt("bob", member_setting::kMuteAll), 2);
+    EXPECT_EQ(session().Settings().ReadList("bob", MemberList::Mute).size(), 0u);
 }

@@ -530,3 +530,22 @@ TEST_F(RoomTest, JoiningAnotherRoomReplacesTheRoomConnection) {
     EXPECT_EQ(lobby_->CurrentRoomId(), 3);
     ASSERT_TRUE(service_.WaitFor("lobby", 602));
 }
+
+// A player the server reports twice (411 again) stays one record of the roster, and a
+// repeated report during the game is not taken for another joining player.
+TEST_F(RoomTest, APlayerReportedTwiceIsOneRecord) {
+    Enter();
+    ASSERT_NE(CreateGame("g1"), nullptr);
+    Send(Msg(411).S("g1").I(0).I(0).S("bob"));
+    for (int i = 0; i < 2; ++i) Send(Msg(411).S("g1").I(0).I(1).S("carl"));
+    EXPECT_EQ(Roster(), (std::vector<std::string>{"bob=0", "carl=1+"}));
+    Send(Msg(405).S("g1"));
+    ASSERT_EQ(session().GameStatus(), 1);
+    for (int i = 0; i < 2; ++i) Send(Msg(411).S("g1").I(0).I(2).S("dora"));
+    EXPECT_EQ(Roster(), (std::vector<std::string>{"bob=0", "carl=1+", "dora=2"}));
+    EXPECT_EQ(session().GameStatus(), 2);
+    EXPECT_EQ(host().Count("player-joined"), 1u);
+    // The member's own report again adds none of the others a second time.
+    Send(Msg(411).S("g1").I(0).I(0).S("bob"));
+    EXPECT_EQ(Roster().size(), 3u);
+}

@@ -30,6 +30,9 @@ it closes. In a "send" step a field "$port:ROLE" stands for that role's port (as
 number where the format wants one, as text where it wants text), so that a lobby can
 name a room server or redirect to another lobby.
 
+--world plays the stateful game world of gameworld.py (its roles and options are
+described there) beside any other roles; --world-option KEY=VALUE sets its options.
+
 Received messages are logged, one JSON object a line, to --log (if given). --trace
 FILE records, in the order they happen, every connection's opening and closing and
 every message received, one tab-separated line each:
@@ -263,6 +266,7 @@ class Service:
         self.trace_file = open(trace_path, "a", encoding="latin-1") if trace_path else None
         self.ports = {}
         self.counts = {}
+        self.on_stop = []  # called when the service stops (roles of other modules)
 
     def trace(self, conn, kind, values, when=None):
         if not self.trace_file:
@@ -298,7 +302,20 @@ class Service:
         threading.Thread(target=self._accept, args=(s, role, steps, drain), daemon=True).start()
         return s.getsockname()[1]
 
-    def _accept(self, s, role, steps, drain):
+    def listen_with(self, role, run):
+        """Starts a listener whose connections are served by run(connection) (the roles
+        of other modules); returns its port."""
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind(("127.0.0.1", 0))
+        s.listen(128)
+        s.settimeout(0.2)
+        self.listeners.append(s)
+        self.ports[role] = s.getsockname()[1]
+        threading.Thread(target=self._accept, args=(s, role, None, False, run), daemon=True).start()
+        return s.getsockname()[1]
+
+    def _accept(self, s, role, steps, drain, run=None):
         while not self.stopped.is_set():
             try:
                 c, _ = s.accept()
@@ -315,7 +332,10 @@ class Service:
             conn = Connection(self, c, role, number, drain)
             with self.lock:
                 self.connections.append(conn)
-            threading.Thread(target=conn.run, args=(steps,), daemon=True).start()
+            if run is not None:
+                threading.Thread(target=run, args=(conn,), daemon=True).start()
+            else:
+                threading.Thread(target=conn.run, args=(steps,), daemon=True).start()
 
     def forget(self, conn):
         with self.lock:
@@ -342,6 +362,8 @@ class Service:
 
     def stop(self):
         self.stopped.set()
+        for f in self.on_stop:
+            f()
         for s in self.listeners:
             try:
                 s.close()
@@ -374,6 +396,9 @@ def main(argv=None):
     p.add_argument("--log", help="file for the log of received messages")
     p.add_argument("--trace", help="file for the trace of connections and received messages")
     p.add_argument("--check-golden", action="store_true", help="check the golden vectors and exit")
+    p.add_argument("--world", action="store_true", help="play the game world (gameworld.py)")
+    p.add_argument("--world-option", action="append", default=[],
+                   help="KEY=VALUE: an option of the game world")
     args = p.parse_args(argv)
 
     if args.check_golden:
@@ -399,6 +424,10 @@ def main(argv=None):
         role, _, path = spec.partition("=")
         with open(path, encoding="utf-8") as f:
             ports.append((role, service.listen(role, json.load(f), drain=True)))
+    if args.world:
+        import gameworld
+        options = dict(o.partition("=")[::2] for o in args.world_option)
+        ports.extend(gameworld.start(service, options))
     if not ports:
         p.error("no role given")
     for role, port in ports:

@@ -48,7 +48,25 @@ TEST(MoxlinkLibrary, ExportsOnlyItsApi) {
         names.insert(s.substr(s.rfind(' ') + 1));
     }
     EXPECT_EQ(pclose(p), 0);
-    EXPECT_EQ(names, (std::set<std::string>{"CloseDLL", "InitializeDLL", "InitializeZOLK"}));
+    // The functions the exports' header declares, and nothing else.
+    std::set<std::string> declared;
+    std::ifstream header(MOXLINK_HEADER);
+    for (std::string l; std::getline(header, l);) {
+        // "int Name(" or "void* Name(" at the start of a line.
+        const size_t open = l.find('(');
+        if (open == std::string::npos || (l.rfind("int ", 0) != 0 && l.rfind("void", 0) != 0))
+            continue;
+        size_t start = l.rfind(' ', open);
+        if (start == std::string::npos) continue;
+        std::string name = l.substr(start + 1, open - start - 1);
+        if (!name.empty() && name[0] == '*') name.erase(0, 1);
+        declared.insert(name);
+    }
+    EXPECT_EQ(declared.size(), 57u);  // the 56 exports and the lobby window command
+    EXPECT_EQ(names, declared);
+    Library lib;
+    for (const std::string& name : declared)
+        EXPECT_NE(dlsym(lib.handle, name.c_str()), nullptr) << name;
 }
 
 TEST(MoxlinkLibrary, UnloadsAndLoadsAgainAndACancelledStartLeavesItClosed) {

@@ -82,7 +82,7 @@ public:
     }
 };
 
-qorGame* MakeGame() { return new MovieGame(); }
+AppGame* MakeGame() { return new MovieGame(); }
 
 int RunGame(Plan& plan) {
     g_plan = &plan;

@@ -1,0 +1,159 @@
+"""Self-test of the game world (gameworld.py) with plain clients: two members meet in one
+game by invitation, relay game messages in one order, keep records, probe UDP and post
+to the results server."""
+
+import os
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import wire  # noqa: E402
+
+
+class Client:
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.reader = wire.FrameReader()
+        self.pending = []
+
+    def send(self, msg_id, fields):
+        self.sock.sendall(wire.encode_frame(msg_id, fields))
+
+    def next(self):
+        while not self.pending:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                return None
+            self.pending.extend(self.reader.feed(chunk))
+        msg_id, _, fields = wire.decode(self.pending.pop(0))
+        return msg_id, fields
+
+    def until(self, msg_id):
+        """The fields of the next message with this id (others before it are passed)."""
+        while True:
+            got = self.next()
+            if got is None:
+                raise AssertionError("closed before %d" % msg_id)
+            if got[0] == msg_id:
+                return got[1]
+
+    def close(self):
+        self.sock.close()
+
+
+class World:
+    def __init__(self, *options):
+        self.dir = tempfile.TemporaryDirectory()
+        port_file = os.path.join(self.dir.name, "ports")
+        args = [sys.executable, os.path.join(HERE, "service.py"), "--world",
+                "--port-file", port_file, "--lifetime", "60"]
+        for o in options:
+            args += ["--world-option", o]
+        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL)
+        self.ports = {}
+        deadline = time.time() + 20
+        while time.time() < deadline and not self.ports:
+            if os.path.exists(port_file):
+                with open(port_file) as f:
+                    self.ports = {r: int(p) for r, p in (line.split() for line in f)}
+            time.sleep(0.05)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+        self.dir.cleanup()
+
+
+class GameWorldTest(unittest.TestCase):
+    def setUp(self):
+        self.world = World("game_size=2")
+        self.assertIn("world-http", self.world.ports)
+        self.clients = []
+
+    def tearDown(self):
+        for c in self.clients:
+            c.close()
+        self.world.close()
+
+    def connect(self, role):
+        c = Client(self.world.ports[role])
+        self.clients.append(c)
+        return c
+
+    def enter(self, name, udp_port):
+        lobby = self.connect("world-lobby")
+        lobby.send(601, [name, "pw", b"\0" * 16])
+        self.assertEqual(lobby.until(302)[0], 0)
+        room_line = lobby.until(306)
+        self.assertEqual(room_line[10], self.world.ports["world-room"])
+        lobby.send(602, [room_line[2]])
+        self.assertEqual(lobby.until(303), [0])
+        room = self.connect("world-room")
+        room.send(111, [name, name, 1, "here", "info", "127.0.0.1", udp_port])
+        self.assertEqual(room.until(401)[0], 2)
+        return lobby, room
+
+    def test_two_members_meet_relay_in_one_order_and_keep_records(self):
+        a_lobby, a_room = self.enter("ann", 40001)
+        b_lobby, b_room = self.enter("bob", 40002)
+        ports = {}
+        for name, room in (("ann", a_room), ("bob", b_room)):
+            game = room.until(403)
+            self.assertEqual(game[0], "g1")
+            self.assertEqual(room.until(407), ["g1", 0, 0, "Dealer"])
+            server = self.connect("world-game")
+            server.send(102, [name, "127.0.0.1", 0])
+            ports[name] = server.until(103)
+            room.send(607, ["Dealer", 1])
+        for room in (a_room, b_room):
+            self.assertEqual(room.until(416), ["roomnumber", "400"])
+            self.assertEqual(room.until(416), ["gametype", "3 1"])
+            self.assertEqual(room.until(405), ["g1"])
+        # The relay: numbers from the game (ann 0, bob 1), one order for every receiver.
+        a = self.connect("world-gameport")
+        b = self.connect("world-gameport")
+        c_port = ports["ann"][2]
+        self.assertEqual(c_port, self.world.ports["world-gameport"])
+        a.send(601, ["ann", "pw", b"\0"])
+        b.send(601, ["bob", "pw", b"\0"])
+        time.sleep(0.2)
+        a.send(703, [b"hello"])
+        self.assertEqual(b.next(), (704, [0, 0, b"hello"]))
+        b.send(704, [0, 0, b"back"])
+        self.assertEqual(a.next(), (704, [1, 0, b"back"]))
+        # Records: none yet, then the one saved.
+        a_lobby.send(637, [1, "Goodies", "ann", 1])
+        self.assertEqual(a_lobby.until(318), [1, 2, b""])
+        a_lobby.send(638, [2, "Goodies", "ann", b"\1\2\3", 1])
+        self.assertEqual(a_lobby.until(319), [2, 0])
+        a_lobby.send(637, [3, "Goodies", "ann", 1])
+        self.assertEqual(a_lobby.until(318), [3, 0, b"\1\2\3"])
+        # Leaving: the others hear of it.
+        a_room.send(615, [])
+        self.assertEqual(b_room.until(412), ["g1", 0, 0, "ann"])
+
+    def test_udp_probe_and_the_results_server(self):
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        probe.settimeout(5)
+        probe.sendto(wire.encode(102, ["ann", "127.0.0.1", 0]),
+                     ("127.0.0.1", self.world.ports["world-udptest"]))
+        data, _ = probe.recvfrom(1000)
+        self.assertEqual(wire.decode(data)[2], ["ok", "ok", 0])
+        probe.close()
+        base = "http://127.0.0.1:%d/cgi-bin/" % self.world.ports["world-http"]
+        with urllib.request.urlopen(base + "GetZOLKGPData.exe", data=b"baaa") as r:
+            self.assertEqual(r.read(), b"GP data follows:GLOBAL")
+        with urllib.request.urlopen(base + "PostZOLKResults.exe", data=b"baaa") as r:
+            self.assertEqual(r.read(), b"Results posted")
+
+
+if __name__ == "__main__":
+    unittest.main()
