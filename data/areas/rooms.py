@@ -1113,8 +1113,8 @@ def pattern_painting(width, height):
 
 
 # ---------------------------------------------------------------------------------------
-# The player's own figure and the closet's salesman, packages, box and buttons; the
-# mirror's face buttons; the hotel room's lips, slime and lights.
+# The player's own figure and the closet's salesman, packages, box and buttons; the hotel
+# room's lips, slime and lights.
 
 # The personas' looks as their talking heads have them (data/areas/world.py):
 # skin, hair, jacket, vest.
@@ -1244,46 +1244,6 @@ def pattern_openpackage(width, height):
     return image
 
 
-FACES = ("rest", "smile", "frown", "wink", "surprise", "laugh", "raspberry", "sigh")
-
-
-def pattern_faceicon(width, height, argument):
-    """A mirror button (1051 to 1058): a face that says which face it makes, in two cels."""
-    face = FACES[int(argument)]
-    image, d = canvas(width, height)
-    w = width // 2
-    for c in range(2):
-        ox = c * w
-        d.rounded_rectangle([ox, 0, ox + w - 1, height - 1], radius=6,
-                            fill=CREAM if c == 0 else shade(CREAM, -0.2), outline=INK, width=2)
-        cx, cy, r = ox + w // 2, height // 2, w // 2 - 6
-        d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(250, 210, 80), outline=INK)
-        eye = max(2, r // 5)
-        for ex in (-r // 2, r // 2):
-            shut = face in ("wink",) and ex > 0 or face == "sigh"
-            if shut:
-                d.line([(cx + ex - eye, cy - r // 4), (cx + ex + eye, cy - r // 4)], fill=INK, width=2)
-            else:
-                big = 2 if face == "surprise" else 0
-                d.ellipse([cx + ex - eye - big, cy - r // 4 - eye - big, cx + ex + eye + big,
-                           cy - r // 4 + eye + big], fill=INK)
-        m = [cx - r // 2, cy + r // 6, cx + r // 2, cy + r * 2 // 3]
-        if face in ("smile", "wink"):
-            d.arc(m, 0, 180, fill=INK, width=2)
-        elif face == "frown":
-            d.arc([m[0], m[1] + r // 3, m[2], m[3] + r // 3], 180, 360, fill=INK, width=2)
-        elif face == "surprise":
-            d.ellipse([cx - r // 5, cy + r // 4, cx + r // 5, cy + r * 2 // 3], fill=INK)
-        elif face == "laugh":
-            d.chord(m, 0, 180, fill=(120, 20, 30), outline=INK)
-        elif face == "raspberry":
-            d.line([(m[0], m[1] + 2), (m[2], m[1] + 2)], fill=INK, width=2)
-            d.ellipse([cx - r // 5, m[1], cx + r // 5, m[3]], fill=(220, 80, 100), outline=INK)
-        else:
-            d.line([(m[0], m[1] + 3), (m[2], m[1] + 3)], fill=INK, width=2)
-    return image
-
-
 def pattern_lips(width, height, cels="6"):
     """The joking lips (23601): six mouth shapes, from shut to wide open."""
     n = int(cels)
@@ -1361,7 +1321,7 @@ PATTERNS = {
     "painter": pattern_painter, "helper": pattern_helper, "painting": pattern_painting,
     "personafigure": pattern_personafigure, "package": pattern_package,
     "salesman": pattern_salesman, "buttonface": pattern_button_face, "box": pattern_box,
-    "openpackage": pattern_openpackage, "faceicon": pattern_faceicon, "lips": pattern_lips,
+    "openpackage": pattern_openpackage, "lips": pattern_lips,
     "lipseffect": pattern_lipseffect, "slime": pattern_slime, "discolight": pattern_discolight,
 }
 

@@ -166,7 +166,7 @@ TEST(Mirror, TheReflectionStandsByPersonaAndGradeAndPullsQueuedFaces) {
         qorProp* face = mirror->Reflection();
         auto* faces = dynamic_cast<MakeFacesAtMirrorScript*>(face->Script());
         ASSERT_NE(faces, nullptr);
-        const int32_t w = 40, x0 = 324 - (9 * w) / 2;
+        const int32_t w = 26, x0 = 324 - (9 * w) / 2;  // the buttons are 26 pixels wide
         if (r.roomPass == 2) {
             EXPECT_EQ(mirror->PicNumber(), 273);
             EXPECT_EQ(face->GetX(), 324);
@@ -174,7 +174,7 @@ TEST(Mirror, TheReflectionStandsByPersonaAndGradeAndPullsQueuedFaces) {
             EXPECT_EQ(face->ViewNumber(), 9060);
             EXPECT_EQ(face->Loop(), 1);
             MatchesGolden("mirror_grade2");
-            for (int i = 0; i < 4; ++i) Click(x0 + 2 * w + 20, 60);  // face 3, four times
+            for (int i = 0; i < 4; ++i) Click(x0 + 2 * w + 13, 36);  // face 3, four times
         }
         if (queued.empty() || queued.back() != faces->Queued().size())
             queued.push_back(faces->Queued().size());
@@ -182,8 +182,8 @@ TEST(Mirror, TheReflectionStandsByPersonaAndGradeAndPullsQueuedFaces) {
         if (r.roomPass == 800) {
             loopAfter = face->Loop();
             // Four more, then face 1: the queue empties at once.
-            for (int i = 0; i < 4; ++i) Click(x0 + 4 * w + 20, 60);
-            Click(x0 + 20, 60);
+            for (int i = 0; i < 4; ++i) Click(x0 + 4 * w + 13, 36);
+            Click(x0 + 13, 36);
         }
         if (r.roomPass == 802) {
             stoppedQueue = static_cast<int32_t>(faces->Queued().size());

@@ -88,7 +88,7 @@ TEST(FirstWalk, ANewPlayerWalksFromTheIntroRoundTheCasinoFloor) {
                 mirrorShown = true;
                 MatchesGolden("walk_mirror");
             }
-            if (at == 6) Click(260, 60);  // a face
+            if (at == 6) Click(260, 36);  // a face
             if (at == 40) Click(320, 460);
             break;
         case 150:

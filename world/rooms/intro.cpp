@@ -53,6 +53,9 @@ void ResetIntroSwitches() { g_intro = IntroState(); }
 RoomIntro::RoomIntro() {
     g_current = this;
     g_intro.movieOver = 0;
+    // A sign and a theme of an earlier intro went with its room.
+    g_intro.sign = nullptr;
+    g_intro.titleStarted = false;
     if (IsFalse(Setting("ThemeOnce", "true", 10))) g_intro.themeOnce = false;
     if (IsFalse(Setting("OneClickStarts", "true", 10))) g_intro.oneClickStarts = false;
 }
