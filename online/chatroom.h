@@ -181,6 +181,7 @@ public:
     bool Drop(qorEvent& event) override;
     bool Click(qorEvent& event) override;
     bool OnMe(const qorEvent& event) override;
+    using qorActor::OnMe;
 
     // Walks to (x, y) when the icon's rectangle there is free; the local player's icon,
     // or broadcast, tells every peer (7002, no local copy).

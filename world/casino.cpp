@@ -9,7 +9,9 @@
 #include "engine/scene/plane.h"
 #include "engine/scene/room.h"
 #include "host/help.h"
+#include "online/headrow.h"
 #include "world/casinomap.h"
+#include "world/characters.h"
 #include "world/playercash.h"
 #include "world/possessions.h"
 #include "world/rightclick.h"
@@ -65,6 +67,18 @@ void Casino::Init() {
     stuff->Load();
 }
 
+void Casino::SaveCash(bool retry) { PlayerCash::Save(retry); }
+
+void Casino::SaveLocalState() {
+    if (TBStuff* stuff = Possessions()) stuff->Save(false);
+    PlayerCash::Save(false);
+}
+
+void Casino::LoadLocalState() {
+    if (TBStuff* stuff = Possessions()) stuff->Load();
+    PlayerCash::Load();
+}
+
 void Casino::NewRoom(int32_t roomNumber) {
     qorGame::NewRoom(roomNumber);
     if (roomNumber < 0) return;
@@ -93,5 +107,6 @@ AppGame* MakeCasino() { return new Casino(); }
 
 void RegisterCasino() {
     RegisterRoomMaker(kRoomMap, &MakeCasinoMap);
+    SetHeadRowMaker(&MakeHeadRow);
     Window::SetHelpOpener(&OpenHelpPage);
 }

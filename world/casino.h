@@ -24,14 +24,24 @@ public:
     // its maker, stored and initialised. A number without a row makes the casino map.
     void NewRoom(int32_t roomNumber) override;
 
+    // The cash saved where it belongs now (after a gift of on-line play).
+    void SaveCash(bool retry) override;
+
     static Casino* Instance();
 
     // Shown for the local player in table results (at most 27 characters).
     char displayName[28] = {};
+
+protected:
+    // The possessions and the cash in their local stores: saved before going on line,
+    // loaded again after.
+    void SaveLocalState() override;
+    void LoadLocalState() override;
 };
 
 // Makes the casino's game object (the application's game maker).
 AppGame* MakeCasino();
-// Sets up the casino at program start: the world's own room makers and the help opener
-// of the game window. Called from the program's entry.
+// Sets up the casino at program start: the world's own room makers, the head rows of
+// on-line play's head rooms and the help opener of the game window. Called from the
+// program's entry.
 void RegisterCasino();

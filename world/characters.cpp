@@ -6,8 +6,10 @@
 #include "engine/resources/resourcemanager.h"
 #include "engine/scene/game.h"
 #include "engine/scene/script.h"
-#include "engine/widgets/talker.h"
 #include "host/clock.h"
+#include "online/chatlog.h"
+#include "online/netrecords.h"
+#include "online/netroom.h"
 #include "world/personas.h"
 #include "world/session.h"
 
@@ -15,9 +17,6 @@ namespace {
 
 // The line variant each slot said last.
 int32_t g_slotSeq[kHeadSlots] = {};
-
-Heads* g_currentHeads = nullptr;
-int32_t g_currentHeadsSerial = 0;
 
 constexpr int32_t kSlotStep = 160;
 constexpr int32_t kFirstSlotX = 80;
@@ -63,27 +62,37 @@ void Character::SetMoney(double amount) {
     money_ = amount;
     Heads* heads = CurrentHeads();
     if (!heads || head < 0) return;
-    if (Talker* talker = heads->TalkerAt(head)) talker->SetMoney(amount);
+    if (PlayerTalker* talker = heads->TalkerAt(head)) talker->SetMoney(amount);
 }
 
 // ---------------------------------------------------------------------------------------
 // Heads
 
 Heads* CurrentHeads() {
-    return qorFeature::IsAlive(g_currentHeads, g_currentHeadsSerial) ? g_currentHeads : nullptr;
+    qorGame* game = qorGame::Instance();
+    const auto* room = game ? dynamic_cast<const netHeadRoom*>(game->Room()) : nullptr;
+    if (!room) return nullptr;
+    HeadRow* row = room->MultiPlayerHeads() ? room->MultiPlayerHeads() : room->SinglePlayerHeads();
+    return dynamic_cast<Heads*>(row);
 }
 
 Heads::Heads() = default;
 
 Heads::~Heads() {
     for (int32_t slot = 0; slot < kHeadSlots; ++slot) RemoveHead(slot);
-    if (g_currentHeads == this) g_currentHeads = nullptr;
 }
 
-Talker* Heads::TalkerAt(int32_t slot) const {
+PlayerTalker* Heads::TalkerAt(int32_t slot) const {
     if (!ValidSlot(slot)) return nullptr;
-    Talker* talker = talkers_[slot];
+    PlayerTalker* talker = talkers_[slot];
     return qorFeature::IsAlive(talker, talkerSerials_[slot]) ? talker : nullptr;
+}
+
+ChatLog* Heads::RowChatLog() const {
+    // The chat log is a plane of the room: alive while it is still the current one.
+    ChatLog* current = ChatLog::Current();
+    return current && current == chatLog_ && current->Serial() == chatLogSerial_ ? current
+                                                                                 : nullptr;
 }
 
 int32_t Heads::SlotCharacter(int32_t slot) const {
@@ -98,19 +107,27 @@ void Heads::PlaceTalker(int32_t slot) {
     talker->MoveTo(x_ + slot * kSlotStep + kFirstSlotX, y_ + kHeadY);
 }
 
-void Heads::Init() {
+void Heads::Init() { InitRow(true); }
+
+void Heads::InitRow(bool withChatLog) {
     qorProp::Init();
     initialised_ = true;
     for (int32_t slot = 0; slot < kHeadSlots; ++slot) PlaceTalker(slot);
-    // later: chat log (the row's chat log comes with on-line play's chat log)
-    g_currentHeads = this;
-    g_currentHeadsSerial = Serial();
+    if (!withChatLog) return;
+    auto* log = new ChatLog();
+    log->ownerPlayer = -1;
+    log->emoticonRow = emoticons_;
+    log->Layout();
+    log->MoveTo(200, 200);
+    log->SetVisibleLines(10);
+    chatLog_ = log;
+    chatLogSerial_ = log->Serial();
 }
 
 void Heads::AddHead(int32_t slot, const std::string& name, int32_t character) {
     if (!ValidSlot(slot) || TalkerAt(slot)) return;
     if (!IsPersona(character)) character = 0;
-    auto* talker = new Talker();
+    auto* talker = new PlayerTalker();
     talkers_[slot] = talker;
     talkerSerials_[slot] = talker->Serial();
     slotCharacters_[slot] = character;
@@ -128,7 +145,7 @@ void Heads::AddHead(int32_t slot, const std::string& name, int32_t character) {
 
 void Heads::RemoveHead(int32_t slot) {
     if (!ValidSlot(slot)) return;
-    if (Talker* talker = TalkerAt(slot)) delete talker;
+    if (PlayerTalker* talker = TalkerAt(slot)) delete talker;
     talkers_[slot] = nullptr;
     talkerSerials_[slot] = 0;
 }
@@ -239,10 +256,10 @@ void Heads::StopVoice(int32_t slot) {
 // ---------------------------------------------------------------------------------------
 
 void SinglePlayerHeads::Init() {
-    Heads::Init();
+    InitRow(false);  // off-line tables have no chat log
     for (int32_t slot = 0; slot < kHeadSlots; ++slot) {
         const int32_t c = PickCharacter();
-        AddHead(slot, PersonaName(c), c);
+        AddHead(slot, qorGame::PersonaName(c), c);
     }
 }
 
@@ -265,7 +282,7 @@ MultiPlayerHeads::~MultiPlayerHeads() {
     Unregister();
 }
 
-int32_t MultiPlayerHeads::FindShownPlayer(int32_t player) const {
+int32_t MultiPlayerHeads::FindShownPlayer(int32_t player) {
     for (int32_t slot = 0; slot < kHeadSlots; ++slot)
         if (shown_[slot] == player && player >= 0) return slot;
     return -1;
@@ -280,60 +297,55 @@ void MultiPlayerHeads::ShowPlayer(int32_t player, int32_t character) {
     const std::string name = session::IsOnline() ? session::PlayerName(player) : std::string();
     shown_[slot] = player;
     AddHead(slot, name, character);
-    if (Talker* talker = TalkerAt(slot)) {
-        session::SetTalkerPlayer(*talker, player);
-        talker->clickNoun = -1;
-    }
-    // later: chat log (the head's balloon and name go to the chat log)
+    PlayerTalker* talker = TalkerAt(slot);
+    if (!talker) return;
+    talker->SetPlayer(player);
+    talker->clickNoun = -1;
+    if (ChatLog* log = RowChatLog()) log->SetSlot(player, talker->Balloon(), name.c_str());
 }
 
-int32_t MultiPlayerHeads::RemovePlayer(int32_t player) {
+void MultiPlayerHeads::RemovePlayer(int32_t player) {
     const int32_t slot = FindShownPlayer(player);
-    if (slot < 0) return -1;
+    if (slot < 0) return;
     RemoveHead(slot);
     shown_[slot] = -1;
-    return slot;
 }
 
-std::string MultiPlayerHeads::GetPlayerName(int32_t player) const {
+void MultiPlayerHeads::SetPlayerMoney(int32_t player, double amount) {
+    if (PlayerTalker* talker = TalkerAt(FindShownPlayer(player))) talker->SetMoney(amount);
+}
+
+std::string MultiPlayerHeads::GetPlayerName(int32_t player) {
     const int32_t slot = FindShownPlayer(player);
     return slot < 0 ? std::string() : GetName(slot);
 }
 
-bool ReadChatLine(const NetMsg& message, std::string& text, bool& privately) {
-    uint16_t length = 0;
-    uint8_t flag = 0;
-    if (!message.ReadUInt16(4, length) || !message.ReadUInt8(6, flag)) return false;
-    if (length < 1 || !message.Has(7, length)) return false;
-    const char* chars = reinterpret_cast<const char*>(message.Data() + 7);
-    if (chars[length - 1] != '\0') return false;
-    text.assign(chars);
-    privately = flag != 0;
-    return true;
-}
-
 bool MultiPlayerHeads::HandleNetMsg(NetMsg& message) {
-    int32_t type = 0;
-    if (!message.GetType(type) || type != kMsgChat) return false;
-    std::string text;
-    bool privately = false;
-    if (!ReadChatLine(message, text, privately)) return true;  // malformed: dropped
-    if (message.Sender() == session::MyPlayerNumber()) {
-        session::ChatAddLine(message.Sender(), text, privately);
-        const int32_t emotion = EmotionFromChatText(text.c_str());
+    if (netrec::TypeOf(message) != netrec::kChat) return false;
+    netrec::Chat chat;
+    if (!netrec::ReadChat(message, chat)) return true;  // malformed: dropped
+    const int32_t sender = message.Sender();
+    ChatLog* log = RowChatLog();
+    if (sender == session::MyPlayerNumber()) {
+        if (log) log->AddLine(sender, chat.text.c_str(), chat.isPrivate);
+        const int32_t emotion = EmotionFromChatText(chat.text.c_str());
         if (emotion == kEmotionNone) return true;
         char name[261];
         EmotionSoundName(emotion, name, sizeof name);
         if (name[0] == '\0') return true;
         if (!emotionSound_) emotionSound_ = new qorSound();
-        emotionSound_->PlayNamed(name, 1.0f, 100);
+        emotionSound_->PlayNamed(name, 1.0f, Talker::kEmotionSoundPriority);
         return true;
     }
-    if (!session::HasChatLog()) return true;
-    const int32_t slot = FindShownPlayer(message.Sender());
-    if (slot < 0 || !TalkerAt(slot)) return true;
-    if (session::IsIgnored(message.Sender())) return true;
-    session::ChatAddLine(message.Sender(), text, privately);
-    ReactToChatText(slot, text.c_str());
+    const int32_t slot = FindShownPlayer(sender);
+    if (!log || slot < 0 || !TalkerAt(slot)) return true;
+    if (ChatLog::FindIgnored(sender)) return true;
+    log->AddLine(sender, chat.text.c_str(), chat.isPrivate);
+    ReactToChatText(slot, chat.text.c_str());
     return true;
+}
+
+HeadRow* MakeHeadRow(bool multiPlayer, netHeadRoom&) {
+    if (multiPlayer) return new MultiPlayerHeads();
+    return new SinglePlayerHeads();
 }

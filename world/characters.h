@@ -14,13 +14,15 @@
 #include "engine/scene/netmsg.h"
 #include "engine/scene/qorsound.h"
 #include "engine/scene/view.h"
+#include "engine/widgets/talker.h"
+#include "online/headrow.h"
+#include "online/playeridentifier.h"
 
+class ChatLog;
 class qorScript;
-class Talker;
 
 constexpr int32_t kHeadSlots = 4;
 constexpr int32_t kHeadY = 228;
-constexpr int32_t kMsgChat = 5;
 
 // The program's shared table generator (the application's, or one of the world's own
 // while there is no application).
@@ -44,7 +46,8 @@ public:
     // nothing is said.
     virtual void Say(qorScript* cue, int32_t line) = 0;
 
-    // Stores the amount; a character with a head shows it on that head.
+    // Stores the amount; a character with a head shows it on that head of the current
+    // head room (its multi-player heads, else its single-player heads).
     void SetMoney(double amount);
     double Money() const { return money_; }
 
@@ -56,15 +59,21 @@ private:
     double money_ = 5000.0;
 };
 
-// The row of talking heads: slot s stands at (s x 160 + 80, 228).
-class Heads : public qorProp {
+// A talking head of the row: it stands for the session player it shows (a persona icon's
+// and a head's player is what the right-click menu selects).
+class PlayerTalker : public Talker, public ZolkPlayerIdentifier {};
+
+// The row of talking heads: slot s stands at (s x 160 + 80, 228). A head room of on-line
+// play makes it through the head-row interface.
+class Heads : public qorProp, public HeadRow {
 public:
     Heads();
-    // Removes the four heads.
+    // Removes the four heads (the chat log stays with the room's planes).
     ~Heads() override;
 
-    // The prop's start-up, then every head already added is set up and placed; the row
-    // becomes the current room's heads.
+    // The prop's start-up, then every head already added is set up and placed, and the
+    // row's chat log is made: no owning player, the row's emoticon flag, built, at
+    // (200, 200) with 10 lines.
     void Init() override;
     // The row's and its heads' (each keeps its distance from the row's priority).
     void SetPriority(int32_t priority) override;
@@ -73,7 +82,13 @@ public:
     // Moves the heads by the row's offset.
     void MoveTo(int32_t x, int32_t y) override;
 
-    // A Talker for character c in slot s with the name (nothing when the slot has one).
+    // The head row's players: none in this row (the multi-player row has them).
+    int32_t FindShownPlayer(int32_t player) override { return -1; }
+    void ShowPlayer(int32_t player, int32_t persona) override {}
+    void RemovePlayer(int32_t player) override {}
+    void SetPlayerMoney(int32_t player, double amount) override {}
+
+    // A talker for character c in slot s with the name (nothing when the slot has one).
     void AddHead(int32_t slot, const std::string& name, int32_t character);
     // Deletes the slot's head when it is still alive; the slot is empty.
     virtual void RemoveHead(int32_t slot);
@@ -96,24 +111,32 @@ public:
     void FadeOutVoice(int32_t slot, int32_t ticks);
     void StopVoice(int32_t slot);
 
-    Talker* TalkerAt(int32_t slot) const;
+    PlayerTalker* TalkerAt(int32_t slot) const;
     int32_t SlotCharacter(int32_t slot) const;
+    // The row's chat log (null for the off-line row, or once the room deleted it).
+    ChatLog* RowChatLog() const;
 
 protected:
     static bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kHeadSlots; }
     void PlaceTalker(int32_t slot);
+    // The prop's and the heads' start-up, with the chat log or without.
+    void InitRow(bool withChatLog);
 
-    Talker* talkers_[kHeadSlots] = {};
+    PlayerTalker* talkers_[kHeadSlots] = {};
     int32_t talkerSerials_[kHeadSlots] = {};
     int32_t slotCharacters_[kHeadSlots] = {3, 8, 2, 9};
     bool emoticons_ = false;
     bool initialised_ = false;
+    ChatLog* chatLog_ = nullptr;
+    int32_t chatLogSerial_ = 0;
 };
 
-// The heads of the current room (the last row initialised that still exists), or null.
+// The heads of the current room when it is a head room (its multi-player heads, else
+// its single-player heads), or null.
 Heads* CurrentHeads();
 
-// Off line: four computer characters, none the player's persona and no two alike.
+// Off line: four computer characters, none the player's persona and no two alike, and no
+// chat log.
 class SinglePlayerHeads : public Heads {
 public:
     SinglePlayerHeads() = default;
@@ -129,20 +152,23 @@ public:
     ~MultiPlayerHeads() override;
 
     // Shows player p with persona c in the player's slot (a head already showing p is
-    // made again there); nothing for a player without a slot.
-    void ShowPlayer(int32_t player, int32_t character);
-    // By player: the slot showing the player loses its head; -1 when none shows it.
-    int32_t RemovePlayer(int32_t player);
-    std::string GetPlayerName(int32_t player) const;
-    int32_t FindShownPlayer(int32_t player) const;
+    // made again there); nothing for a player without a slot. The head stands for p, and
+    // the chat log takes its balloon and name.
+    void ShowPlayer(int32_t player, int32_t character) override;
+    // By player: the slot showing the player loses its head (nothing when none shows it).
+    void RemovePlayer(int32_t player) override;
+    int32_t FindShownPlayer(int32_t player) override;
+    void SetPlayerMoney(int32_t player, double amount) override;
+    std::string GetPlayerName(int32_t player);
     // The player assigned to a slot.
     int32_t SlotPlayer(int32_t slot) const { return ValidSlot(slot) ? assigned_[slot] : -1; }
     // The sound of the local player's emoticons (made on first use).
     const qorSound* EmotionSound() const { return emotionSound_; }
 
-    // Chat lines (message 5): every one is taken; a line of the local player plays its
-    // emotion's sound, another player's makes the sender's head react (unless ignored).
-    // A line whose length field or terminating zero does not fit the message is dropped.
+    // Chat lines (message 5): every one is taken. A line of the local player goes to the
+    // chat log and plays its emotion's sound; another player's, when a head shows the
+    // sender and the sender is not ignored, goes to the chat log and the head reacts. A
+    // line whose length does not fit the message is dropped.
     bool HandleNetMsg(NetMsg& message) override;
 
     // The players of the four slots for a local player number.
@@ -154,6 +180,5 @@ private:
     qorSound* emotionSound_ = nullptr;
 };
 
-// The line of a chat message 5 (text and private flag); false when its fields do not
-// fit the message.
-bool ReadChatLine(const NetMsg& message, std::string& text, bool& privately);
+// The maker of the head rows that on-line play's head rooms take (registered at start).
+HeadRow* MakeHeadRow(bool multiPlayer, netHeadRoom& room);

@@ -3,7 +3,6 @@
 // its name (message (0, talker number, 2, 1, 1)).
 #pragma once
 #include <cstdint>
-#include <string>
 
 constexpr int32_t kPersonaCount = 10;
 constexpr int32_t kPersonaHeadView[kPersonaCount] = {9010, 9020, 9030, 9040, 9060,
@@ -11,7 +10,3 @@ constexpr int32_t kPersonaHeadView[kPersonaCount] = {9010, 9020, 9030, 9040, 906
 constexpr int32_t kPersonaTalker[kPersonaCount] = {5, 6, 7, 11, 13, 16, 18, 19, 20, 21};
 
 inline bool IsPersona(int32_t persona) { return persona >= 0 && persona < kPersonaCount; }
-
-// The persona's name: message (0, talker number, 2, 1, 1); with no persona (any number
-// outside 0 to 9) the text of message (0, 27, 1, 435, 1).
-std::string PersonaName(int32_t persona);

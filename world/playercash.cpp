@@ -8,9 +8,9 @@
 #include "engine/resources/messagekey.h"
 #include "engine/scene/game.h"
 #include "host/msgbox.h"
+#include "online/textpattern.h"
 #include "world/roomtable.h"
 #include "world/session.h"
-#include "world/textformat.h"
 
 namespace {
 
@@ -81,7 +81,11 @@ void PlayerCash::Load() {
     bool aboveLimit = false;
     if (!Repair(amount, aboveLimit)) return;
     SetAmount(amount);
-    Save(false);
+    // The repaired amount goes back where it was read, whatever the room.
+    if (session::IsOnline())
+        session::SaveBankroll(amount, false);
+    else
+        Save(false);
     if (aboveLimit) ShowAboveLimitBox();
 }
 
@@ -111,7 +115,7 @@ bool AdmitToRoom(int32_t roomNumber) {
     char money[32];
     FormatCurrency(money, sizeof money, minimum);
     host::MessageBox(MessageKey(0, 27, 1, 490, 1).GetText(),
-                     FormatMessage(MessageKey(0, 27, 1, 490, 2).GetText(), {money}),
+                     FillPattern(MessageKey(0, 27, 1, 490, 2).GetText(), {money}),
                      host::Buttons::Ok, host::Icon::Error);
     return false;
 }

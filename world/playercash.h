@@ -19,8 +19,9 @@ public:
     // it is missing) is used as read, except that a value that is not a number or is
     // infinite is repaired as on line. On line the service's record is repaired: not at
     // least 0 (negative, not a number) becomes 0, above 1e15 becomes 1e14 with the
-    // "Congratulations" box, and a repaired amount is saved at once. A failed or short
-    // on-line read keeps the amount in memory and stores nothing until a read succeeds.
+    // "Congratulations" box, and a repaired amount is saved at once to the store it came
+    // from. A failed or short on-line read keeps the amount in memory and stores nothing
+    // until a read succeeds.
     static void Load();
     // Writes the amount: to the service in the gift shop (370) and at the front desk
     // (380) and in a net room entered on line, else to the key "Cash". While on line the

@@ -11,8 +11,8 @@
 #include "host/atomicfile.h"
 #include "host/file.h"
 #include "host/folders.h"
+#include "online/textpattern.h"
 #include "world/session.h"
-#include "world/textformat.h"
 #include "world/worldlog.h"
 
 namespace {
@@ -209,8 +209,7 @@ bool TBStuff::HandleNetMsg(NetMsg& message) {
         game->messageDialog = box;
         box->Open();
         box->SetMessage(
-            FormatMessage(MessageKey(0, 61, 9, 1, 1).GetText(), {sender, GetItemName(kind)})
-                .c_str());
+            FillPattern(MessageKey(0, 61, 9, 1, 1).GetText(), {sender, GetItemName(kind)}).c_str());
     }
     return true;
 }
@@ -276,7 +275,7 @@ void TBStuff::Decode(const StuffBlock& block) {
 bool TBStuff::ReadBlock(StuffBlock& block, bool& present) {
     present = false;
     if (session::IsOnline()) {
-        if (!session::LoadInventory(block.data(), kStuffBlockSize, true)) return false;
+        if (!session::LoadInventory(block.data(), true)) return false;
         present = true;
         return true;
     }
@@ -323,7 +322,7 @@ void TBStuff::Save(bool retry) {
     if (decoding_) return;
     const StuffBlock block = Encode();
     if (session::IsOnline()) {
-        if (onlineLoaded_) session::SaveInventory(block.data(), kStuffBlockSize, retry);
+        if (onlineLoaded_) session::SaveInventory(block.data(), retry);
         return;
     }
     if (held_) return;

@@ -13,10 +13,10 @@
 #include "engine/scene/plane.h"
 #include "engine/scene/room.h"
 #include "engine/widgets/text.h"
+#include "online/textpattern.h"
 #include "world/playercash.h"
 #include "world/possessions.h"
 #include "world/session.h"
-#include "world/textformat.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void OpenRightClickMenu(int32_t x, int32_t y, int32_t player) {
         menu = new RightClickMenu();
         menu->SetPlane(plane);
         menu->Hide();
-        menu->AppendItem(FormatMessage("%s", {session::MyName()}).c_str(), -1);
+        menu->AppendItem(FillPattern("%s", {session::MyName()}).c_str(), -1);
         menu->AppendSeparator(-1);
         menu->AppendItem(TextOr({0, 56, 5, 1, 1}, "-map-").c_str(), kMenuMap);
         menu->AppendItem(TextOr({0, 56, 12, 1, 1}, "-options-").c_str(), kMenuOptions);
@@ -172,9 +172,9 @@ void RightClickMenu::BuildPossessions() {
         NewSubMenu(MessageKey(0, 56, 7, 1, selected ? 2 : 1).GetText(), FindItem(kMenuMap));
     PopupMenu* sub = possessions_->SubMenu();
     const int32_t moneyId = selected ? kMenuMoney : -1;
-    sub->AppendItem(FormatMessage("%s", {TextOr({370, 64, 2, 208, 1}, "-velkobucks-")}).c_str(),
+    sub->AppendItem(FillPattern("%s", {TextOr({370, 64, 2, 208, 1}, "-velkobucks-")}).c_str(),
                     moneyId);
-    sub->AppendItem(FormatMessage("%s", {Currency(PlayerCash::Amount(), 32)}).c_str(), moneyId);
+    sub->AppendItem(FillPattern("%s", {Currency(PlayerCash::Amount(), 32)}).c_str(), moneyId);
     const TBStuff* stuff = Possessions();
     if (!stuff) return;
     const auto& items = stuff->Items();
@@ -382,8 +382,8 @@ GiveMoneyDialog::GiveMoneyDialog(int32_t player) : AutoViewGroup(true, 0), playe
     AddView(edit_, true);
     AddView(amountText_, true);
     font = kDialogFont;
-    SetMessage(FormatMessage("%s %s", {MessageKey(0, 27, 1, 435, 5).GetText(),
-                                       Currency(PlayerCash::Amount(), 31)})
+    SetMessage(FillPattern("%s %s", {MessageKey(0, 27, 1, 435, 5).GetText(),
+                                     Currency(PlayerCash::Amount(), 31)})
                    .c_str());
     SetPriority(1000);
     Enable();
@@ -428,9 +428,8 @@ void GiveMoneyDialog::Accept() {
     const double amount = Amount();
     const double cash = PlayerCash::Amount();
     if (amount > cash) {
-        if (InfoBox* box =
-                ShowInfoBox(MessageKey(0, 27, 1, 490, 3).GetText(),
-                            FormatMessage("%s", {MessageKey(0, 27, 1, 490, 4).GetText()})))
+        if (InfoBox* box = ShowInfoBox(MessageKey(0, 27, 1, 490, 3).GetText(),
+                                       FillPattern("%s", {MessageKey(0, 27, 1, 490, 4).GetText()})))
             box->SetPriority(1001);
         edit_->SetText("");
         amountText_->SetText(Currency(0.0, 9).c_str());

@@ -1,11 +1,9 @@
 #include "world/session.h"
 
-#include <cstdio>
-
-#include "engine/platform/application.h"
-#include "engine/resources/messagekey.h"
 #include "engine/scene/game.h"
-#include "world/personas.h"
+#include "online/chatlog.h"
+#include "online/netroom.h"
+#include "online/playeridentifier.h"
 
 namespace session {
 
@@ -17,55 +15,75 @@ qorGame* Game() { return qorGame::Instance(); }
 
 bool IsOnline() { return Game() && Game()->IsOnline(); }
 
-bool InGameSession() { return false; }
-
 int32_t MyPlayerNumber() { return Game() ? Game()->GetMyPlayerNumber() : 0; }
 
 std::string MyName() {
-    const VApplication* app = VApplication::Instance();
-    return PersonaName(app ? app->settings.persona : -1);
+    std::string name;
+    if (qorGame* game = Game()) game->GetMyName(name);
+    return name;
 }
 
-std::string PlayerName(int32_t) { return MessageKey(0, 27, 1, 424, 1).GetText(); }
-
-bool IsSessionPlayer(int32_t player) { return player == 0; }
-
-void SendToPlayer(int32_t, const void*, uint32_t) {}
-
-void SendToAll(const void* data, uint32_t length, bool) {
-    if (qorGame* game = Game()) game->QueueLocalCopy(data, length);
+std::string PlayerName(int32_t player) {
+    std::string name;
+    if (qorGame* game = Game()) game->GetPlayerName(name, player);
+    return name;
 }
 
-bool LoadBankroll(double&, bool) { return false; }
-void SaveBankroll(double, bool) {}
-bool LoadInventory(uint8_t*, uint32_t, bool) { return false; }
-int32_t SaveInventory(const uint8_t*, uint32_t, bool) { return 0; }
+bool IsSessionPlayer(int32_t player) { return Game() && Game()->IsSessionPlayer(player); }
 
-bool RoomEnteredOnline() { return false; }
+void SendToPlayer(int32_t player, const void* data, uint32_t length) {
+    if (qorGame* game = Game()) game->SendToPlayer(player, data, length);
+}
 
-void SendMoneyGift(int32_t, double) {}
-void SendBankrollToAll() {}
+void SendToAll(const void* data, uint32_t length, bool loopBack) {
+    if (qorGame* game = Game()) game->SendToAll(data, length, loopBack);
+}
 
-int32_t PlayerOfFeature(const qorFeature&) { return -1; }
-void SetTalkerPlayer(Talker&, int32_t) {}
+bool LoadBankroll(double& amount, bool retry) {
+    return Game() && Game()->LoadOnlineBankroll(amount, retry);
+}
 
-bool HasChatLog() { return false; }
-void ChatAddLine(int32_t, const std::string&, bool) {}
+void SaveBankroll(double amount, bool retry) {
+    if (qorGame* game = Game()) game->SaveOnlineBankroll(amount, retry);
+}
 
-bool IsIgnored(int32_t) { return false; }
-bool IsPrivateRecipient(int32_t) { return false; }
-void IgnorePlayer(int32_t) {}
-void UnignorePlayer(int32_t) {}
-void AddPrivateRecipient(int32_t) {}
-void RemovePrivateRecipient(int32_t) {}
+bool LoadInventory(uint8_t* block, bool retry) {
+    return Game() && Game()->LoadOnlineInventory(block, retry);
+}
+
+int32_t SaveInventory(const uint8_t* block, bool retry) {
+    return Game() ? Game()->SaveOnlineInventory(block, retry) : 0;
+}
+
+bool RoomEnteredOnline() {
+    qorGame* game = Game();
+    const auto* room = game ? dynamic_cast<const netRoom*>(game->Room()) : nullptr;
+    return room && room->online;
+}
+
+void SendMoneyGift(int32_t player, double amount) { MoneyGiftMsg::SendTo(player, amount); }
+void SendBankrollToAll() { BankrollMsg::SendToAll(); }
+
+int32_t PlayerOfFeature(const qorFeature& feature) {
+    const auto* who = dynamic_cast<const ZolkPlayerIdentifier*>(&feature);
+    return who ? who->Player() : -1;
+}
+
+bool HasChatLog() { return ChatLog::Current() != nullptr; }
+
+void ChatAddLine(int32_t player, const std::string& text, bool privately) {
+    if (ChatLog* log = ChatLog::Current()) log->AddLine(player, text.c_str(), privately);
+}
+
+bool IsIgnored(int32_t player) { return ChatLog::FindIgnored(player); }
+bool IsPrivateRecipient(int32_t player) { return ChatLog::FindPrivateRecipient(player); }
+void IgnorePlayer(int32_t player) { ChatLog::IgnorePlayer(player); }
+void UnignorePlayer(int32_t player) { ChatLog::UnignorePlayer(player); }
+void AddPrivateRecipient(int32_t player) { ChatLog::AddPrivateRecipient(player); }
+void RemovePrivateRecipient(int32_t player) { ChatLog::RemovePrivateRecipient(player); }
 
 void StartOnline() {
-    std::fprintf(stderr, "tromble: on-line play is not built yet; the game stays off line\n");
+    if (qorGame* game = Game()) game->StartOnline();
 }
 
 }  // namespace session
-
-std::string PersonaName(int32_t persona) {
-    if (!IsPersona(persona)) return MessageKey(0, 27, 1, 435, 1).GetText();
-    return MessageKey(0, static_cast<uint16_t>(kPersonaTalker[persona]), 2, 1, 1).GetText();
-}

@@ -433,7 +433,7 @@ PERSONA_LOOKS = [
 ]
 
 
-def pattern_persona(width, height, argument):
+def pattern_personahead(width, height, argument):
     looks = PERSONA_LOOKS[int(argument)]
     names = ("SKIN", "SKIN_SHADE", "HAIR", "IRIS", "JACKET", "VEST", "BOW")
     saved = {n: getattr(art, n) for n in names}
@@ -485,4 +485,4 @@ def music_casino(seconds):
 MUSIC = {"casino": music_casino}
 
 PATTERNS = {"casinomap": pattern_casinomap, "mapspot": pattern_mapspot, "maplit": pattern_maplit,
-            "mapstamp": pattern_mapstamp, "persona": pattern_persona}
+            "mapstamp": pattern_mapstamp, "personahead": pattern_personahead}

@@ -1,10 +1,12 @@
 // The game program: the top of the layers. It links every area and calls each area's
 // registration before the program starts.
 #include "engine/main/program.h"
+#include "online/zolklink.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
 
 int main(int argc, char** argv) {
+    RegisterOnlineSession();
     RegisterCasino();
     RegisterFirstRooms();
     return GameMain("tromble", argc, argv, &MakeCasino);

@@ -78,6 +78,7 @@ class Game:
         self.captain = captain
         self.players = []     # names, in joining order
         self.invited = set()
+        self.asked = {}       # name -> invitations sent (a refusal is asked again)
         self.started = False
         self.buffers = {}
 
@@ -105,6 +106,7 @@ class World:
         self.options.update(options)
         self.lock = threading.RLock()
         self.relay_lock = threading.Lock()
+        self.join_lock = threading.Lock()
         self.members = {}
         self.games = {}
         self.records = {}
@@ -355,17 +357,30 @@ def room(world, conn, msg_id, fields):
         w.add_player(game, joiner.name)
     elif msg_id == 607:
         game = w.games.get(w.opt("game_name"))
-        if game is None or m.name not in game.invited or fields[1] != 1:
+        if game is None or m.name not in game.invited:
             return
-        w.add_player(game, m.name)
-        with w.lock:
-            everyone = game.invited.issubset(set(game.players))
-        if everyone:
-            if w.opt("bot"):
-                bot = w.member(w.opt("bot"))
-                bot.bot = True
-                w.add_player(game, bot.name)
-            w.start_game(game)
+        if fields[1] != 1:
+            # A member may refuse an invitation that came before his library had the
+            # UDP test's answer (the answer and the invitation travel on different
+            # links): he is asked again, a few times.
+            with w.lock:
+                asked = game.asked.get(m.name, 1)
+                game.asked[m.name] = asked + 1
+            if asked < 5 and not game.started:
+                threading.Timer(0.5, w.send, (m.room, 407, [game.name, 0, 0, "Dealer"])).start()
+            return
+        # One acceptance at a time: every member sees each player's 411/420 before the
+        # game's start (405), whichever room thread takes the last acceptance.
+        with w.join_lock:
+            w.add_player(game, m.name)
+            with w.lock:
+                everyone = game.invited.issubset(set(game.players))
+            if everyone:
+                if w.opt("bot"):
+                    bot = w.member(w.opt("bot"))
+                    bot.bot = True
+                    w.add_player(game, bot.name)
+                w.start_game(game)
     elif msg_id == 615:
         w.remove_player(m.name)
     elif msg_id == 701:

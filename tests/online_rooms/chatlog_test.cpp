@@ -356,6 +356,7 @@ TEST_F(ChatLogTest, TheLogIsDrawnWithItsLines) {
     Type(13);
     TypeText("Shall we");
     Settle();
+    SaveArtefact("chatlog");
     EXPECT_TRUE(testsupport::MatchesGolden(*frame, "online/chatlog_lines"));
 }
 

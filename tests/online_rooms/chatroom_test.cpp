@@ -16,6 +16,7 @@
 #include "online/netrecords.h"
 #include "online/sessionevents.h"
 #include "tests/online_session/session_fixture.h"
+#include "tests/support/golden.h"
 
 namespace onlinetest {
 namespace {
@@ -308,6 +309,19 @@ TEST_F(ChatRoomTest, TheRoomEnterMessageIsSentWhenSet) {
     const std::vector<FakeSession::Sent> lines = fake->SentOfType(netrec::kChat);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].bytes, netrec::MakeChat("Ann walks in (100%)", false));
+}
+
+TEST_F(ChatRoomTest, TheRoomIsDrawnWithItsIconsBalloonsAndLog) {
+    PersonaRoom& r = Join();
+    r.Chat()->MoveTo(330, 262);
+    fake->Deliver(5, netrec::MakePersona(4, 150, 330, 900.0));
+    fake->Deliver(7, netrec::MakePersona(8, 470, 150, 12.0));
+    Walk();
+    fake->Deliver(5, netrec::MakeChat("Bob: Hello, Ann!", false));
+    Pass(2);
+    Settle();
+    SaveArtefact("chatroom");
+    EXPECT_TRUE(testsupport::MatchesGolden(*frame, "online/chatroom_icons"));
 }
 
 TEST_F(ChatRoomTest, LeavingThePlayerTakesHisIconAway) {

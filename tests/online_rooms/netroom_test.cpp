@@ -194,6 +194,7 @@ TEST_F(NetRoomTest, TheOnLineAlsoDialogIsDrawnWithItsCheckBox) {
     PlainNetRoom& r = Enter<PlainNetRoom>(700, false);
     ASSERT_NE(r.Offer(), nullptr);
     Settle();
+    SaveArtefact("offer_141");
     EXPECT_TRUE(testsupport::MatchesGolden(*frame, "online/offer_141"));
     ClickOn(r.Offer()->Check());
     Settle();

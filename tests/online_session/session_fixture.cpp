@@ -1,6 +1,11 @@
 #include "tests/online_session/session_fixture.h"
 
+#include <cstdlib>
+
+#include "engine/platform/framebuffer.h"
 #include "engine/scene/game.h"
+#include "host/folders.h"
+#include "tests/support/golden.h"
 
 namespace onlinetest {
 
@@ -60,6 +65,15 @@ bool SessionTest::FailureQueued() {
     // A failure ends the session: the fake goes with it.
     if (!game->Session()) fake = nullptr;
     return game->pendingRoom == kRoomZolkCrashed;
+}
+
+void SessionTest::SaveArtefact(const std::string& name) {
+    const char* bin = std::getenv("TROMBLE_BINARY_DIR");
+    if (!bin || !frame->HasPixels()) return;
+    const std::string folder = std::string(bin) + "/artefacts/online";
+    host::MakeFolders(folder, 0755);
+    testsupport::WritePng565(folder + "/" + name + ".png", frame->Pixel16(0, 0), frame->Width(),
+                             frame->Height(), frame->RowStep());
 }
 
 }  // namespace onlinetest

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/netmsg.h"
@@ -49,6 +50,8 @@ protected:
     void Dispatch();
     // Whether a connection failure is waiting or was handled (the crash room is next).
     bool FailureQueued();
+    // The frame as a picture for people: build/<preset>/artefacts/online/<name>.png.
+    void SaveArtefact(const std::string& name);
 
     // The room made by number, entered at the next pass (it becomes `room`'s successor).
     template <class RoomType, class... Args>

@@ -10,9 +10,12 @@
 #include "engine/scene/game.h"
 #include "engine/scene/script.h"
 #include "engine/widgets/talker.h"
+#include "online/netrecords.h"
+#include "online/netroom.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/characters.h"
 #include "world/personas.h"
+#include "world/roomtable.h"
 
 namespace worldtest {
 namespace {
@@ -37,7 +40,7 @@ public:
 NetMsg Chat(int32_t sender, const std::string& text, int32_t lengthField = -1, bool zero = true,
             uint8_t privately = 0) {
     std::vector<unsigned char> data(7 + text.size() + (zero ? 1 : 0));
-    PutInt32(data.data(), kMsgChat);
+    PutInt32(data.data(), netrec::kChat);
     const uint16_t length = static_cast<uint16_t>(
         lengthField >= 0 ? lengthField : static_cast<int32_t>(text.size() + 1));
     data[4] = static_cast<unsigned char>(length);
@@ -81,15 +84,14 @@ TEST_F(WorldCharacters, OffLineHeadsAreFourCharactersNeitherThePersonaNorTwiceTh
             shown.insert(c);
             EXPECT_EQ(talker->ViewNumber(), kPersonaHeadView[c]);
             EXPECT_EQ(talker->clickNoun, kPersonaTalker[c]);
-            EXPECT_EQ(talker->Name(), PersonaName(c));
+            EXPECT_EQ(talker->Name(), qorGame::PersonaName(c));
             EXPECT_EQ(talker->GetX(), slot * 160 + 80);
             EXPECT_EQ(talker->GetY(), kHeadY);
             EXPECT_EQ(talker->Priority(), heads->Priority() + (kPersonaTalker[c] == 19 ? 1 : 3));
         }
         EXPECT_EQ(shown.size(), 4u) << seed;
-        EXPECT_EQ(CurrentHeads(), heads);
+        EXPECT_EQ(heads->RowChatLog(), nullptr);  // off-line tables have no chat log
         delete heads;
-        EXPECT_EQ(CurrentHeads(), nullptr);
     }
 }
 
@@ -145,37 +147,11 @@ TEST_F(WorldCharacters, ShowingAPlayerAgainMakesTheHeadAnewInItsSlot) {
     EXPECT_EQ(heads->TalkerAt(1)->ViewNumber(), kPersonaHeadView[2]);
     heads->ShowPlayer(0, 3);  // the local player has no slot
     EXPECT_EQ(heads->FindShownPlayer(0), -1);
-    EXPECT_EQ(heads->RemovePlayer(1), 1);
+    heads->RemovePlayer(1);
     EXPECT_EQ(heads->TalkerAt(1), nullptr);
-    EXPECT_EQ(heads->RemovePlayer(1), -1);
+    EXPECT_EQ(heads->FindShownPlayer(1), -1);
+    heads->RemovePlayer(1);  // not shown: nothing
     delete heads;
-}
-
-TEST_F(WorldCharacters, AChatLineMustFitItsMessage) {
-    const struct {
-        const char* what;
-        NetMsg message;
-        bool read;
-    } cases[] = {
-        {"a line", Chat(2, "hello"), true},
-        {"no length", Chat(2, "hello", 0), false},
-        {"a length past the end", Chat(2, "hello", 7), false},
-        {"no terminating zero", Chat(2, "hello", 5, false), false},
-        {"a zero inside the length", Chat(2, "hello", 3), false},
-    };
-    for (const auto& c : cases) {
-        std::string text;
-        bool privately = true;
-        EXPECT_EQ(ReadChatLine(c.message, text, privately), c.read) << c.what;
-        if (c.read) {
-            EXPECT_EQ(text, "hello");
-            EXPECT_FALSE(privately);
-        }
-    }
-    NetMsg shortMessage(2, "\x05\0\0\0\x02", 5, NetOrigin::Network);
-    std::string text;
-    bool privately;
-    EXPECT_FALSE(ReadChatLine(shortMessage, text, privately));
 }
 
 TEST_F(WorldCharacters, EveryChatLineIsTakenAndTheLocalPlayersEmoticonPlaysItsSound) {
@@ -190,8 +166,10 @@ TEST_F(WorldCharacters, EveryChatLineIsTakenAndTheLocalPlayersEmoticonPlaysItsSo
     EXPECT_TRUE(heads->HandleNetMsg(smile));
     ASSERT_NE(heads->EmotionSound(), nullptr);
     EXPECT_EQ(heads->EmotionSound()->Priority(), 100);
-    NetMsg broken = Chat(0, "x", 9);
+    NetMsg broken = Chat(0, "x", 9);  // its length runs past the message: dropped
     EXPECT_TRUE(heads->HandleNetMsg(broken));
+    NetMsg empty = Chat(0, "y", 0);
+    EXPECT_TRUE(heads->HandleNetMsg(empty));
     NetMsg other(0, "\x06\0\0\0", 4, NetOrigin::Network);
     EXPECT_FALSE(heads->HandleNetMsg(other));
     delete heads;
@@ -214,10 +192,31 @@ TEST_F(WorldCharacters, ALineOfASlotWithoutAHeadCuesItsCallerAtTheNextTick) {
     delete heads;
 }
 
-TEST_F(WorldCharacters, AHeadShowsItsCharactersMoney) {
-    StartIn(kRoomMap);
-    auto* heads = new SinglePlayerHeads();
-    heads->Init();
+// A head room of the tests: off line it makes the single-player heads through the head
+// row maker the casino registers.
+class TestHeadRoom : public netHeadRoom {
+public:
+    TestHeadRoom() { onlineOnly = false; }
+    void Init() override {
+        netHeadRoom::Init();
+        qorGame::Instance()->EndBusy();
+    }
+};
+qorRoom* MakeTestHeadRoom(const RoomRow&) { return new TestHeadRoom(); }
+
+TEST_F(WorldCharacters, AHeadRoomGetsItsHeadsAndACharactersHeadShowsItsMoney) {
+    OnlineReminderFlags::onlineAlso = false;  // no offer to go on line
+    RegisterRoomMaker(450, &MakeTestHeadRoom);
+    StartIn(450);
+    RegisterRoomMaker(450, nullptr);
+    auto* room = dynamic_cast<TestHeadRoom*>(game->Room());
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->SinglePlayerHeads(), nullptr);
+    EXPECT_EQ(room->MultiPlayerHeads(), nullptr);
+    Heads* heads = CurrentHeads();
+    ASSERT_EQ(heads, dynamic_cast<Heads*>(room->SinglePlayerHeads()));
+    EXPECT_EQ(heads->Priority(), netHeadRoom::kHeadPriority);
+    EXPECT_FALSE(heads->IsHidden());
     TestCharacter dealer(0, 3);
     EXPECT_EQ(dealer.Money(), 5000.0);
     EXPECT_EQ(dealer.seat, -1);
@@ -228,9 +227,12 @@ TEST_F(WorldCharacters, AHeadShowsItsCharactersMoney) {
     dealer.SetMoney(125.5);
     EXPECT_TRUE(heads->TalkerAt(2)->showMoney);
     EXPECT_EQ(heads->TalkerAt(2)->money, 125.5);
-    delete heads;
-    dealer.SetMoney(1.0);  // the heads went: nothing happens
+    game->pendingRoom = kRoomMap;
+    Pass();
+    EXPECT_EQ(CurrentHeads(), nullptr);
+    dealer.SetMoney(1.0);  // no head room: nothing happens
     EXPECT_EQ(dealer.Money(), 1.0);
+    OnlineReminderFlags::Reset();
 }
 
 TEST_F(WorldCharacters, ANewCharacterReseedsTheSharedGeneratorOffLineByTheTime) {

@@ -244,7 +244,7 @@ TEST_F(WorldPossessions, AGiftShowsItsBoxAndARingTakesTheSendersNameInPlaceOfAll
     EXPECT_EQ(stuff->Find(kStuffRing)->Names(), std::vector<std::string>{"Player"});
     ASSERT_NE(game->messageDialog, nullptr);
     ASSERT_NE(game->messageDialog->Message(), nullptr);
-    EXPECT_EQ(game->messageDialog->Message()->Text(), "Player gave you a gift: Wedding Ring!");
+    EXPECT_EQ(game->messageDialog->Message()->Text(), "Player has given you Wedding Ring.");
     // A second gift while the box is open adds without a second box.
     NetMsg bear = Gift(4, kMsgStuffGift, 2, 1);
     ViewGroup* box = game->messageDialog;
