@@ -104,6 +104,7 @@ int32_t GameMessageConnection::Connect(const std::string& host, int32_t port) {
     link_ = true;  // before the thread: its loop runs only while the link is up
     if (!StartReceiveThread()) {
         link_ = false;
+        CloseSocket();
         return -1;
     }
     return 1;
@@ -128,7 +129,11 @@ bool GameMessageConnection::StartReceiveThread() {
 }
 
 int32_t GameMessageConnection::Disconnect() {
-    if (!link_.exchange(false)) return 1;
+    GiveUp();
+    if (!link_.exchange(false)) {
+        CloseSocket();  // a connect under way ends, and starts no thread
+        return 1;
+    }
     RequestStop();
     CloseSocket();
     queue_.Wake();

@@ -40,6 +40,7 @@ bool GameServerConnection::StartReceiveThread() {
 }
 
 int32_t GameServerConnection::Disconnect() {
+    GiveUp();
     if (!session_.gameServerConnected.load() || !up_.exchange(false)) return 1;
     session_.Links().CloseUdpGameLink();
     session_.gameServerConnected = 0;

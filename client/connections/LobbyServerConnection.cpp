@@ -191,6 +191,7 @@ bool LobbyServerConnection::StartReceiveThread() {
 }
 
 int32_t LobbyServerConnection::Disconnect(bool noLogout) {
+    GiveUp();
     if (!loggedIn_.exchange(false)) return 1;
     session_.loggedIn = 0;
     RequestStop();  // also releases a receive thread still waiting for the lobby window

@@ -41,19 +41,20 @@ bool RoomServerConnection::StartReceiveThread() {
 }
 
 int32_t RoomServerConnection::ConnectAndStart() {
-    std::lock_guard<std::mutex> g(lifeLock_);
-    if (givenUp_) {
-        session_.Host().Log("room server: the join answer came for a room given up; not connected");
-        return 0;
-    }
-    if (!Connect()) return 0;
+    if (GivenUp() || !Connect()) return 0;
+    // A replacement that came while the room connected: the room is not entered, and
+    // the replacement's disconnect (done or to come) finds nothing of it running.
+    // (Rooms are connected on the lobby's thread only, one after another.)
     session_.roomConnected = 1;
-    return StartReceiveThread() ? 1 : 0;
+    if (StartReceiveThread()) return 1;
+    session_.roomConnected = 0;
+    up_ = false;
+    CloseSocket();
+    return 0;
 }
 
 int32_t RoomServerConnection::Disconnect() {
-    std::lock_guard<std::mutex> g(lifeLock_);
-    givenUp_ = true;
+    GiveUp();
     if (!session_.roomConnected.load() || !up_.exchange(false)) return 1;
     session_.ReplaceGameServer(nullptr);
     SendLeave(106, true);
@@ -138,8 +139,9 @@ int32_t RoomServerConnection::AnswerInvitation(const std::string& member, int32_
             if (!g->Connect()) {
                 failed = true;  // its connect has shown the box
             } else if (!g->StartReceiveThread()) {
+                const bool replaced = g->GivenUp();  // the session let it go meanwhile
                 g->Disconnect();
-                host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
+                if (!replaced) host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
                 failed = true;
             }
         }

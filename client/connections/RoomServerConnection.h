@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "client/connections/ServerConnection.h"
@@ -23,9 +22,8 @@ public:
     int32_t Connect();
     bool StartReceiveThread();
     // The lobby's answer to the join (303): connects, sets the room-connected flag and
-    // starts the receive thread, unless the connection has been replaced (disconnected)
-    // meanwhile; a replacement that comes while this runs waits for it and then
-    // disconnects what it made. 1 when the room is connected and its thread runs.
+    // starts the receive thread, unless the connection has been replaced (given up)
+    // meanwhile. 1 when the room is connected and its thread runs.
     int32_t ConnectAndStart();
     // The connection is given up (it is no longer the session's): from now on it never
     // connects. Nothing more when the room is not connected; else the game server
@@ -50,6 +48,4 @@ private:
     bool InRoom();
 
     std::atomic<bool> up_{false};  // connected and not yet disconnected
-    std::mutex lifeLock_;          // a connect and start against a disconnect
-    bool givenUp_ = false;         // under lifeLock_
 };

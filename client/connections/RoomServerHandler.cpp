@@ -147,9 +147,10 @@ int32_t RoomServerHandler::On404(const uint8_t*) {
         if (!g->Connect()) {
             CreateFailed(-1);  // its connect has shown the box
         } else if (!g->StartReceiveThread()) {
+            const bool replaced = g->GivenUp();  // the session let it go meanwhile
             g->Disconnect();
             CreateFailed(-1);
-            host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
+            if (!replaced) host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
         }
         return 0;
     }
@@ -176,8 +177,9 @@ int32_t RoomServerHandler::On405(const uint8_t*) {
     if (ours) {
         tree.OnGameStarted(0);
         tree.MarkGameStarted(game);
-        session_.SetGameStatus(1);
+        // Running before the game is told: its notice reads the players of a running game.
         session_.Profile().Update([](LobbyState& s) { s.gameRunning = 1; });
+        session_.SetGameStatus(1);
     }
     tree.MarkGameStarted(game);
     tree.UpdateGameImage(game);
@@ -261,9 +263,10 @@ int32_t RoomServerHandler::On410(const uint8_t*) {
     }
     host.SetStatusMessage(text::kRequestApproved, true);
     if (!g->StartReceiveThread()) {
+        const bool replaced = g->GivenUp();  // the session let it go meanwhile
         g->Disconnect();
         host.OnGameJoinFailed(-1);
-        host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
+        if (!replaced) host.ShowMessageBox(text::kNoGameThread, "", BoxStyle{});
     }
     return 0;
 }
@@ -333,8 +336,8 @@ int32_t RoomServerHandler::On411(const uint8_t*) {
                 profile.Update([](LobbyState& s) { s.joinedRunningGame = 1; });
                 tree.OnGameStarted(0);
                 tree.MarkGameStarted(game);
-                session_.SetGameStatus(1);
                 profile.Update([](LobbyState& s) { s.gameRunning = 1; });
+                session_.SetGameStatus(1);
             } else {
                 profile.Update([](LobbyState& s) { s.joinedRunningGame = 0; });
             }

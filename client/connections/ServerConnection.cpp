@@ -75,7 +75,7 @@ bool ServerConnection::OpenSocket(const char* caption, int32_t kind, uint16_t lo
     CloseSocket();  // a connection opened again gives up its old socket first
     PQSocketRef s = session_.Comms().CreateSocket(kind);
     if (!s) {
-        session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());
+        if (!GivenUp()) session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());
         return false;
     }
     {
@@ -91,7 +91,7 @@ bool ServerConnection::OpenSocket(const char* caption, int32_t kind, uint16_t lo
     else
         ok = s->Open(host::ws::kAddrAny, localPort) >= 0 &&
              s->Connect(static_cast<uint32_t>(address), static_cast<uint16_t>(port)) == 0;
-    if (!ok) session_.Host().ShowConnectionError(caption, s->GetLastError());
+    if (!ok && !GivenUp()) session_.Host().ShowConnectionError(caption, s->GetLastError());
     return ok;
 }
 
@@ -189,7 +189,22 @@ int32_t ServerConnection::SendLeave(int32_t id, bool retry) {
     return SendTexts(id, {session_.Profile().MemberName()}, leave);
 }
 
+void ServerConnection::GiveUp() {
+    std::lock_guard<std::mutex> g(lifeLock_);
+    givenUp_ = true;
+}
+
+bool ServerConnection::GivenUp() const {
+    std::lock_guard<std::mutex> g(lifeLock_);
+    return givenUp_;
+}
+
 bool ServerConnection::StartThread(std::function<void()> body) {
+    std::lock_guard<std::mutex> g(lifeLock_);
+    if (givenUp_) {
+        session_.Host().Log("a connection given up starts no receive thread");
+        return false;
+    }
     stopRequested_ = false;
     stopEvent_.Reset();
     inThread_ = true;

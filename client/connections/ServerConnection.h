@@ -75,6 +75,8 @@ public:
     // True when no receive thread runs (it has left, or never started); a thread that
     // was let go counts until it has left.
     bool ThreadEnded() const { return !inThread_.load(); }
+    // True once the connection's disconnect has begun (see GiveUp).
+    bool GivenUp() const;
 
     // Builds message id (fill sets its fields; false from fill sends nothing), encodes it
     // and sends it; 1 when it was sent whole, 0 otherwise.
@@ -122,7 +124,15 @@ protected:
     // reading); retry as in SendOptions.
     int32_t SendLeave(int32_t id, bool retry);
 
+    // Starts the receive thread; false when it could not, or when the connection has
+    // been given up.
     bool StartThread(std::function<void()> body);
+    // The connection is given up (its disconnect has begun): from now on no receive
+    // thread starts on it, so that a connect under way on another thread cannot leave a
+    // thread running on a connection the session no longer holds; a connect that fails
+    // meanwhile shows no box. Every disconnect gives its connection up first.
+    void GiveUp();
+
     // Asks the thread to end: its own waits wake and its loop stops at its next turn.
     void RequestStop();
     bool StopRequested() const { return stopRequested_.load(); }
@@ -148,6 +158,8 @@ private:
     PQSocketRef socket_;
 
     std::mutex sendLock_;
+    mutable std::mutex lifeLock_;  // the thread's start against the connection given up
+    bool givenUp_ = false;
     host::Thread thread_;
     std::atomic<std::thread::id> threadId_{};
     std::atomic<bool> inThread_{false};

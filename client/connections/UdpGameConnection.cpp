@@ -88,6 +88,7 @@ bool UdpGameConnection::StartReceiveThread() {
 }
 
 int32_t UdpGameConnection::Disconnect() {
+    GiveUp();
     CloseSocket();
     stopped_ = true;
     RequestStop();

@@ -32,6 +32,7 @@ bool UdpTest::StartProbeThread() {
 }
 
 void UdpTest::Stop() {
+    GiveUp();
     stopped_ = true;
     RequestStop();
     CloseSocket();

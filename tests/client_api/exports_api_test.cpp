@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "client/api/gamedata.h"
 #include "client/api/moxlink.h"
 #include "client/connections/Registrations.h"
+#include "host/http.h"
 #include "tests/moxlink/moxlink_test_util.h"
 
 namespace {
@@ -197,4 +199,42 @@ TEST(ExportsRegistration, TheModesAndWhatTheyRequire) {
     }
     ASSERT_EQ(TellMeGameConnected(0, nullptr, nullptr, 0), 0);
     (void)RecordCallback;
+}
+
+// The results server's bodies and replies.
+TEST(GameData, LettersBodiesAndReplies) {
+    EXPECT_EQ(api::EncodeLetters(reinterpret_cast<const uint8_t*>("abc"), 3), "bgcgdg");
+    const std::string body = api::GlobalDataBody("KEY", 1);
+    EXPECT_EQ(body, std::string("\x01\0\0\0\x03\0\0\0KEY", 11));
+    const api::ResultsRequest r = api::MakeRequest(api::kGlobalDataPath, body);
+    EXPECT_EQ(r.body, "baaaaaaadaaaaaaalefejf");
+    EXPECT_EQ(r.headers[2], "Content-length: 22");
+    EXPECT_EQ(api::RequestNumber(0), 0);
+    EXPECT_EQ(api::RequestNumber(255), 255);
+    EXPECT_EQ(api::RequestNumber(256), 0);
+    const struct {
+        std::string reply;
+        int32_t size;
+        int32_t result;
+        std::string copied;
+    } rows[] = {
+        {"GP data follows:", 16, 0, ""},  // the marker last: nothing to copy
+        {"no marker", 16, -1, ""},
+        {"", 16, -1, ""},
+        {"head GP data follows:DATA", 16, 4, "DATA"},
+        {"GP data follows:DATA", 2, 2, "DA"},
+        {"GP data follows:DATA", 0, 0, ""},
+        {std::string("\0\0GP data follows:\0x", 20), 16, 2, std::string("\0x", 2)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reply);
+        uint8_t out[16] = {};
+        EXPECT_EQ(api::CopyGlobalData(row.reply, out, row.size), row.result);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), row.copied.size()), row.copied);
+    }
+    EXPECT_TRUE(api::ResultsPosted(std::string("\0Results posted\0", 16)));
+    EXPECT_FALSE(api::ResultsPosted("Results not posted"));
+    EXPECT_TRUE(host::http::AllowedUrl("HTTPS://results.example/"));
+    EXPECT_FALSE(host::http::AllowedUrl("ftp://results.example/"));
+    EXPECT_FALSE(host::http::AllowedUrl("file:///etc/passwd"));
 }

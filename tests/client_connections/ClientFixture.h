@@ -20,11 +20,12 @@ inline ConnectionTiming TestTiming() { return ScaledTiming(0.1); }
 
 class ClientFixture {
 public:
-    explicit ClientFixture(const std::string& member = "bob", const std::string& password = "pw")
+    explicit ClientFixture(const std::string& member = "bob", const std::string& password = "pw",
+                           const ConnectionTiming& timing = TestTiming())
         : user_(host::ConfigFolder("valdor") + "/registry"),
           machine_(host::StateFolder("valdor") + "/machine"),
           settings_(user_, machine_),
-          session_(std::make_unique<ClientSession>(host_, host_, host_, settings_, TestTiming())) {
+          session_(std::make_unique<ClientSession>(host_, host_, host_, settings_, timing)) {
         EXPECT_TRUE(session_->StartComms());
         session_->Profile().SetMemberName(member);
         session_->Profile().SetPassword(password);

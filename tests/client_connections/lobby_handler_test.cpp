@@ -166,6 +166,13 @@ TEST_F(LobbyHandlerTest, UserRecordAnswersWithAnOldSerialChangeNothing) {
     ASSERT_EQ(lobby_->RequestUserData("k", 1), 1);
     Send(Msg(318).I(2).I(5).B(""));  // refused by the server
     EXPECT_EQ(lobby_->LoadStatus(), -1);
+    // The server's "no such record" is a status of its own, apart from every refusal.
+    ASSERT_EQ(lobby_->RequestUserData("k", 1), 1);
+    Send(Msg(318).I(3).I(kRecordMissing).B(""));
+    EXPECT_EQ(lobby_->LoadStatus(), kLoadNoSuchRecord);
+    ASSERT_EQ(lobby_->RequestUserData("k", 1), 1);
+    Send(Msg(318).I(4).I(-1).B(""));
+    EXPECT_EQ(lobby_->LoadStatus(), -1);
 }
 
 TEST_F(LobbyHandlerTest, PublicInformationIsDeliveredAsItsRecordWhileAGameRuns) {

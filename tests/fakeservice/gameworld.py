@@ -17,11 +17,13 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
                  to the captain, whose 609 -> 410 and 411/420; 615 -> 412; room chat
                  701/702 relayed. With game_size=N, once N members are in the room it
                  lists the game (403) and invites each of them (407 from "Dealer"); each
-                 acceptance (607) -> 411/420; when all have accepted, the bot (if any)
+                 acceptance (607) -> 411/420 (a refusal: invited again a little later);
+                 when all have accepted, the bot (if any)
                  joins and the game starts. In a room that needs UDP (udp=3) a member is
                  invited only once the UDP test has answered his probe.
-                 A game starts (the captain's 619, or the invitations) with 416
-                 ("roomnumber", "gametype") to its players, then 405 to the room. A
+                 A game starts (the captain's 619, or the invitations), once every
+                 player's game port is connected, with 416 ("roomnumber", "gametype") to
+                 its players, then 405 to the room. A
                  member whose room connection goes while he is in a game leaves it
                  (412 to the others).
   world-game     102 -> 103 {"", host, game port, UDP port} and 201; 619 starts the
@@ -42,7 +44,9 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
                  its body decoded from letters (hex).
 
 bot=NAME adds a member of the service's own to the invited game: it echoes every game
-message it is sent (over TCP or UDP) back to its sender, as a point message (704).
+message it is sent (over TCP or UDP) back to its sender, as a point message (704);
+late_bot=NAME adds another once the game has started (a player joining a running game).
+global_data_repeat=N repeats the global data N times (a large reply).
 
 Every message received is traced as service.py traces its roles.
 """
@@ -78,7 +82,8 @@ class Game:
         self.captain = captain
         self.players = []     # names, in joining order
         self.invited = set()
-        self.asked = {}       # name -> invitations sent (a refusal is asked again)
+        self.asked = False    # the start was asked for (619, or every invitation accepted)
+        self.refusals = {}    # name -> invitations refused (a refusal is asked again)
         self.started = False
         self.buffers = {}
 
@@ -98,6 +103,8 @@ class World:
         "game_type": "3 1",
         "max_players": "4",
         "bot": "",
+        "late_bot": "",        # a second member of the service's, joining once the game runs
+        "global_data_repeat": "1",
     }
 
     def __init__(self, service, options):
@@ -176,15 +183,24 @@ class World:
         self.to_room(412, [game.name, 0, number, name])
 
     def start_game(self, game):
+        """Starts the game once it was asked for and every player's game port is
+        connected (so that no player is told of the start before his link is up)."""
         with self.lock:
-            if game.started:
+            if game.started or not game.asked:
+                return
+            players = [self.members[n] for n in game.players]
+            if any(p.port is None and not p.bot for p in players):
                 return
             game.started = True
-            players = [self.members[n] for n in game.players]
+            late = self.opt("late_bot")
         for p in players:
             self.send(p.room, 416, ["roomnumber", self.opt("room_number")])
             self.send(p.room, 416, ["gametype", self.opt("game_type")])
         self.to_room(405, [game.name])
+        if late:
+            bot = self.member(late)
+            bot.bot = True
+            self.add_player(game, bot.name)
 
     def invite_when_ready(self):
         size = int(self.opt("game_size"))
@@ -235,19 +251,40 @@ class Role:
         self.world = world
         self.handler = handler
 
+    @staticmethod
+    def next_message(conn):
+        """(id, fields) of the next message, traced as the service traces its roles
+        (decoded once); None when the peer closed."""
+        while not conn.pending:
+            try:
+                chunk, arrived = conn.receive()
+            except OSError:
+                return None
+            if not chunk:
+                return None
+            try:
+                conn.pending.extend((m, arrived) for m in conn.reader.feed(chunk))
+            except wire.WireError:
+                return None
+        msg, arrived = conn.pending.pop(0)
+        try:
+            msg_id, _, fields = wire.decode(msg)
+        except wire.WireError as e:
+            conn.service.trace(conn, "error", [str(e)])
+            return 0, []
+        conn.service.trace(conn, "msg", [msg_id] + fields, arrived)
+        return msg_id, fields
+
     def run(self, conn):
         conn.member = None
         conn.service.trace(conn, "open", [])
         try:
             while True:
-                msg = conn.next_frame()
-                if msg is None:
+                got = self.next_message(conn)
+                if got is None:
                     break
-                try:
-                    msg_id, _, fields = wire.decode(msg)
-                except wire.WireError:
-                    continue
-                self.handler(self.world, conn, msg_id, fields)
+                if got[0]:
+                    self.handler(self.world, conn, got[0], got[1])
         except OSError:
             pass
         finally:
@@ -364,10 +401,10 @@ def room(world, conn, msg_id, fields):
             # UDP test's answer (the answer and the invitation travel on different
             # links): he is asked again, a few times.
             with w.lock:
-                asked = game.asked.get(m.name, 1)
-                game.asked[m.name] = asked + 1
-            if asked < 5 and not game.started:
-                threading.Timer(0.5, w.send, (m.room, 407, [game.name, 0, 0, "Dealer"])).start()
+                refused = game.refusals.get(m.name, 0) + 1
+                game.refusals[m.name] = refused
+            if refused <= 10 and not game.started:
+                threading.Timer(0.3, w.send, (m.room, 407, [game.name, 0, 0, "Dealer"])).start()
             return
         # One acceptance at a time: every member sees each player's 411/420 before the
         # game's start (405), whichever room thread takes the last acceptance.
@@ -380,6 +417,7 @@ def room(world, conn, msg_id, fields):
                     bot = w.member(w.opt("bot"))
                     bot.bot = True
                     w.add_player(game, bot.name)
+                game.asked = True
                 w.start_game(game)
     elif msg_id == 615:
         w.remove_player(m.name)
@@ -421,6 +459,7 @@ def game_server(world, conn, msg_id, fields):
         return
     game = m.game
     if msg_id == 619 and game is not None and game.captain == m.name:
+        game.asked = True
         w.start_game(game)
     elif msg_id == 625:
         w.send(conn, 505, [fields[0]])
@@ -446,6 +485,8 @@ def game_port(world, conn, msg_id, fields):
                 w.next_free_number += 1
             m.port = conn
         conn.member = m
+        if m.game is not None:
+            w.start_game(m.game)
         return
     m = conn.member
     if m is None or msg_id not in (703, 704):
@@ -534,7 +575,8 @@ def http_handler(world):
                                                self.headers.get("User-Agent", ""),
                                                self.headers.get("Accept", "")])
             if self.path.endswith("/GetZOLKGPData.exe"):
-                reply = b"GP data follows:" + world.opt("global_data").encode("latin-1")
+                reply = b"GP data follows:" + world.opt("global_data").encode("latin-1") * int(
+                    world.opt("global_data_repeat"))
             elif world.opt("http") == "answer":
                 reply = b"Results posted"
             else:

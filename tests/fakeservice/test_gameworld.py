@@ -113,18 +113,17 @@ class GameWorldTest(unittest.TestCase):
             server.send(102, [name, "127.0.0.1", 0])
             ports[name] = server.until(103)
             room.send(607, ["Dealer", 1])
+        # The game starts once both game ports are connected.
+        a = self.connect("world-gameport")
+        b = self.connect("world-gameport")
+        self.assertEqual(ports["ann"][2], self.world.ports["world-gameport"])
+        a.send(601, ["ann", "pw", b"\0"])
+        b.send(601, ["bob", "pw", b"\0"])
         for room in (a_room, b_room):
             self.assertEqual(room.until(416), ["roomnumber", "400"])
             self.assertEqual(room.until(416), ["gametype", "3 1"])
             self.assertEqual(room.until(405), ["g1"])
-        # The relay: numbers from the game (ann 0, bob 1), one order for every receiver.
-        a = self.connect("world-gameport")
-        b = self.connect("world-gameport")
-        c_port = ports["ann"][2]
-        self.assertEqual(c_port, self.world.ports["world-gameport"])
-        a.send(601, ["ann", "pw", b"\0"])
-        b.send(601, ["bob", "pw", b"\0"])
-        time.sleep(0.2)
+        # The relay: numbers from the game (ann 0, bob 1).
         a.send(703, [b"hello"])
         self.assertEqual(b.next(), (704, [0, 0, b"hello"]))
         b.send(704, [0, 0, b"back"])
