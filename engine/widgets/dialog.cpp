@@ -141,8 +141,9 @@ ViewGroup::ViewGroup(bool draggable, int32_t priority) : qorPlane(Window::Main()
 ViewGroup::~ViewGroup() = default;
 
 GroupViewButton* ViewGroup::Button(DialogButton kind) const {
+    // The serial tells the box's button from a new feature made where a deleted one was.
     GroupViewButton* b = buttons_[Slot(kind)];
-    return qorFeature::IsAlive(b) && b->Plane() == this ? b : nullptr;
+    return qorFeature::IsAlive(b, buttonSerials_[Slot(kind)]) && b->Plane() == this ? b : nullptr;
 }
 
 qorText* ViewGroup::Title() const { return LiveText(title_, titleSerial_); }
@@ -169,6 +170,7 @@ GroupViewButton* ViewGroup::MakeButton(const DialogButtonPlace& place) {
     button->MoveTo(std::max(place.x, 0), std::max(place.y, 0));
     AddView(button, true);
     buttons_[Slot(place.button)] = button;
+    buttonSerials_[Slot(place.button)] = button->Serial();
     return button;
 }
 

@@ -137,6 +137,7 @@ private:
     int32_t layoutType_ = 0;
     int32_t buttonArea_ = 0;
     GroupViewButton* buttons_[6] = {};  // by DialogButton
+    int32_t buttonSerials_[6] = {};
     qorText* title_ = nullptr;
     int32_t titleSerial_ = 0;
     qorText* message_ = nullptr;

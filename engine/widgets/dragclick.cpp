@@ -13,6 +13,7 @@ AdvancedEventHandler* g_grabHandler = nullptr;
 }  // namespace
 
 AdvancedEventHandler::~AdvancedEventHandler() {
+    if (deletedFlag_) *deletedFlag_ = true;
     if (g_grabHandler == this) ReleaseGrab();
 }
 
@@ -68,16 +69,9 @@ bool AdvancedEventHandler::HandleEvent(qorEvent& event) {
         if ((rightButton && right) || (!rightButton && left)) {
             ReleaseGrab();
             tracking = false;
-            if (dragging) {
-                dragging = false;
-                inDrop = true;
-                Drop(event);
-                inDrop = false;
-            }
-            if (OnMe(event)) {
-                inClick = true;
-                Click(event);
-                inClick = false;
+            if (!DropAndClick(event)) {
+                event.Claim();  // the object went: nothing of it is touched
+                return true;
             }
         }
         event.Claim();
@@ -86,6 +80,33 @@ bool AdvancedEventHandler::HandleEvent(qorEvent& event) {
     default: break;  // keys are not claimed
     }
     return event.IsClaimed();
+}
+
+bool AdvancedEventHandler::DropAndClick(qorEvent& event) {
+    bool deleted = false;
+    bool* outer = deletedFlag_;  // a release already running for this object
+    deletedFlag_ = &deleted;
+    if (dragging) {
+        dragging = false;
+        inDrop = true;
+        Drop(event);
+        if (deleted) {
+            if (outer) *outer = true;
+            return false;
+        }
+        inDrop = false;
+    }
+    if (OnMe(event)) {
+        inClick = true;
+        Click(event);
+        if (deleted) {
+            if (outer) *outer = true;
+            return false;
+        }
+        inClick = false;
+    }
+    deletedFlag_ = outer;
+    return true;
 }
 
 bool AdvancedEventHandler::Drag(qorEvent&) { return true; }

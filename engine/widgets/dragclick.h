@@ -15,7 +15,8 @@ public:
     static constexpr uint32_t kDoubleClickMs = 20;
 
     AdvancedEventHandler() = default;
-    // Releases the grab when this object holds it.
+    // Releases the grab when this object holds it; tells a release in progress that the
+    // object is gone.
     virtual ~AdvancedEventHandler();
     AdvancedEventHandler(const AdvancedEventHandler&) = delete;
     AdvancedEventHandler& operator=(const AdvancedEventHandler&) = delete;
@@ -23,7 +24,8 @@ public:
     // Press on the object: takes the grab and starts tracking. Moves while tracking:
     // dragging starts past the threshold, then Drag decides the claim. Release of the
     // pressed button: the grab goes, Drop runs when dragging, then Click when the release
-    // is on the object. Already claimed events and keys are left alone.
+    // is on the object (unless Drop deleted the object). Already claimed events and keys
+    // are left alone.
     virtual bool HandleEvent(qorEvent& event);
     virtual bool Drag(qorEvent& event);
     virtual bool Drop(qorEvent& event);
@@ -53,4 +55,11 @@ public:
 private:
     void TakeGrab();
     void ReleaseGrab();
+    // Drop (when dragging), then Click (when the release is on the object); false when
+    // one of them deleted the object.
+    bool DropAndClick(qorEvent& event);
+
+    // While a release runs Drop and Click, the flag the destructor sets when the object
+    // goes (a chip or a bet may delete itself there), so nothing touches it afterwards.
+    bool* deletedFlag_ = nullptr;
 };

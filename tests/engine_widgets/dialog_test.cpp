@@ -4,6 +4,7 @@
 // limits and quit boxes.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "engine/scene/game.h"
@@ -114,6 +115,24 @@ TEST_F(EngineWidgetsDialog, TheLabelsComeFromTheMessageFiles) {
     EXPECT_EQ(none->PicNumber(), -1);
     EXPECT_EQ(none->Button(DialogButton::kOK), nullptr);
     delete none;
+}
+
+TEST_F(EngineWidgetsDialog, AButtonMadeWhereTheBoxsDeletedButtonWasIsNotTheBoxs) {
+    ViewGroup* box = nullptr;
+    StartRoom([&](scenetest::TestRoom&) {
+        box = new ViewGroup(false, 0);
+        box->Layout(1);
+    });
+    GroupViewButton* ok = box->Button(DialogButton::kOK);
+    ASSERT_NE(ok, nullptr);
+    // The button goes and a new one of the same class takes its very storage, in the
+    // same box: the same address, but not the box's button.
+    void* storage = ok;
+    ok->~GroupViewButton();
+    auto* stranger = new (storage) GroupViewOKButton(*box);
+    box->AddView(stranger, true);
+    EXPECT_EQ(box->Button(DialogButton::kOK), nullptr);
+    delete stranger;
 }
 
 TEST_F(EngineWidgetsDialog, DraggedByTheTopStripAndDroppedInsideTheWindow) {

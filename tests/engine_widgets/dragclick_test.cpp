@@ -139,4 +139,45 @@ TEST_F(DragClick, AnObjectHoldingTheGrabReleasesItWhenDeleted) {
     EXPECT_EQ(AdvancedEventHandler::GrabHandler(), nullptr);
 }
 
+// A chip dropped on nothing, or clicked, may delete itself there (its chips go home and
+// it goes): the release must not touch it afterwards (AddressSanitizer reports any write).
+class SelfDeleting : public Object, public AdvancedEventHandler {
+public:
+    explicit SelfDeleting(bool onDrop, int* deletions) : onDrop_(onDrop), deletions_(deletions) {}
+    ~SelfDeleting() override { ++*deletions_; }
+    bool HandleEvent(qorEvent& event) override { return AdvancedEventHandler::HandleEvent(event); }
+    bool OnMe(const qorEvent& e) override { return e.x >= 10 && e.x < 30 && e.y >= 10 && e.y < 30; }
+    bool Drop(qorEvent&) override {
+        if (onDrop_) delete this;
+        return true;
+    }
+    bool Click(qorEvent&) override {
+        delete this;
+        return true;
+    }
+
+private:
+    bool onDrop_;
+    int* deletions_;
+};
+
+TEST_F(DragClick, AnObjectThatDeletesItselfInDropOrClickIsNotTouchedAfterwards) {
+    for (const bool onDrop : {true, false}) {
+        int deletions = 0;
+        auto* object = new SelfDeleting(onDrop, &deletions);
+        qorEvent down = Event(qorEvent::kButtonDown, 15, 15, qorEvent::kLeftButton);
+        ASSERT_TRUE(object->HandleEvent(down));
+        if (onDrop) {
+            qorEvent move = Event(qorEvent::kMouseMove, 25, 15, qorEvent::kLeftButton);
+            object->HandleEvent(move);
+        }
+        qorEvent up = Event(qorEvent::kButtonUp, 25, 15, qorEvent::kLeftButton);
+        EXPECT_TRUE(object->HandleEvent(up)) << onDrop;  // the release is claimed
+        EXPECT_TRUE(up.IsClaimed());
+        EXPECT_EQ(deletions, 1) << onDrop;
+        EXPECT_EQ(AdvancedEventHandler::GrabHolder(), nullptr);
+        EXPECT_FALSE(window.handlersB.Contains(object));
+    }
+}
+
 }  // namespace
