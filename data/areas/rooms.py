@@ -169,7 +169,7 @@ def outline(draw, rect, width=2):
     draw.rectangle([l + 1, t + 1, r - 1, b - 1], outline=GOLD, width=width)
 
 
-def label_box(rect, direction, words, avoid, size=14):
+def label_box(rect, direction, words, avoid, size=14, also_avoid=()):
     """Where an exit's name goes: inside its area, clear of the hot spots."""
     l, t, r, b = rect
     width = min(r - l - 12, int(font(size).getlength(words)) + 48)
@@ -186,22 +186,24 @@ def label_box(rect, direction, words, avoid, size=14):
         for y in (t + 22, t + 60, (t + b) // 2, b - 22):
             candidates += [(cx, y), (l + width // 2 + 8, y), (r - width // 2 - 8, y)]
     else:
-        for y in ((t + b) // 2, t + 40, b - 40):
+        for y in ((t + b) // 2, t + 40, b - 40, t + 100, b - 100):
             candidates.append((cx, y))
-    for x, y in candidates:
-        box = (x - width // 2, y - height // 2, x + width // 2, y + height // 2)
-        if not any(overlaps(box, a) for a in avoid):
-            return box
-    x, y = candidates[0]
-    return (x - width // 2, y - height // 2, x + width // 2, y + height // 2)
+    boxes = [(x - width // 2, y - height // 2, x + width // 2, y + height // 2)
+             for x, y in candidates]
+    # Clear of everything if it can be, else clear of the hot spots (a figure moves on).
+    for keep_clear in (list(avoid) + list(also_avoid), avoid):
+        for box in boxes:
+            if not any(overlaps(box, a) for a in keep_clear):
+                return box
+    return boxes[0]
 
 
-def draw_exit(draw, exit_, avoid=(), name=None):
+def draw_exit(draw, exit_, avoid=(), name=None, also_avoid=()):
     rect = exit_["rect"]
     direction = DIRECTIONS.get(exit_["kind"], "up")
     outline(draw, rect)
     words = name or PLACES.get(exit_["target"], "Exit")
-    box = label_box(rect, direction, words, avoid)
+    box = label_box(rect, direction, words, avoid, also_avoid=also_avoid)
     l, t, r, b = box
     if direction in ("left", "right"):
         draw.rounded_rectangle(box, radius=6, fill=(16, 18, 34), outline=GOLD, width=2)
@@ -311,15 +313,27 @@ def felt_table(d, points, felt=FELT, rim=WOOD, width=6):
     return cx, cy
 
 
-def table_placard(d, box, words):
+def table_placard(d, box, words, avoid=()):
+    """A table's limits under it (or over it), clear of the room's figures where it can."""
     l, t, r, b = box
     if r - l < 56:
         return
     size = fit_text(words, r - l - 8, 12)
-    text(d, ((l + r) // 2, b + 9 if b + 9 < H - 4 else t - 9), words, size, fill=WHITE)
+    half = int(font(size).getlength(words)) // 2 + 2
+    cx = (l + r) // 2
+    below = b + 9 if b + 9 < H - 4 else t - 9
+    candidates = [(cx, below), (cx, t - 9)]
+    for shift in (half // 2, half, half * 3 // 2):
+        candidates += [(cx + shift, below), (cx - shift, below)]
+    for x, y in candidates:
+        if not any(overlaps((x - half, y - 8, x + half, y + 8), a) for a in avoid):
+            break
+    else:
+        x, y = candidates[0]
+    text(d, (x, y), words, size, fill=WHITE)
 
 
-def draw_card_table(d, room, spot):
+def draw_card_table(d, room, spot, avoid=()):
     points = spot["points"]
     cx, cy = felt_table(d, points)
     l, t, r, b = bounds(points)
@@ -330,10 +344,10 @@ def draw_card_table(d, room, spot):
         d.ellipse([x - scale, y - scale, x + scale, y + scale], outline=WHITE)
     low, high = CARD_LIMITS[room][spot["index"]]
     words = ("Tournament $%d-$%d" if spot["index"] >= 3 else "$%d-$%d") % (low, high)
-    table_placard(d, (l, t, r, b), words)
+    table_placard(d, (l, t, r, b), words, avoid)
 
 
-def draw_dice_table(d, room, spot):
+def draw_dice_table(d, room, spot, avoid=()):
     points = spot["points"]
     cx, cy = felt_table(d, points, felt=(18, 96, 60) if room == 501 else (20, 104, 50))
     l, t, r, b = bounds(points)
@@ -346,7 +360,7 @@ def draw_dice_table(d, room, spot):
         d.ellipse([cx - (r - l) // 3 - rad // 2, cy - rad // 2, cx - (r - l) // 3 + rad // 2,
                    cy + rad // 2], fill=(150, 20, 20))
     low, high = DICE_LIMITS[spot["index"]]
-    table_placard(d, (l, t, r, b), "$%d-$%d" % (low, high))
+    table_placard(d, (l, t, r, b), "$%d-$%d" % (low, high), avoid)
 
 
 COIN_COLOURS = {25: (40, 110, 200), 100: (200, 40, 40), 500: (230, 170, 30)}
@@ -379,7 +393,7 @@ def draw_machine(d, room, spot):
     d.ellipse([r + 1, st - 15, r + 8, st - 8], fill=(220, 30, 30))
 
 
-def draw_door(d, room):
+def draw_door(d, room, avoid=()):
     points = next(s["points"] for s in SPOTS[room] if s["index"] == -1)
     target = DOORS[room]
     l, t, r, b = bounds(points)
@@ -395,7 +409,12 @@ def draw_door(d, room):
     size = fit_text(name, max(120, r - l), 18)
     box_w = int(font(size).getlength(name)) + 24
     top = max(52, t - 34)
-    plate(d, ((l + r) // 2 - box_w // 2, top, (l + r) // 2 + box_w // 2, top + 28), name, size)
+    cx = (l + r) // 2
+    # Over the door, moved aside or onto the door's light where a figure stands in front.
+    places = [(cx + dx, top) for dx in (0, 40, -40, 80, -80)] + [(cx, top + 44), (cx, top + 80)]
+    plates = [(x - box_w // 2, y, x + box_w // 2, y + 28) for x, y in places]
+    box = next((p for p in plates if not any(overlaps(p, a) for a in avoid)), plates[0])
+    plate(d, box, name, size)
 
 
 def pattern_floor(width, height, argument):
@@ -406,24 +425,27 @@ def pattern_floor(width, height, argument):
     tops = [bounds(s["points"])[1] for s in spots if s["index"] >= 0]
     horizon = max(70, min(200, min(tops) - 24)) if tops else 200
     image, d = floor_background(theme, horizon)
+    # The names and limits drawn on the picture keep clear of the figures standing over it.
+    figures = figure_boxes(room)
+    others = [bounds(s["points"]) for s in spots]
     for spot in spots:
         if spot["index"] < 0:
             continue
         if room in (451, 401):
-            draw_card_table(d, room, spot)
+            draw_card_table(d, room, spot, figures)
         elif room in (501, 551):
-            draw_dice_table(d, room, spot)
+            draw_dice_table(d, room, spot, figures)
         elif room in COINS:
             draw_machine(d, room, spot)
     if room in DOORS:
-        draw_door(d, room)
+        draw_door(d, room, figures)
     if room == 601:
         draw_wheel(d, AREAS["kApologyArea"])
-    avoid = [bounds(s["points"]) for s in spots]
+    avoid = others
     if room == 601:
         avoid.append(AREAS["kApologyArea"])
     for exit_ in exits_of(room):
-        draw_exit(d, exit_, avoid)
+        draw_exit(d, exit_, avoid, also_avoid=figures)
     return image
 
 
@@ -915,6 +937,16 @@ def figure_size(view):
 
 
 FIGURE_CELS = 6
+
+
+def figure_boxes(room):
+    """Where the room's figures stand: one cel's box at each figure's place."""
+    boxes = []
+    for view, where in FIGURES.items():
+        if where["room"] == room:
+            w, h = figure_size(view)
+            boxes.append((where["x"], where["y"], where["x"] + w, where["y"] + h))
+    return boxes
 
 
 def pattern_figure(width, height, argument):
