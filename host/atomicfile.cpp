@@ -141,7 +141,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) 
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+bool ReadFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
     if (!StepAllowed("read")) return false;
     // Non-blocking, so that a FIFO in place of the file cannot stall the reader.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -150,6 +150,11 @@ bool ReadFile(const std::string& path, std::string& bytes) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        errno = EFBIG;
         return false;
     }
     std::string out;
@@ -165,6 +170,11 @@ bool ReadFile(const std::string& path, std::string& bytes) {
             return false;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            errno = EFBIG;
+            return false;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);

@@ -4,6 +4,7 @@
 // A writer killed part-way leaves its temporary file ("<name>.tmp.<process>.<n>");
 // RemoveLeftoverTemporaries clears those away.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@ namespace host {
 // may read).
 HOST_API bool WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
 
-// Reads a whole regular file; false when it is missing, not a regular file or unreadable.
-HOST_API bool ReadFile(const std::string& path, std::string& bytes);
+// Reads a whole regular file; false when it is missing, not a regular file or unreadable,
+// or (errno EFBIG, nothing read) larger than maxBytes.
+HOST_API bool ReadFile(const std::string& path, std::string& bytes, uint64_t maxBytes = UINT64_MAX);
 
 // Removes the temporary files that writers of path killed part-way left in its folder:
 // regular files of this user named as WriteFileAtomic names them, whose writing process

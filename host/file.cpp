@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "host/pathkind.h"
 
 namespace host {
 
@@ -13,12 +16,17 @@ File::~File() { Close(); }
 bool File::Open(const std::string& path) {
     Close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        error_ = errno == ELOOP ? kNotRegular : errno;  // ELOOP: a symbolic link
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
+        error_ = kNotRegular;
         return false;
     }
+    error_ = 0;
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
     return true;
@@ -50,6 +58,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t maxByte
     if (!file.ReadAt(0, out.data(), out.size())) return false;
     bytes = std::move(out);
     return true;
+}
+
+std::string NonRegularKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
 }
 
 }  // namespace host

@@ -21,6 +21,10 @@ public:
     // Opens path for reading; false (and closed) when it is missing, not a regular file,
     // a symbolic link or unreadable.
     bool Open(const std::string& path);
+    // Why the last Open failed: 0 after one that succeeded, ENOENT for a missing file,
+    // kNotRegular for a link, folder, device or FIFO, else the system's error (EACCES).
+    static constexpr int kNotRegular = -1;
+    int Error() const { return error_; }
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     // The size the file had when it was opened.
@@ -32,6 +36,7 @@ public:
 private:
     int fd_ = -1;
     uint64_t size_ = 0;
+    int error_ = 0;
 };
 
 // Reads a whole regular file of at most maxBytes into bytes; false when it cannot be

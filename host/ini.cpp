@@ -142,7 +142,7 @@ IniSnapshot& IniSnapshot::operator=(IniSnapshot&&) noexcept = default;
 
 IniSnapshot IniSnapshot::Read(const std::string& path) {
     std::string text;
-    if (!ReadFile(path, text)) return IniSnapshot();
+    if (!ReadFile(path, text, kMaxIniFileBytes)) return IniSnapshot();
     return IniSnapshot(std::move(text));
 }
 
@@ -164,6 +164,13 @@ std::string IniSnapshot::Get(const std::string& section, const std::string& key,
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& path) {
     return IniSnapshot::Read(path).Get(section, key, defaultValue);
+}
+
+bool IniFileTooLarge(const std::string& path, uint64_t* size) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (size) *size = static_cast<uint64_t>(st.st_size);
+    return static_cast<uint64_t>(st.st_size) > kMaxIniFileBytes;
 }
 
 size_t CopyProfileString(const std::string& value, char* out, size_t size) {
@@ -289,7 +296,7 @@ bool WritePrivateProfileStrings(const std::string& section, const std::vector<In
 
     std::lock_guard<std::mutex> g(g_writeMutex);
     std::string file;
-    if (!ReadFile(path, file)) {
+    if (!ReadFile(path, file, kMaxIniFileBytes)) {
         // A file that is there but cannot be read must not be replaced by a new one.
         const int error = errno;
         struct stat st;

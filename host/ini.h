@@ -13,6 +13,13 @@
 
 namespace host {
 
+// The largest file read as an ini file (1 MB, far more than any settings file holds). A
+// larger one reads as no file (every key its default) and is never written over: the
+// writers fail on it with errno EFBIG and leave it as it is.
+inline constexpr uint64_t kMaxIniFileBytes = 1u << 20;
+// Whether the file at path is there and larger than that (its size in *size).
+HOST_API bool IniFileTooLarge(const std::string& path, uint64_t* size = nullptr);
+
 // Reading: the first section of the name counts, and in it the first line of the key;
 // the value is the text after "=" without surrounding blanks (and without a pair of
 // matching quotes around it). A missing file, section or key gives the default.

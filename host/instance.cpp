@@ -1,12 +1,15 @@
 #include "host/instance.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "host/folders.h"
 
@@ -25,6 +28,23 @@ std::string FileNameOf(const std::string& name) {
     }
     if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
     return out + ".lock";
+}
+
+// The descriptor of the lock this program holds (-1: none). A process forked from the
+// program (such as the one a message box is shown from) closes its copy at once, so
+// that the lock goes with the program even when such a process outlives it.
+std::atomic<int> g_heldLock{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a forked child");
+
+void CloseLockInChild() {
+    const int fd = g_heldLock.load(std::memory_order_relaxed);
+    if (fd >= 0) ::close(fd);
+}
+
+void Hold(int fd) {
+    static std::once_flag hook;
+    std::call_once(hook, [] { pthread_atfork(nullptr, nullptr, &CloseLockInChild); });
+    g_heldLock.store(fd, std::memory_order_relaxed);
 }
 
 enum class Outcome { Held, HeldElsewhere, Unusable };
@@ -76,7 +96,7 @@ bool InstanceLock::TryAt(const std::string& path) {
     path_ = path;
     std::string reason;
     switch (TryLock(path, fd_, reason)) {
-    case Outcome::Held: return true;
+    case Outcome::Held: Hold(fd_); return true;
     case Outcome::HeldElsewhere: existed_ = true; return true;
     case Outcome::Unusable: break;
     }
@@ -86,7 +106,10 @@ bool InstanceLock::TryAt(const std::string& path) {
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    int held = fd_;
+    g_heldLock.compare_exchange_strong(held, -1, std::memory_order_relaxed);
+    ::close(fd_);
 }
 
 }  // namespace host

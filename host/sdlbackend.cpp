@@ -2,12 +2,16 @@
 // message boxes through SDL2, and the system's monotonic clock. Every SDL call of the
 // program is in this file but the audio output's (host/audio_sdl.cpp).
 #include <SDL.h>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -285,16 +289,62 @@ void EndBoxChildren(pid_t thread) {
         if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
+// The box's child process also ends when the program does, however it ends (a killed
+// program leaves no box behind): a child forked while its thread shows a box asks for
+// SIGKILL at its parent's death.
+thread_local bool t_showingBox = false;
+pid_t g_boxParent = 0;
+
+void OnForkInChild() {
+    if (!t_showingBox) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != g_boxParent) _exit(1);  // the program ended before the line above
+}
+
+// A lost connection to the X server ends the program at once: Xlib's own handler calls
+// exit(), whose clean-up can wait for ever on the program's other threads (in the box's
+// child process, on locks copied at the fork). The handler is set in the X library that
+// SDL loads, before any box is shown, so a box's child process has it too.
+extern "C" int OnXConnectionLost(void*) {
+    static const char text[] = "the connection to the X server is lost; the program ends\n";
+    [[maybe_unused]] const ssize_t n = write(2, text, sizeof text - 1);
+    _exit(1);
+}
+
+void WatchTheXConnection() {
+    if (!std::getenv("DISPLAY")) return;
+    static const bool set = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);  // kept for the program
+        if (!x11) return false;
+        using Handler = int (*)(void*);
+        using SetHandler = Handler (*)(Handler);
+        auto* setIoErrorHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
+        if (!setIoErrorHandler) return false;
+        setIoErrorHandler(&OnXConnectionLost);
+        return true;
+    }();
+    (void)set;
+}
+
 // Watches for a quit signal while the calling thread shows a box. SDL forks its box's
 // process: the watcher must be idle (waiting, holding no lock of the allocator) before
-// that, so the constructor returns only once it waits.
+// that, so the constructor returns only once it waits. A signal ends every child of the
+// thread until the box returns: one that came before the box's process was made ends
+// that process as soon as it appears.
 class BoxWatch {
 public:
     BoxWatch() : thread_(gettid()), watcher_([this] { Watch(); }) {
+        static std::once_flag forkHook;
+        std::call_once(forkHook, [] {
+            g_boxParent = getpid();
+            pthread_atfork(nullptr, nullptr, &OnForkInChild);
+        });
+        t_showingBox = true;
         std::unique_lock<std::mutex> lock(mutex_);
         ready_.wait(lock, [this] { return waiting_; });
     }
     ~BoxWatch() {
+        t_showingBox = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             done_ = true;
@@ -313,9 +363,8 @@ private:
             if (QuitSignalPending()) {
                 ended_ = true;
                 EndBoxChildren(thread_);
-                return;
             }
-            wake_.wait_for(lock, std::chrono::milliseconds(50));
+            wake_.wait_for(lock, std::chrono::milliseconds(ended_ ? 10 : 50));
         }
     }
     const pid_t thread_;
@@ -357,6 +406,9 @@ public:
             error = SDL_GetError();
             return false;
         }
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            driver && std::strcmp(driver, "x11") == 0)
+            WatchTheXConnection();
         // Only drivers that can sleep until an event come are waited on through SDL;
         // the others (dummy, offscreen) have nothing to wait for but our own wake-ups.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -519,9 +571,11 @@ public:
             b.text = AnswerLabel(box.buttons[i]);
             buttons.push_back(b);
         }
-        int id;
-        bool ended;
-        {
+        int id = -1;
+        // Asked to end before the box is up: no box, it counts as unanswered.
+        bool ended = QuitSignalPending();
+        if (!ended) {
+            WatchTheXConnection();
             BoxWatch watch;
             id = ShowSdlBox(box, buttons);
             ended = watch.Ended();

@@ -6,129 +6,92 @@
 
 namespace {
 
-constexpr int kBlock = 7;
-
-int RoundUpToBlock(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
+// A heap block of room cards ("no card" but for the first count, copied from
+// cards), with its count and room in front.
+uint8_t* NewHeapBlock(const uint8_t* cards, int count, int room) {
+    uint8_t* block = new uint8_t[4 + room];
+    const int16_t header[2] = {static_cast<int16_t>(count), static_cast<int16_t>(room)};
+    std::memcpy(block, header, sizeof header);
+    std::memset(block + 4, PokerCard::kNone, room);
+    if (count > 0) std::memcpy(block + 4, cards, count);
+    return block;
+}
 
 }  // namespace
 
-PokerCardSet::PokerCardSet(const PokerCardSet& other) : heap_(nullptr) { *this = other; }
-
-PokerCardSet::PokerCardSet(PokerCardSet&& other) noexcept : heap_(nullptr) {
-    *this = std::move(other);
-}
-
-PokerCardSet& PokerCardSet::operator=(const PokerCardSet& other) {
-    if (this == &other) return *this;
-    SetRoom(RoundUpToBlock(other.count_));
-    if (other.count_ > 0) std::memcpy(Items(), other.Items(), other.count_);
-    count_ = other.count_;
-    return *this;
-}
-
-PokerCardSet& PokerCardSet::operator=(PokerCardSet&& other) noexcept {
-    if (this == &other) return *this;
-    if (other.capacity_ == kBlock) {
-        SetRoom(kBlock);
-        std::memcpy(inline_, other.inline_, other.count_);
-        count_ = other.count_;
-    } else {  // a heap block, or no storage: taken over as it is
-        FreeHeapBlock();
-        heap_ = other.heap_;
-        count_ = other.count_;
-        capacity_ = other.capacity_;
-    }
-    other.heap_ = nullptr;
-    other.count_ = 0;
-    other.capacity_ = 0;
-    return *this;
-}
-
-void PokerCardSet::SetRoom(int room) {
-    if (room == capacity_ && room != 0) {  // the storage held has that room already
-        std::memset(Items(), PokerCard::kNone, room);
-        return;
-    }
-    FreeHeapBlock();
-    heap_ = nullptr;
-    capacity_ = 0;
-    if (room == kBlock) {
-        UseInlineBlock();
-    } else if (room > 0) {
-        heap_ = new uint8_t[room];
-        std::memset(heap_, PokerCard::kNone, room);
-        capacity_ = static_cast<int16_t>(room);
-    }
-}
-
-bool PokerCardSet::Grow() {
-    if (count_ == INT16_MAX) return false;
-    const int room = RoundUpToBlock(count_ + 1);
-    uint8_t* block = new uint8_t[room];
-    std::memset(block, PokerCard::kNone, room);
-    std::memcpy(block, Items(), count_);
-    FreeHeapBlock();
-    heap_ = block;
-    capacity_ = static_cast<int16_t>(room);
-    return true;
-}
-
-void PokerCardSet::AppendAll(const PokerCardSet& other) {
-    if (&other == this) {  // appending a set to itself: copy it first
-        PokerCardSet copy(other);
-        AppendAll(copy);
-        return;
-    }
-    for (int i = 0; i < other.count_; ++i) Append(PokerCard(other.Items()[i]));
-}
-
-PokerCardSet PokerCardSet::Join(const PokerCardSet& other) const {
-    PokerCardSet joined;
-    joined.AppendAll(other);
-    joined.AppendAll(*this);
-    return joined;
-}
-
-void PokerCardSet::RemoveInside(PokerCard card) {
-    uint8_t* items = Items();
-    for (int i = 0; i < count_; ++i) {
-        if (items[i] == card.byte) {
-            items[i] = items[count_ - 1];
-            items[count_ - 1] = PokerCard::kNone;
-            --count_;
-            return;
+PokerCardSet::Words PokerCardSet::CopyOfHeap(uint64_t block) {
+    const int n = HeapCount(block);
+    const uint8_t* cards = HeapCards(block);
+    if (n == 0) return {0, kEmpty | kNoStorage};
+    if (n <= kBlock) {
+        uint64_t inlineBlock = 0;
+        uint64_t word = kEmpty;
+        for (int i = 0; i < n; ++i) {
+            inlineBlock = inlineBlock << 8 | cards[i];
+            word += WordKey(cards[i]);
         }
+        return {inlineBlock, word};
     }
+    return {std::bit_cast<uint64_t>(NewHeapBlock(cards, n, RoundUpToBlock(n))), kOnHeap};
 }
 
-bool PokerCardSet::Contains(PokerCard card) const {
-    const uint8_t* items = Items();
-    for (int i = 0; i < count_; ++i)
-        if (items[i] == card.byte) return true;
-    return false;
+PokerCardSet::Words PokerCardSet::AppendElsewhere(Words set, uint8_t byte) {
+    const unsigned count = set.word & 0xFF;
+    if (count == kNoStorage)  // the first card of a set without storage
+        return {byte, kEmpty + WordKey(byte)};
+    if (count == kBlock) {  // the eighth card: the inline block moves to the heap
+        uint8_t cards[kBlock + 1];
+        for (int i = 0; i < kBlock; ++i) cards[i] = static_cast<uint8_t>(set.block >> 8 * (6 - i));
+        cards[kBlock] = byte;
+        return {std::bit_cast<uint64_t>(NewHeapBlock(cards, kBlock + 1, 2 * kBlock)), kOnHeap};
+    }
+    // On the heap: room left, or a block more (refused when the set is full).
+    int n = HeapCount(set.block);
+    const int room = HeapRoom(set.block);
+    if (n == room) {
+        if (n == INT16_MAX) return set;
+        uint8_t* grown = NewHeapBlock(HeapCards(set.block), n, RoundUpToBlock(n + 1));
+        FreeHeap(set.block);
+        set.block = std::bit_cast<uint64_t>(grown);
+    }
+    HeapCards(set.block)[n++] = byte;
+    const int16_t stored = static_cast<int16_t>(n);
+    std::memcpy(HeapOf(set.block), &stored, sizeof stored);
+    return set;
 }
 
-void PokerCardSet::Release() {
-    SetRoom(0);
-    count_ = 0;
+void PokerCardSet::RemoveFromHeap(uint64_t block, uint8_t byte) {
+    uint8_t* cards = HeapCards(block);
+    const int n = HeapCount(block);
+    int at = n - 1;  // the last card when it is the one, else the first copy
+    if (at < 0) return;
+    if (cards[at] != byte) {
+        at = 0;
+        while (at < n && cards[at] != byte) ++at;
+        if (at == n) return;
+    }
+    cards[at] = cards[n - 1];
+    cards[n - 1] = PokerCard::kNone;
+    const int16_t count = static_cast<int16_t>(n - 1);
+    std::memcpy(HeapOf(block), &count, sizeof count);
 }
 
 int PokerCardSet::MostSuited() const {
     int perSuit[4] = {0, 0, 0, 0};
-    for (int i = 0; i < count_; ++i) {
-        int s = PokerDeckMask::SuitIndex(PokerCard(Items()[i]).Suit());
+    ForEachByte([&perSuit](uint8_t b) {
+        const int s = PokerDeckMask::SuitIndex(PokerCard(b).Suit());
         if (s >= 0) ++perSuit[s];
-    }
+    });
     return *std::max_element(perSuit, perSuit + 4);
 }
 
 int PokerCardSet::GapCount() const {
     bool present[15] = {};
-    for (int i = 0; i < count_; ++i) {
-        PokerCard c(Items()[i]);
+    ForEachByte([&present](uint8_t b) {
+        const PokerCard c(b);
         present[c.HighValue()] = true;  // 2..14; the jokers (and any other byte) at 14
         if (c.Rank() == PokerCard::kRankAce) present[PokerRankValue::kAceLow] = true;
-    }
+    });
     int gaps = 0;
     int previous = 0;
     for (int v = 1; v <= 14; ++v) {
@@ -140,8 +103,11 @@ int PokerCardSet::GapCount() const {
 }
 
 bool operator==(const PokerCardSet& a, const PokerCardSet& b) {
-    if (a.count_ != b.count_) return false;
-    return a.count_ == 0 || std::memcmp(a.Items(), b.Items(), a.count_) == 0;
+    const int n = a.Count();
+    if (n != b.Count()) return false;
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 void PokerDeckMask::Fill() {

@@ -6,11 +6,15 @@
 // 14 the wild joker). 255 means "no card".
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
+
+#include "poker/cardkey.h"
 
 // Rank values, as they appear inside hand values and in the computer players'
 // reasoning: 2 to 10 for the number cards, 11 jack, 12 queen, 13 king, 14 ace,
@@ -114,80 +118,197 @@ struct PokerCard {
 };
 
 // A hand, a board, or a hand plus a board: an owned, growable array of cards.
-// Room grows in blocks of seven cards; unfilled slots hold "no card". The first
-// block lies inside the set itself, so a set of up to seven cards (every hand
-// the game evaluates) is built without touching the heap.
+// Room grows in blocks of seven cards; reading past the count gives "no card". The first
+// block lies inside the set itself, as one 64-bit word, so a set of up to seven
+// cards (every hand the game evaluates) is built without touching the heap; a
+// larger set keeps its cards on the heap, with their count and room in front.
+//
+// The set also keeps the key sum of its cards (poker/cardkey.h), brought up to
+// date by every change, so that the evaluator values a hand without reading its
+// cards again. Sixteen bytes in all: the block, and the count with the sum.
+//
+// In the inline block the newest card is in the lowest byte (card i of n in byte
+// n - 1 - i), so that appending shifts the block up by a byte and removing the
+// last card shifts it down. Everything the enumerations do with a set
+// (appending, removing, copying a set of up to seven cards, valuing it) is in
+// line, works on the two words, and never hands the set's own address to a
+// function out of line (those take and give back the words by value): so a set
+// that a loop reuses lives in registers, rather than writing and reading its
+// count, key sum and cards again for every card (a compiler must assume that a
+// function it cannot see changes any object whose address it was given once).
 class PokerCardSet {
 public:
-    PokerCardSet() : heap_(nullptr) {}
+    // The two words of a set, by value: what a road out of line is given instead
+    // of the set's address (it makes a set of its own from them with the
+    // constructor below; on the heap the words name the set's heap block).
+    struct Words {
+        uint64_t block;
+        uint64_t word;  // the count (or kNoStorage, kOnHeap) in the low byte, the sum above
+    };
+
+    PokerCardSet() = default;
+    // A copy of the set whose words these are (see Share).
+    explicit PokerCardSet(const Words& words) {
+        const unsigned count = words.word & 0xFF;
+        if (count != 0 && count <= kBlock) {
+            Unpack(words);
+        } else if (count == kOnHeap) {
+            Unpack(CopyOfHeap(words.block));
+        }
+    }
     // A set holding the given cards in their order, as if appended one by one:
-    // a dealt hand made a set in one step (up to seven cards, one copy, and no
-    // field written twice).
-    explicit PokerCardSet(std::span<const PokerCard> cards)
-        : count_(cards.size() == kBlock ? kBlock : 0),
-          capacity_(cards.size() == kBlock ? kBlock : 0) {
-        static_assert(sizeof(PokerCard) == 1);
+    // a dealt hand made a set in one step (seven cards: one copy).
+    explicit PokerCardSet(std::span<const PokerCard> cards) {
+        static_assert(sizeof(PokerCard) == 1 && std::endian::native == std::endian::little);
         if (cards.size() == kBlock) [[likely]] {  // every slot of the block filled
-            std::memcpy(inline_, cards.data(), kBlock);
+            // Card i in byte i, read as two overlapping words (no store between).
+            uint32_t first, last;
+            std::memcpy(&first, cards.data(), sizeof first);
+            std::memcpy(&last, cards.data() + 3, sizeof last);
+            const uint64_t inOrder = first | uint64_t(last) << 24;
+            block_ = __builtin_bswap64(inOrder) >> 8;
+            uint64_t word = kEmpty;
+            for (PokerCard card : cards) word += WordKey(card.byte);
+            word_ = word;
         } else {
-            heap_ = nullptr;
             for (PokerCard card : cards) Append(card);
         }
     }
-    PokerCardSet(const PokerCardSet& other);
-    PokerCardSet(PokerCardSet&& other) noexcept;
-    PokerCardSet& operator=(const PokerCardSet& other);
-    PokerCardSet& operator=(PokerCardSet&& other) noexcept;
-    ~PokerCardSet() { FreeHeapBlock(); }
+    // A copy has room for its count rounded up to a block (none for no cards).
+    PokerCardSet(const PokerCardSet& other) : PokerCardSet(other.Share()) {}
+    // The moved-from set is left empty, without storage.
+    PokerCardSet(PokerCardSet&& other) noexcept { Swap(other); }
+    PokerCardSet& operator=(const PokerCardSet& other) {
+        if (this != &other) {
+            PokerCardSet copy(other);
+            Swap(copy);
+        }
+        return *this;
+    }
+    PokerCardSet& operator=(PokerCardSet&& other) noexcept {
+        if (this != &other) {
+            PokerCardSet taken(std::move(other));
+            Swap(taken);
+        }
+        return *this;
+    }
+    ~PokerCardSet() {
+        if (Tag() == kOnHeap) FreeHeap(block_);
+    }
 
-    int16_t Count() const { return count_; }
-    bool Empty() const { return count_ == 0; }
+    // The set's words, for a copy out of line; valid while the set is unchanged.
+    Words Share() const { return Pack(); }
+
+    int16_t Count() const {
+        if (Tag() <= kBlock) [[likely]]
+            return static_cast<int16_t>(Tag());
+        return Tag() == kOnHeap ? HeapCount(block_) : 0;
+    }
+    bool Empty() const { return Count() == 0; }
     // Room for cards before the next growth (a multiple of seven).
-    int Capacity() const { return capacity_; }
+    int Capacity() const {
+        if (Tag() <= kBlock) return kBlock;
+        return Tag() == kOnHeap ? HeapRoom(block_) : 0;
+    }
 
     // Card i, 0 <= i < Count(). Out-of-range reads give "no card".
     PokerCard At(int i) const {
-        return (i >= 0 && i < count_) ? PokerCard(Items()[i]) : PokerCard();
+        const int n = Count();
+        if (i < 0 || i >= n) return PokerCard();
+        if (Tag() <= kBlock) return PokerCard(static_cast<uint8_t>(block_ >> 8 * (n - 1 - i)));
+        return PokerCard(HeapCards(block_)[i]);
     }
     PokerCard operator[](int i) const { return At(i); }
-    // The raw card bytes (Count() of them); null when the set has no storage.
-    const uint8_t* Bytes() const { return Items(); }
-    // The bytes of a set of exactly seven cards held in the set itself (the
-    // hand the evaluator meets most), found with one comparison; null for any
-    // other set.
-    const uint8_t* SevenHeldInline() const;
-
-    // Appending is on every dealing and enumeration road, so its common case
-    // (room left, or the first card of a new set) stays in line.
-    void Append(PokerCard card) {
-        if (count_ == capacity_) [[unlikely]] {
-            if (capacity_ == 0) {
-                UseInlineBlock();
-            } else if (!Grow()) {
-                return;
-            }
-        }
-        Items()[count_++] = card.byte;
+    // Copies the cards, in order, to out (room for Count() of them).
+    void CopyTo(uint8_t* out) const {
+        int i = 0;
+        ForEachByte([&](uint8_t b) { out[i++] = b; });
     }
-    void AppendAll(const PokerCardSet& other);
+    // Calls fn(byte) for every card in order.
+    template <class Fn>
+    void ForEachByte(Fn&& fn) const {
+        if (Tag() <= kBlock) {
+            for (int at = 8 * (int(Tag()) - 1); at >= 0; at -= 8)
+                fn(static_cast<uint8_t>(block_ >> at));
+        } else if (Tag() == kOnHeap) {
+            const uint8_t* cards = HeapCards(block_);
+            for (int i = 0, n = HeapCount(block_); i < n; ++i) fn(cards[i]);
+        }
+    }
+    // PokerCardKey::kStart plus the keys of the cards held (only a sum of at most
+    // seven cards keeps its fields apart; more cards make a sum of no use).
+    uint64_t KeySum() const {
+        if (Tag() != kOnHeap) [[likely]]
+            return word_ >> 8;
+        uint64_t sum = PokerCardKey::kStart;
+        ForEachByte([&sum](uint8_t b) { sum += kPokerCardKeys[b]; });
+        return sum;
+    }
+    // The key sum of a set of at most seven cards, with their count; false for a
+    // larger set or one on the heap (the evaluator's in-line road).
+    bool InlineKeySum(uint64_t& sum, unsigned& count) const {
+        count = Tag();
+        sum = word_ >> 8;
+        return count <= kBlock;
+    }
+
+    void Append(PokerCard card) {
+        if (Tag() < kBlock) [[likely]] {  // room in the inline block
+            word_ += WordKey(card.byte);
+            block_ = block_ << 8 | card.byte;
+            return;
+        }
+        Unpack(AppendElsewhere(Pack(), card.byte));
+    }
+    void AppendAll(const PokerCardSet& other) {
+        if (&other == this) {  // appending a set to itself: copy it first
+            const PokerCardSet copy(other);
+            AppendAll(copy);
+            return;
+        }
+        other.ForEachByte([this](uint8_t b) { Append(PokerCard(b)); });
+    }
     // A new set holding the other set's cards followed by this set's cards.
-    PokerCardSet Join(const PokerCardSet& other) const;
+    PokerCardSet Join(const PokerCardSet& other) const {
+        PokerCardSet joined(other);
+        joined.AppendAll(*this);
+        return joined;
+    }
     // Removes the first card equal to `card` by moving the last card into its
     // slot; a card that is not in the set leaves the set unchanged. When the
     // last card is the one removed, the result is that card dropped from the
-    // end, wherever its first copy is: the enumerations' road, kept in line.
+    // end, wherever its first copy is: the enumerations' road.
     void Remove(PokerCard card) {
-        if (count_ > 0 && Items()[count_ - 1] == card.byte) {
-            Items()[--count_] = PokerCard::kNone;
+        if (Tag() - 1 < kBlock && static_cast<uint8_t>(block_) == card.byte) [[likely]] {
+            word_ -= kWordKeys[card.byte];
+            block_ >>= 8;
             return;
         }
-        RemoveInside(card);
+        if (Tag() <= kBlock) {
+            RemoveInside(card.byte);
+        } else if (Tag() == kOnHeap) {
+            RemoveFromHeap(block_, card.byte);
+        }
     }
-    bool Contains(PokerCard card) const;
-    // Count 0, storage kept.
-    void Clear() { count_ = 0; }
+    bool Contains(PokerCard card) const {
+        bool found = false;
+        ForEachByte([&](uint8_t b) { found = found || b == card.byte; });
+        return found;
+    }
+    // Count 0, the set's own block kept. A set that grew past seven cards gives
+    // its heap block back and starts again in its own block: an emptied set is
+    // then always one the in-line roads take, whatever it held before.
+    void Clear() {
+        if (Tag() == kOnHeap) [[unlikely]]
+            FreeHeap(block_);
+        block_ = 0;
+        word_ = kEmpty;
+    }
     // Count 0, storage freed.
-    void Release();
+    void Release() {
+        PokerCardSet none;
+        Swap(none);
+    }
 
     // The number of cards of the most frequent deck suit (jokers count for none).
     int MostSuited() const;
@@ -199,46 +320,83 @@ public:
 
 private:
     static constexpr int kBlock = 7;
-    // count_ and capacity_ side by side (count in the lower half, as stored).
-    static constexpr uint32_t kSevenInline = kBlock | kBlock << 16;
+    // Tag() values beside 0 to 7 (cards in the inline block).
+    static constexpr unsigned kNoStorage = 0x80;
+    static constexpr unsigned kOnHeap = 0xFF;  // count and room in front of the cards
 
-    // The storage: the inline block at capacity seven, a heap block above, and
-    // null (the heap pointer left empty) at capacity 0.
-    uint8_t* Items() { return capacity_ == kBlock ? inline_ : heap_; }
-    const uint8_t* Items() const { return capacity_ == kBlock ? inline_ : heap_; }
-    void UseInlineBlock() {
-        std::memset(inline_, PokerCard::kNone, sizeof inline_);
-        capacity_ = kBlock;
-    }
-    // Room for the next block of seven; false when the set is full (a set
-    // never holds that many cards: the append is refused rather than overflow).
-    bool Grow();
-    // Storage for `room` cards (0, the inline block, or a heap block), all
-    // "no card"; the cards held before are dropped.
-    void SetRoom(int room);
-    void FreeHeapBlock() {
-        if (capacity_ > kBlock) delete[] heap_;
-    }
-    void RemoveInside(PokerCard card);
+    // What a card adds to word_: its key above, one card below.
+    static constexpr std::array<uint64_t, 256> kWordKeys = [] {
+        std::array<uint64_t, 256> keys{};
+        for (int b = 0; b < 256; ++b) keys[b] = kPokerCardKeys[b] << 8 | 1;
+        return keys;
+    }();
+    // The same, its low byte made 1 where the compiler sees it, so that it
+    // follows the count through a run of appends to a set just emptied (seven
+    // appends after Clear then test no count at all). Removal reads the table
+    // as it is (one instruction fewer).
+    static uint64_t WordKey(uint8_t byte) { return (kWordKeys[byte] & ~uint64_t(0xFF)) + 1; }
+    // The word of an inline block with no cards.
+    static constexpr uint64_t kEmpty = PokerCardKey::kStart << 8;
 
-    union {
-        uint8_t* heap_;  // set by every constructor
-        // The first block, with one spare byte so that it is filled by a single store.
-        uint8_t inline_[kBlock + 1];
-    };
-    int16_t count_ = 0;
-    int16_t capacity_ = 0;  // right after count_: SevenHeldInline reads both at once
+    // The count of the inline block, or kNoStorage, or kOnHeap.
+    unsigned Tag() const { return static_cast<unsigned>(word_ & 0xFF); }
+
+    Words Pack() const { return {block_, word_}; }
+    void Unpack(Words w) {
+        block_ = w.block;
+        word_ = w.word;
+    }
+
+    static constexpr int RoundUpToBlock(int n) { return (n + kBlock - 1) / kBlock * kBlock; }
+
+    // The heap block: its count and room (16 bits each), then the cards in order.
+    static constexpr int kHeapHeader = 4;
+    static uint8_t* HeapOf(uint64_t block) { return std::bit_cast<uint8_t*>(block); }
+    static int16_t HeapCount(uint64_t block) {
+        int16_t n;
+        std::memcpy(&n, HeapOf(block), sizeof n);
+        return n;
+    }
+    static int16_t HeapRoom(uint64_t block) {
+        int16_t n;
+        std::memcpy(&n, HeapOf(block) + 2, sizeof n);
+        return n;
+    }
+    static uint8_t* HeapCards(uint64_t block) { return HeapOf(block) + kHeapHeader; }
+    static void FreeHeap(uint64_t block) { delete[] HeapOf(block); }
+    static void ClearHeap(uint64_t block) {
+        const int16_t zero = 0;
+        std::memcpy(HeapOf(block), &zero, sizeof zero);
+    }
+    // Out of line (card.cpp), on the words by value.
+    static Words CopyOfHeap(uint64_t block);
+    static Words AppendElsewhere(Words set, uint8_t byte);
+    static void RemoveFromHeap(uint64_t block, uint8_t byte);
+
+    void Swap(PokerCardSet& other) noexcept {
+        const Words mine = Pack();
+        Unpack(other.Pack());
+        other.Unpack(mine);
+    }
+    // Remove from the inline block a card that is not the last one: its first
+    // copy (the highest byte holding it), replaced by the last card (byte 0).
+    void RemoveInside(uint8_t byte) {
+        for (int at = 8 * (int(Tag()) - 1); at > 0; at -= 8) {
+            if (static_cast<uint8_t>(block_ >> at) != byte) continue;
+            const uint64_t last = block_ & 0xFF;
+            block_ = (block_ & ~(uint64_t(0xFF) << at)) | last << at;
+            block_ >>= 8;
+            word_ -= kWordKeys[byte];
+            return;
+        }
+    }
+
+    // The inline block at counts 0 to 7 (the bytes from the count up hold
+    // nothing of use), the heap block's address on the heap, 0 without storage.
+    uint64_t block_ = 0;
+    // The key sum above the count (of an inline block; on the heap only the tag).
+    uint64_t word_ = PokerCardKey::kStart << 8 | kNoStorage;
 };
-
-inline const uint8_t* PokerCardSet::SevenHeldInline() const {
-    static_assert(offsetof(PokerCardSet, capacity_) == offsetof(PokerCardSet, count_) + 2 &&
-                  std::endian::native == std::endian::little);
-    uint32_t countAndRoom;
-    std::memcpy(&countAndRoom,
-                reinterpret_cast<const unsigned char*>(this) + offsetof(PokerCardSet, count_),
-                sizeof countAndRoom);
-    return countAndRoom == kSevenInline ? inline_ : nullptr;
-}
 
 // The cards not yet seen: one 13-bit rank mask per suit (order suit 64, 48,
 // 32, 16) and the number of each joker.

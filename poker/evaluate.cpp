@@ -70,7 +70,9 @@ struct OmahaWalk {
     }
 
     void Consider(const PokerCard* cards, int n) {
-        const HV v = Evaluate(PokerCardSet(std::span<const PokerCard>(cards, n)), flags);
+        PokerCardSet set;
+        for (int i = 0; i < n; ++i) set.Append(cards[i]);
+        const HV v = Evaluate(set, flags);
         if (kept && !Better(v, bestValue, flags.high)) return;
         std::copy(cards, cards + n, best);
         bestCount = n;
@@ -87,24 +89,28 @@ struct OmahaWalk {
 };
 }  // namespace
 
-PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards) {
+PokerHandValue EvaluateHighOffTable(PokerCardSet::Words words) {
+    const PokerCardSet cards(words);
     if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards);
-    uint32_t bits;
-    if (PokerTableHighBits(cards, bits)) return PokerValueFromBits(bits);
+    FillPokerEvalTables();
+    const uint32_t value = PokerTableHigh(cards);
+    if (value < Tables::kOffTable) return HV::FromPacked(value);
     return EvaluateReference(cards, PokerEvalFlags::High());
 }
 
-PokerHandValue FastLowOffTable(const PokerCardSet& cards) {
+PokerHandValue FastLowOffTable(PokerCardSet::Words words) {
+    const PokerCardSet cards(words);
     if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards);
-    uint32_t bits;
-    if (PokerTableLowBits(cards, bits)) return PokerValueFromBits(bits);
+    FillPokerEvalTables();
+    const uint32_t value = PokerTableLow(cards);
+    if (value < Tables::kOffTable) return HV::FromPacked(value);
     return EvaluateReference(cards, PokerEvalFlags::AceToFiveLow());
 }
 
-PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags& flags) {
-    if (flags == PokerEvalFlags::High()) return EvaluateHighOffTable(cards);
-    if (flags == PokerEvalFlags::AceToFiveLow()) return FastLowOffTable(cards);
-    return EvaluateReference(cards, flags);
+PokerHandValue EvaluateOffTable(PokerCardSet::Words words, const PokerEvalFlags& flags) {
+    if (flags == PokerEvalFlags::High()) return EvaluateHighOffTable(words);
+    if (flags == PokerEvalFlags::AceToFiveLow()) return FastLowOffTable(words);
+    return EvaluateReference(PokerCardSet(words), flags);
 }
 
 PokerHandValue Evaluate(const PokerCardSet& cards, bool high, bool aceHigh, bool aceLow,
@@ -117,7 +123,9 @@ PokerCardSet OmahaBest(const PokerCardSet& hole, const PokerCardSet& board,
                        const PokerEvalFlags& flags) {
     OmahaWalk walk(board, flags);
     walk.Walk(hole);
-    return PokerCardSet(std::span<const PokerCard>(walk.best, walk.bestCount));
+    PokerCardSet best;
+    for (int i = 0; i < walk.bestCount; ++i) best.Append(walk.best[i]);
+    return best;
 }
 
 PokerHandValue OmahaValue(const PokerCardSet& hole, const PokerCardSet& board,

@@ -23,9 +23,9 @@
 // the ace counts as 14.
 //
 // The standard high value and the ace-to-five low of up to seven cards are
-// read from tables, in line, since the computer players' enumerations call
-// them tens of thousands of times per decision; every other case is handed to
-// evaluate.cpp. Every road gives the value of the plain road of
+// read from tables by the key sum the card set keeps, in line, since the
+// computer players' enumerations call them tens of thousands of times per
+// decision; every other case is handed to evaluate.cpp. Every road gives the value of the plain road of
 // evaluate_reference.h.
 #pragma once
 
@@ -60,29 +60,33 @@ struct PokerEvalFlags {
     friend constexpr bool operator==(const PokerEvalFlags&, const PokerEvalFlags&) = default;
 };
 
-// The roads for every hand the in-line road hands over (evaluate.cpp).
-PokerHandValue EvaluateHighOffTable(const PokerCardSet& cards);
-PokerHandValue FastLowOffTable(const PokerCardSet& cards);
-PokerHandValue EvaluateOffTable(const PokerCardSet& cards, const PokerEvalFlags& flags);
+// The roads for every hand the in-line road hands over (evaluate.cpp). They take
+// the set's words, so that the set's own address stays in line (card.h says
+// why); the hands they see are rare, or not on an enumeration's road.
+PokerHandValue EvaluateHighOffTable(PokerCardSet::Words cards);
+PokerHandValue FastLowOffTable(PokerCardSet::Words cards);
+PokerHandValue EvaluateOffTable(PokerCardSet::Words cards, const PokerEvalFlags& flags);
 
 // Evaluate with PokerEvalFlags::High().
 inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
-    uint32_t bits;
-    if (PokerSevenCardHighBits(cards, bits)) return PokerValueFromBits(bits);
-    return EvaluateHighOffTable(cards);
+    const uint32_t value = PokerTableHigh(cards);
+    if (value < PokerEvalTables::kOffTable) [[likely]]
+        return PokerHandValue::FromPacked(value);
+    return EvaluateHighOffTable(cards.Share());
 }
 
 // The ace-to-five low of a set; always equal to Evaluate with aceLow only.
 inline PokerHandValue FastLow(const PokerCardSet& cards) {
-    uint32_t bits;
-    if (PokerSevenCardLowBits(cards, bits)) return PokerValueFromBits(bits);
-    return FastLowOffTable(cards);
+    const uint32_t value = PokerTableLow(cards);
+    if (value < PokerEvalTables::kOffTable) [[likely]]
+        return PokerHandValue::FromPacked(value);
+    return FastLowOffTable(cards.Share());
 }
 
 inline PokerHandValue Evaluate(const PokerCardSet& cards, const PokerEvalFlags& flags) {
     if (flags == PokerEvalFlags::High()) return EvaluateHigh(cards);
     if (flags == PokerEvalFlags::AceToFiveLow()) return FastLow(cards);
-    return EvaluateOffTable(cards, flags);
+    return EvaluateOffTable(cards.Share(), flags);
 }
 PokerHandValue Evaluate(const PokerCardSet& cards, bool high, bool aceHigh, bool aceLow,
                         bool fiveCardHands, bool fourFlush, bool tigers, bool dogs);

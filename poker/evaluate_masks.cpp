@@ -82,15 +82,13 @@ inline int HighBit(uint32_t m) { return 31 - __builtin_clz(m); }
 // The hand word of the cards: 13 rank bits per suit. False when a card is a
 // joker, not a card, or held twice: those hands take the plain road.
 inline bool HandWord(const PokerCardSet& cards, uint64_t& word) {
-    const uint8_t* b = cards.Bytes();
-    const int n = cards.Count();
     uint64_t hand = 0;
     uint64_t clash = 0;
-    for (int i = 0; i < n; ++i) {
-        uint64_t bit = kTables.cardBit[b[i]];
+    cards.ForEachByte([&](uint8_t b) {
+        const uint64_t bit = kTables.cardBit[b];
         clash |= hand & bit;
         hand |= bit;
-    }
+    });
     word = hand;
     return ((clash | hand) & kOddCard) == 0 && clash == 0;
 }

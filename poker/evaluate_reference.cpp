@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "poker/combination.h"
 
@@ -214,13 +215,15 @@ PokerHandValue EvaluateReference(const PokerCardSet& set, const PokerEvalFlags& 
     for (int i = 0; i < set.Count(); ++i)
         if (IsValid(set[i].byte)) cards.Append(set[i]);
     const int n = cards.Count();
-    if (n <= 5) return EvaluateReferenceFive(cards.Bytes(), n, f);
+    std::vector<uint8_t> bytes(n);
+    cards.CopyTo(bytes.data());
+    if (n <= 5) return EvaluateReferenceFive(bytes.data(), n, f);
 
     HV best = f.high ? HV::Empty() : HV::WorstLow();
     Combination sub(n, 5);
     while (sub.Next()) {
         uint8_t five[5];
-        for (int i = 0; i < 5; ++i) five[i] = cards.Bytes()[sub.Index(i)];
+        for (int i = 0; i < 5; ++i) five[i] = bytes[sub.Index(i)];
         HV v = EvaluateReferenceFive(five, 5, f);
         if (f.high ? v > best : v < best) best = v;
     }

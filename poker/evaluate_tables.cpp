@@ -19,16 +19,7 @@ struct RankCounts {
     int size = 0;
 };
 
-uint32_t Entry(HV v, int cards) {
-    return uint32_t(v.rank) | uint32_t(cards) << 8 | uint32_t(v.kickers) << 16;
-}
-
-HV ValueOf(uint32_t entry) {
-    HV v;
-    v.rank = static_cast<uint8_t>(entry);
-    v.kickers = static_cast<uint16_t>(entry >> 16);
-    return v;
-}
+HV ValueOf(uint32_t entry) { return HV::FromPacked(entry & (T::kOffTable - 1)); }
 
 // Calls fn(counts) for every multiset of the ranks first .. first + ranks - 1
 // with exactly `size` cards, at most four of a rank; the other ranks stay 0.
@@ -53,60 +44,46 @@ void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
     walk(walk, first, size);
 }
 
-uint32_t LowerKey(const RankCounts& c) {
+using K = PokerCardKey;
+
+// The sum of a multiset's ranks in group g.
+uint32_t GroupKey(const RankCounts& c, int g) {
     uint32_t key = 0;
-    for (int r = 0; r < T::kLowerRanks; ++r) key += c.n[r] * T::kWeights[r];
+    for (int r = 0; r < K::kGroupRanks[g]; ++r) key += c.n[K::kGroupFirst[g] + r] * K::kWeights[r];
     return key;
 }
 
-uint32_t UpperKey(const RankCounts& c) {
-    uint32_t key = 0;
-    for (int r = 0; r < T::kUpperRanks; ++r) key += c.n[T::kLowerRanks + r] * T::kWeights[r];
-    return key;
-}
-
-void FillCardKeys(T& t) {
+void FillCardBits(T& t) {
     for (int b = 0; b < 256; ++b) {
         const PokerCard c(static_cast<uint8_t>(b));
-        if (!c.IsDeckCard()) {
-            t.cardKeys[b] = T::kOddCard;
-            t.cardBits[b] = 0;
-            continue;
-        }
-        t.cardBits[b] = uint64_t(1) << (16 * ((c.Suit() >> 4) - 1) + c.Rank());
-        const int r = c.Rank();
-        const uint64_t weight = r < T::kLowerRanks
-                                    ? uint64_t(T::kWeights[r]) << T::kLowerShift
-                                    : uint64_t(T::kWeights[r - T::kLowerRanks]) << T::kUpperShift;
-        const int suit = (c.Suit() >> 4) - 1;
-        t.cardKeys[b] = weight | uint64_t(1) << (4 * suit);
+        t.cardBits[b] = c.IsDeckCard() ? uint64_t(1) << (16 * ((c.Suit() >> 4) - 1) + c.Rank()) : 0;
     }
 }
 
-// Lower multisets numbered by size; upper multisets get blocks of the lower
-// ones that fit beside them.
+// Low multisets numbered by size; high multisets get blocks of the low ones
+// that fit beside them.
 void FillSlots(T& t) {
-    for (uint16_t& number : t.lowerNumber) number = 0;  // sums of no multiset
-    for (uint32_t& block : t.upperBlock) block = 0;
-    int fitting[T::kMaxCards + 1];  // lower multisets of at most s cards
+    for (uint16_t& number : t.lowNumber) number = 0;  // sums of no multiset
+    for (uint32_t& block : t.highBlock) block = 0;
+    int fitting[T::kMaxCards + 1];  // low multisets of at most s cards
     int number = 0;
     for (int s = 0; s <= T::kMaxCards; ++s) {
-        ForEachMultiset(0, T::kLowerRanks, s, [&](const RankCounts& c) {
-            t.lowerNumber[LowerKey(c)] = static_cast<uint16_t>(number++);
+        ForEachMultiset(K::kGroupFirst[0], K::kGroupRanks[0], s, [&](const RankCounts& c) {
+            t.lowNumber[GroupKey(c, 0)] = static_cast<uint16_t>(number++);
         });
         fitting[s] = number;
     }
     uint32_t slot = 0;
     for (int s = 0; s <= T::kMaxCards; ++s) {
-        ForEachMultiset(T::kLowerRanks, T::kUpperRanks, s, [&](const RankCounts& c) {
-            t.upperBlock[UpperKey(c)] = slot;
+        ForEachMultiset(K::kGroupFirst[1], K::kGroupRanks[1], s, [&](const RankCounts& c) {
+            t.highBlock[GroupKey(c, 1)] = slot;
             slot += fitting[T::kMaxCards - s];
         });
     }
 }
 
 uint32_t Slot(const T& t, const RankCounts& c) {
-    return t.upperBlock[UpperKey(c)] + t.lowerNumber[LowerKey(c)];
+    return t.highBlock[GroupKey(c, 1)] + t.lowNumber[GroupKey(c, 0)];
 }
 
 // Cards for the multiset, the suits dealt round in rank order so that no suit
@@ -148,8 +125,8 @@ void FillRankValues(T& t) {
                 }
             }
             const uint32_t s = Slot(t, c);
-            t.high[s] = Entry(high, size);
-            t.low[s] = Entry(low, size);
+            t.high[s] = PokerEntry(high, size);
+            t.low[s] = PokerEntry(low, size);
         });
     }
 }
@@ -177,14 +154,14 @@ void FillFlushValues(T& t) {
                 if (v > best) best = v;
             }
         }
-        t.flush[m] = Entry(best, bits);
+        t.flush[m] = PokerEntry(best, bits);
     }
 }
 
 }  // namespace
 
 void BuildPokerEvalTables(PokerEvalTables& t) {
-    FillCardKeys(t);
+    FillCardBits(t);
     FillSlots(t);
     FillRankValues(t);
     FillFlushValues(t);
@@ -206,37 +183,3 @@ namespace {
 const bool kFilledAtStart = (FillPokerEvalTables(), true);
 
 }  // namespace
-
-uint32_t PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum) {
-    const int suit = __builtin_ctzll(sum & T::kFiveSuited) / 4;  // the counter that passed 7
-    uint64_t word = 0;
-    for (int i = 0; i < n; ++i) word |= gPokerEvalTables.cardBits[cards[i]];
-    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
-    const uint32_t suited = ((sum >> (4 * suit)) & 0xF) - 3;
-    return gPokerEvalTables.flush[ranks] ^ suited << 8;
-}
-
-namespace {
-
-// The key sum of any set of up to seven cards, false for more.
-bool KeySum(const PokerCardSet& cards, uint64_t& sum) {
-    FillPokerEvalTables();
-    const int n = cards.Count();
-    if (n > T::kMaxCards) return false;
-    const uint8_t* b = cards.Bytes();
-    sum = T::kKeyStart;
-    for (int i = 0; i < n; ++i) sum += gPokerEvalTables.cardKeys[b[i]];
-    return true;
-}
-
-}  // namespace
-
-bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits) {
-    uint64_t sum;
-    return KeySum(cards, sum) && PokerHighBitsOfSum(cards.Bytes(), cards.Count(), sum, bits);
-}
-
-bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits) {
-    uint64_t sum;
-    return KeySum(cards, sum) && PokerLowBitsOfSum(cards.Count(), sum, bits);
-}

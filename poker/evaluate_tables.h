@@ -7,22 +7,18 @@
 // alone (with seven cards or fewer nothing else can then beat the flush).
 //
 // The 76,155 rank multisets of at most seven cards, at most four of a rank,
-// are numbered without gaps by two sums of rank weights, one over the lower
-// ranks (two to eight), one over the upper ranks (nine to ace). The sums of the
+// are numbered without gaps by two sums of rank weights, one over the low
+// ranks (two to eight), one over the high ranks (nine to ace). The sums of the
 // multisets of a group are all different, and a sum with five or more of a
 // rank (below) is no multiset's sum or a smaller multiset's; each weight is the
 // smallest that keeps both true (found by a search; the tests check both).
-// The lower multisets are numbered smallest first, so those that fit beside an
-// upper multiset of u cards are exactly the first ones; every upper multiset
-// gets a block of that many slots, and the slot of a hand is its upper block
-// plus its lower number.
+// The low multisets are numbered smallest first, so those that fit beside a
+// high multiset of h cards are exactly the first ones; every high multiset
+// gets a block of that many slots, and the slot of a hand is its high block
+// plus its low number.
 //
-// Each card byte has one 64-bit key, and a hand's keys are simply added up:
-//   bits  0-15  four-bit counters of the cards of each suit, starting at 3, so
-//               that bit 3 of a counter says "five cards or more";
-//   bits 16-19  the number of bytes that are not deck cards (jokers, no card);
-//   bits 20-36  the lower sum (weights 1, 5, 24, 113, 527, 2273, 9757);
-//   bits 37-50  the upper sum (the first six of the same weights).
+// A hand's key sum (poker/cardkey.h), which the card set keeps as cards come and
+// go, holds the two group sums, the suit counters and the number of odd bytes.
 // A card held twice is simply counted twice. That changes nothing while no rank
 // reaches five cards and no suit five (the plain road values such a hand by its
 // ranks too); five of a rank gives a group multiset that is not numbered, and
@@ -38,43 +34,33 @@
 #include <cstring>
 
 #include "poker/card.h"
+#include "poker/cardkey.h"
 #include "poker/handvalue.h"
 
 struct PokerEvalTables {
     static constexpr int kMaxCards = 7;
-    static constexpr int kLowerRanks = 7;  // rank indices 0..6
-    static constexpr int kUpperRanks = 6;  // rank indices 7..12
-    static constexpr uint32_t kWeights[kLowerRanks] = {1, 5, 24, 113, 527, 2273, 9757};
     // One past the largest sum of seven cards of a group, numbered or not.
-    static constexpr int kLowerKeys = 7 * 9757 + 1;
-    static constexpr int kUpperKeys = 7 * 2273 + 1;
+    static constexpr int kLowKeys = 7 * 9757 + 1;
+    static constexpr int kHighKeys = 7 * 2273 + 1;
     static constexpr int kRankSets = 76155;
     static constexpr int kSuitMasks = 8192;
 
-    static constexpr uint64_t kKeyStart = 0x3333;
-    static constexpr uint64_t kFiveSuited = 0x8888;
-    static constexpr uint64_t kOddCard = 0x10000;
-    static constexpr uint64_t kOddCards = 0xF0000;
-    static constexpr int kLowerShift = 20;
-    static constexpr uint64_t kLowerMask = 0x1FFFF;
-    static constexpr int kUpperShift = 37;
+    // Entries: a value as PokerHandValue::Packed gives it (24 bits), with
+    // kEntryMark plus the number of cards it was made from in the top byte.
+    // Tables still holding zeros (before they are filled) thus hold no value
+    // for any hand.
+    static constexpr uint32_t kEntryMark = 0x80;
+    // An entry read for n cards and its tag taken away (PokerEntryValue) is the
+    // value when below this, and any other number of cards or no entry above.
+    static constexpr uint32_t kOffTable = 1u << 24;
 
-    // Entries: the bytes of a PokerHandValue (rank byte in byte 0, kicker
-    // word in bytes 2 and 3) with the number of cards they were made from in
-    // byte 1, which the value itself leaves unused. The in-line road reads
-    // only entries of seven cards, so tables still holding zeros (before they
-    // are filled) are never taken for values there.
-    static constexpr uint32_t kEntryCards = 0xFF00;
-
-    // Card byte -> key (above).
-    uint64_t cardKeys[256];
     // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
     // 0 for bytes that are no deck card.
     uint64_t cardBits[256];
-    // Lower sum -> the number of that lower multiset (0 for sums of none).
-    uint16_t lowerNumber[kLowerKeys];
-    // Upper sum -> the first slot of that upper multiset's block (0 for none).
-    uint32_t upperBlock[kUpperKeys];
+    // Low sum -> the number of that low multiset (0 for a sum of none).
+    uint16_t lowNumber[kLowKeys];
+    // High sum -> the first slot of that high multiset's block (0 for none).
+    uint32_t highBlock[kHighKeys];
     // Slot -> the standard high value of the rank multiset, no suit of five.
     uint32_t high[kRankSets];
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
@@ -100,83 +86,61 @@ extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The slot of a hand's key sum.
+// The slot of the key sum of at most seven cards (the high sum is the top field).
 inline uint32_t PokerRankSlot(uint64_t sum) {
-    using T = PokerEvalTables;
-    return gPokerEvalTables.upperBlock[sum >> T::kUpperShift] +
-           gPokerEvalTables.lowerNumber[(sum >> T::kLowerShift) & T::kLowerMask];
+    using K = PokerCardKey;
+    return gPokerEvalTables.highBlock[sum >> K::kGroupShift[1]] +
+           gPokerEvalTables.lowNumber[(sum >> K::kGroupShift[0]) & K::kGroupMask[0]];
 }
 
-// The value bits of an entry for a hand of n cards: false when the entry was
-// made from another number of cards.
-inline bool PokerEntryBits(uint32_t entry, int n, uint32_t& bits) {
-    bits = entry ^ uint32_t(n) << 8;
-    return (bits & PokerEvalTables::kEntryCards) == 0;
+// The entry of a value made from n cards.
+constexpr uint32_t PokerEntry(PokerHandValue v, int n) {
+    return v.Packed() | (PokerEvalTables::kEntryMark | uint32_t(n)) << 24;
 }
 
-// The value bits of a hand of n deck cards, n at most seven, whose key sum
-// shows five or more of one suit: those of that suit's ranks (with so few
-// cards nothing else can beat them, even with a card of another suit held
-// twice), with a non-zero byte 1 when the suit itself holds a card twice (its
-// ranks are then fewer than its counter says). Out of line: it is rare, and
-// it keeps the common road short.
-uint32_t PokerSuitedBits(const uint8_t* cards, int n, uint64_t sum);
-
-// The key sum of a set of seven cards held in the set itself, or false for
-// any other set.
-inline bool PokerSevenCardSum(const PokerCardSet& cards, const uint8_t*& b, uint64_t& sum) {
-    b = cards.SevenHeldInline();
-    if (b == nullptr) return false;
-    const uint64_t* key = gPokerEvalTables.cardKeys;
-    sum = PokerEvalTables::kKeyStart + key[b[0]] + key[b[1]] + key[b[2]] + key[b[3]] + key[b[4]] +
-          key[b[5]] + key[b[6]];
-    return true;
+// The packed value of an entry read for a hand of n cards; kOffTable or above
+// when the entry was made from another number of cards.
+constexpr uint32_t PokerEntryValue(uint32_t entry, unsigned n) {
+    return entry ^ (PokerEvalTables::kEntryMark | n) << 24;
 }
 
-// The standard high value bits of the n cards b (n at most seven) from their
-// key sum, or false when the hand must take another road: a byte that is no
-// deck card, a card held twice where it matters (a rank of five, a suit of
-// five).
-inline bool PokerHighBitsOfSum(const uint8_t* b, int n, uint64_t sum, uint32_t& bits) {
-    using T = PokerEvalTables;
-    if ((sum & (T::kFiveSuited | T::kOddCards)) != 0) {
-        if ((sum & T::kOddCards) != 0) return false;
-        bits = PokerSuitedBits(b, n, sum);
-        return (bits & T::kEntryCards) == 0;
+// The packed value of a set of at most seven deck cards whose key sum shows
+// five or more of one suit: that of that suit's ranks (with so few cards nothing
+// else can beat them, even with a card of another suit held twice), kOffTable
+// or above when the suit itself holds a card twice (its ranks are then fewer
+// than its counter says).
+inline uint32_t PokerSuitedValue(const PokerCardSet& cards, uint64_t sum) {
+    const int suit = __builtin_ctzll(sum & PokerCardKey::kFiveSuited) / 4;  // passed 7
+    uint64_t word = 0;
+    cards.ForEachByte([&word](uint8_t b) { word |= gPokerEvalTables.cardBits[b]; });
+    const uint32_t ranks = (word >> (16 * suit)) & 0x1FFF;
+    const unsigned suited = ((sum >> (4 * suit)) & 0xF) - 3;
+    return PokerEntryValue(gPokerEvalTables.flush[ranks], suited);
+}
+
+// The standard high value of a set, packed, from its key sum; kOffTable or above
+// when the hand must take another road: a set on the heap (more than seven
+// cards, or fewer after more), a byte that is no deck card, a card held twice
+// where it matters (a rank of five, a suit of five). The common case of every
+// road, small enough to stay in line in a caller's loop, and it keeps the set's
+// address in line (card.h says why).
+inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
+    using K = PokerCardKey;
+    uint64_t sum;
+    unsigned n;
+    if (!cards.InlineKeySum(sum, n)) return PokerEvalTables::kOffTable;
+    if ((sum & (K::kFiveSuited | K::kOddCards)) != 0) [[unlikely]] {
+        if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
+        return PokerSuitedValue(cards, sum);
     }
-    return PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], n, bits);
+    return PokerEntryValue(gPokerEvalTables.high[PokerRankSlot(sum)], n);
 }
 
 // The same for the ace-to-five low (suits never count).
-inline bool PokerLowBitsOfSum(int n, uint64_t sum, uint32_t& bits) {
-    if ((sum & PokerEvalTables::kOddCards) != 0) return false;
-    return PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], n, bits);
-}
-
-// The high value bits of a set of seven cards held in the set itself, or false
-// for another set or when the hand must take another road. The common case of
-// every enumeration, small enough to stay in line in a caller's loop.
-inline bool PokerSevenCardHighBits(const PokerCardSet& cards, uint32_t& bits) {
-    const uint8_t* b;
+inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     uint64_t sum;
-    return PokerSevenCardSum(cards, b, sum) &&
-           PokerHighBitsOfSum(b, PokerEvalTables::kMaxCards, sum, bits);
-}
-
-// The same for the ace-to-five low.
-inline bool PokerSevenCardLowBits(const PokerCardSet& cards, uint32_t& bits) {
-    const uint8_t* b;
-    uint64_t sum;
-    return PokerSevenCardSum(cards, b, sum) &&
-           PokerLowBitsOfSum(PokerEvalTables::kMaxCards, sum, bits);
-}
-
-// The same for any set of up to seven cards, after filling the tables if need be.
-bool PokerTableHighBits(const PokerCardSet& cards, uint32_t& bits);
-bool PokerTableLowBits(const PokerCardSet& cards, uint32_t& bits);
-
-inline PokerHandValue PokerValueFromBits(uint32_t bits) {
-    PokerHandValue v;
-    std::memcpy(static_cast<void*>(&v), &bits, sizeof v);
-    return v;
+    unsigned n;
+    if (!cards.InlineKeySum(sum, n) || (sum & PokerCardKey::kOddCards) != 0)
+        return PokerEvalTables::kOffTable;
+    return PokerEntryValue(gPokerEvalTables.low[PokerRankSlot(sum)], n);
 }

@@ -34,14 +34,6 @@ int SuitedTopPoints(int v) {
     return 1;
 }
 
-// The Omaha level from the pre-flop points p.
-int OmahaPreflopLevel(int p, PokerRandom& rng) {
-    if (p > 11 && rng.Draw(3) == 0) return PokerLevel::kStrong;
-    if (p > 9 && rng.Draw(3) == 0) return PokerLevel::kMedium;
-    if (p > 7 && rng.Draw(3) == 0) return PokerLevel::kWeak;
-    return p < 5 ? PokerLevel::kGiveUp : PokerLevel::kCallDown;
-}
-
 // One point per trial with random(100) < PreflopLooseness (read at every trial).
 int LoosenessPoints(int trials, const PokerParams& params, PokerRandom& rng) {
     int points = 0;
@@ -152,6 +144,13 @@ private:
 };
 
 }  // namespace
+
+int OmahaPreflopLevel(int p, PokerRandom& rng) {
+    if (p > 11 && rng.Draw(3) == 0) return PokerLevel::kStrong;
+    if (p > 9 && rng.Draw(3) == 0) return PokerLevel::kMedium;
+    if (p > 7 && rng.Draw(3) == 0) return PokerLevel::kWeak;
+    return p < 5 ? PokerLevel::kGiveUp : PokerLevel::kCallDown;
+}
 
 int OmahaPreflopPoints(const OmahaHoleFeatures& hole, const PokerParams& params) {
     const int divisor = params.StraightDivisor();

@@ -90,4 +90,7 @@ private:
 // parameters of the family's group; and the Omaha Hi-Lo points G (low points plus
 // twice the high points).
 int OmahaPreflopPoints(const OmahaHoleFeatures& hole, const PokerParams& params);
+// The Omaha families' pre-flop level from the points p (random(3) is drawn at
+// each threshold that p passes, until one is 0).
+int OmahaPreflopLevel(int p, PokerRandom& rng);
 int OmahaHiLoPreflopPoints(const OmahaHiLoHoleFeatures& hole, const PokerParams& params);

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/poker_eval/estimates.h"
 #include "poker/aiplayer.h"
 #include "poker/holdemai.h"
 #include "poker/strength.h"
@@ -24,70 +25,18 @@
 
 namespace {
 
+using poker_bench::Fixture;
+using poker_bench::Kind;
+using poker_bench::kSeat;
+using poker_bench::MtRandom;
+
 constexpr int kTables = 512;
-constexpr int kSeat = 2;  // the seat that decides; seats 0 and 1 have bet and called
+constexpr int kRiver = 5;    // hold'em: the board cards of the river
+constexpr int kSeventh = 7;  // stud: the cards of the seventh street
 
-class MtRandom : public PokerRandom {
-public:
-    explicit MtRandom(uint32_t seed) : rng_(seed) {}
-    uint32_t Next(uint32_t n) override { return n == 0 ? 0 : rng_() % n; }
+int RoundOf(Kind kind) { return poker_bench::IsStud(kind) ? kSeventh : kRiver; }
 
-private:
-    std::mt19937 rng_;
-};
-
-enum class Kind { kTexas, kOmaha, kOmahaHiLo, kStud, kStudHiLo };
-
-struct Table {
-    PokerBetting betting;
-    PokerTableView view;
-};
-
-struct Fixture {
-    std::unique_ptr<PokerAiPlayer> players[kPokerSeats];
-    std::vector<std::unique_ptr<Table>> tables;
-};
-
-// Five seats in, the last round open: seat 0 bet, seat 1 called, seat 2 to act.
-Fixture MakeFixture(Kind kind) {
-    Fixture f;
-    MtRandom setup(7);
-    for (int s = 0; s < kPokerSeats; ++s) {
-        f.players[s] = std::make_unique<PokerAiPlayer>();
-        f.players[s]->SetUpPersonality(s + 1, setup);
-    }
-    std::mt19937 rng(2024 + static_cast<int>(kind));
-    std::vector<PokerCard> deck;
-    for (uint8_t suit :
-         {PokerCard::kSuit16, PokerCard::kSuit32, PokerCard::kSuit48, PokerCard::kSuit64})
-        for (uint8_t r = 0; r <= PokerCard::kRankAce; ++r) deck.push_back(PokerCard::Make(r, suit));
-    const bool stud = kind == Kind::kStud || kind == Kind::kStudHiLo;
-    const int perSeat = stud ? 7 : (kind == Kind::kTexas ? 2 : 4);
-    for (int t = 0; t < kTables; ++t) {
-        auto table = std::make_unique<Table>();
-        std::shuffle(deck.begin(), deck.end(), rng);
-        size_t next = 0;
-        for (int s = 0; s < kPokerSeats; ++s) {
-            PokerSeatView& seat = table->view.seats[s];
-            seat.status = PokerSeatStatus::kIn;
-            seat.bettingIndex = s;
-            seat.ai = f.players[s].get();
-            for (int c = 0; c < perSeat; ++c) seat.cards.Append(deck[next++]);
-            if (stud)
-                for (int c = 2; c < 6; ++c) seat.showing.Append(seat.cards[c]);
-        }
-        if (!stud)
-            for (int c = 0; c < 5; ++c) table->view.board.Append(deck[next++]);
-        table->betting.Setup(kPokerSeats);
-        table->betting.StartRound(0, 3);
-        table->betting.Bet(20);
-        table->betting.Call();
-        table->view.betting = &table->betting;
-        table->view.seatToAct = kSeat;
-        f.tables.push_back(std::move(table));
-    }
-    return f;
-}
+Fixture MakeFixture(Kind kind) { return poker_bench::MakeFixture(kind, RoundOf(kind), kTables); }
 
 void Decide(benchmark::State& state, Kind kind) {
     const Fixture f = MakeFixture(kind);
@@ -134,65 +83,7 @@ void Estimates(benchmark::State& state, Kind kind) {
     uint32_t i = 0;
     int64_t sum = 0;
     for (auto _ : state) {
-        const PokerTableView& view = f.tables[i++ % kTables]->view;
-        const PokerSeatView& me = view.seats[kSeat];
-        int32_t b = 0, t = 0, l = 0;
-        switch (kind) {
-        case Kind::kTexas: {
-            int32_t beats[6], ties[6], loses[6];
-            CompareHoldingsByGroup(me.cards, view.board, beats, ties, loses);
-            for (int g = 0; g < 6; ++g) sum += beats[g] + ties[g] + loses[g];
-            break;
-        }
-        case Kind::kOmaha:
-        case Kind::kOmahaHiLo: {
-            CompareOmahaHoldings(me.cards, view.board, true, b, t, l);
-            sum += b;
-            if (kind == Kind::kOmahaHiLo) {
-                CompareOmahaHoldings(me.cards, view.board, false, b, t, l);
-                sum += b;
-                OmahaHiLoCompletionWeights w;
-                OmahaHiLoCompletions(me.cards, view.board, w);
-                sum += w.myLow;
-            } else {
-                OmahaCompletionWeights w;
-                OmahaCompletions(me.cards, view.board, w);
-                sum += w.flush[0];
-            }
-            break;
-        }
-        case Kind::kStud:
-        case Kind::kStudHiLo: {
-            PokerDeckMask unseen;
-            unseen.Fill();
-            unseen.RemoveAll(me.cards);
-            for (int j = 0; j < kPokerSeats; ++j)
-                if (j != kSeat) unseen.RemoveAll(view.seats[j].showing);
-            int32_t odds[kStudCategoryCount];
-            StudCategoryOdds(me.cards, unseen, odds);
-            PokerDeckMask own = unseen;
-            own.AddAll(me.cards);
-            own.RemoveAll(me.showing);
-            for (int j = 0; j < kPokerSeats; ++j) {
-                const PokerCardSet& shown = j == kSeat ? me.showing : view.seats[j].showing;
-                const PokerDeckMask& deck = j == kSeat ? own : unseen;
-                if (kind == Kind::kStud) {
-                    CompareStudHoldings(me.cards, shown, 3, deck, b, t, l);
-                    sum += b;
-                } else {
-                    int32_t cells[kStudHiLoCells];
-                    CompareStudHiLoHoldings(me.cards, shown, 3, deck, cells);
-                    sum += cells[0];
-                }
-            }
-            if (kind == Kind::kStudHiLo) {
-                int32_t lows[kStudLowCount];
-                StudLowOdds(me.cards, unseen, lows);
-                sum += lows[0];
-            }
-            break;
-        }
-        }
+        sum += poker_bench::RunEstimates(f.tables[i++ % kTables]->view, kind, RoundOf(kind));
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations());

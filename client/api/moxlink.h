@@ -8,7 +8,10 @@
      after CloseDLL; most functions then answer -1 (the table in each comment).
    - Lengths given as int are taken modulo 65536.
    - Nothing throws; every function may be called from any thread unless its comment
-     says otherwise.
+     says otherwise. InitializeDLL, InitializeZOLK and CloseDLL run on the game's thread;
+     the game must not call CloseDLL while another of its threads is inside a function
+     of the library (a callback may: the close does not wait for the callback it runs
+     in).
 
    Notifications (the TellMe... functions)
    - mode 0 turns a notification off (callback and window must be null), mode 1 calls the

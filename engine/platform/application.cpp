@@ -15,7 +15,9 @@
 #include "engine/resources/resourcemanager.h"
 #include "host/atomicfile.h"
 #include "host/clock.h"
+#include "host/file.h"
 #include "host/folders.h"
+#include "host/ini.h"
 #include "host/signals.h"
 
 namespace {
@@ -57,6 +59,17 @@ VApplication::VApplication() {
     // A save that a kill cut short left its temporary file beside the settings.
     const std::string settingsPath = SettingsFilePath();
     host::RemoveLeftoverTemporaries(settingsPath);
+    // A file far larger than any settings file is not read (its keys read as their
+    // defaults) and is left as it is.
+    uint64_t size = 0;
+    if (host::IniFileTooLarge(settingsPath, &size)) {
+        settingsRefused_ = true;
+        std::fprintf(stderr,
+                     "tromble: %s holds %llu bytes, more than a settings file may (%llu): the "
+                     "game starts from the default settings and leaves the file as it is\n",
+                     settingsPath.c_str(), static_cast<unsigned long long>(size),
+                     static_cast<unsigned long long>(host::kMaxIniFileBytes));
+    }
     settingsFile = std::make_unique<IniFile>(settingsPath, "Settings");
     // The start reads the file once: the patch folder here, the settings and the
     // archives' places in Run.
@@ -184,14 +197,25 @@ void VApplication::EndStartReading() {
 
 void VApplication::SaveSettings() {
     if (!settingsFile) return;
+    const std::string& path = settingsFile->Path();
+    if (settingsRefused_) {
+        std::fprintf(stderr, "tromble: the settings are not saved: %s is left as it is\n",
+                     path.c_str());
+        return;
+    }
+    const bool existed = host::File().Open(path);
     const AppGame* game = AppGame::Current();
     if (settings.Save(*settingsFile, game != nullptr && !game->IsOnline())) return;
-    // The file keeps its former settings; the game goes on without the new ones saved.
-    const int error = errno;
-    std::fprintf(
-        stderr,
-        "tromble: the settings could not be saved to %s (%s); it keeps its former settings\n",
-        settingsFile->Path().c_str(), std::strerror(error));
+    // The game goes on without the new settings saved. Said as it is: a folder that could
+    // not be made is said as such (not as the file it would have held), and a file that
+    // was not there keeps no former settings.
+    std::string reason = std::strerror(errno);
+    const std::string folder = host::FolderOf(path);
+    if (!existed && !host::MakeFolders(folder))
+        reason = "the folder " + folder + " cannot be made: " + std::strerror(errno);
+    std::fprintf(stderr, "tromble: the settings could not be saved to %s (%s); %s\n", path.c_str(),
+                 reason.c_str(),
+                 existed ? "it keeps its former settings" : "no settings file was made");
 }
 
 void VApplication::LoadSettingsForEdit() {

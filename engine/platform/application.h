@@ -54,8 +54,9 @@ public:
     void PurgeResources(int64_t targetBytes = -1);
 
     void LoadSettings();
-    // Saves the settings; a save that fails is said on standard error (the file keeps
-    // its former settings) and the program goes on.
+    // Saves the settings; a save that fails is said on standard error (with what became
+    // of the file) and the program goes on. A settings file too large to read at the
+    // start is never written.
     void SaveSettings();
     void LoadSettingsForEdit();
     void ApplyEditedSettings();
@@ -104,6 +105,7 @@ private:
     void EndStartReading();
 
     std::string patchPath_;
+    bool settingsRefused_ = false;  // the file was too large to read: it stays as it is
     bool startReading_ = false;
     uint32_t paceEndMs_ = 0;
     bool paced_ = false;

@@ -4,6 +4,7 @@
 #include "engine/platform/bitmap.h"
 #include "engine/platform/framebuffer.h"
 #include "engine/platform/pixelformat.h"
+#include "engine/platform/viewcodec.h"
 #include "engine/platform/window.h"
 #include "engine/resources/resourcemanager.h"
 
@@ -97,7 +98,17 @@ void Palette::Select() {
     }
 }
 
+namespace {
+
+bool UsableView(const char*, const uint8_t* data, size_t size) {
+    viewcodec::ParsedView view;
+    return viewcodec::ParseView({data, size}, view);
+}
+
+}  // namespace
+
 void RegisterGraphicsResources() {
     ResourceManager::RegisterType(kResPalette, &MakePalette);
     ResourceManager::RegisterType(kResView, &MakeView);
+    ResourceManager::RegisterLooseCheck(kResView, &UsableView);
 }

@@ -121,10 +121,12 @@ void VWindow::Invalidate(const host::Rect& area) {
 
 void VWindow::AddPlane(WindowPlane* plane) {
     if (!plane) return;
+    // In front of the planes of its own priority: a box opened over another box of the
+    // same priority is drawn over it and asked first.
     const int32_t priority = plane->PlanePriority();
     for (int32_t i = 0; i < planes.Count(); ++i) {
         WindowPlane* p = planes.At(i);
-        if (p && p->PlanePriority() >= priority) {
+        if (p && p->PlanePriority() > priority) {
             planes.InsertAt(plane, i);
             return;
         }

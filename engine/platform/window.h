@@ -54,7 +54,7 @@ public:
 
     // Sets redraw pending and adds the area to the dirty area.
     void Invalidate(const host::Rect& area);
-    // Inserts before the first plane whose priority is equal or higher.
+    // Inserts before the first plane of a higher priority (in front of those of its own).
     void AddPlane(WindowPlane* plane);
     // Takes the plane out of the list and invalidates its rectangle.
     void RemovePlane(WindowPlane* plane);

@@ -1,6 +1,7 @@
 #include "engine/resources/messagefile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/resources/messagekey.h"
@@ -204,8 +205,23 @@ bool MessageFile::TakeParsed(const char* name, MessageList::ParseResult result) 
     return true;
 }
 
+namespace {
+
+// A loose message file stands for "<module>.ME" when it parses and is that module's.
+bool UsableMessageFile(const char* name, const uint8_t* data, size_t size) {
+    MessageList list;
+    if (list.Parse(reinterpret_cast<const char*>(data), size) != MessageList::ParseResult::kOk)
+        return false;
+    char* end = nullptr;
+    const long module = std::strtol(name, &end, 10);
+    return end == name || std::strcmp(end, ".ME") != 0 || module == list.module;
+}
+
+}  // namespace
+
 void RegisterMessageResources() {
     ResourceManager::RegisterType(kResMessage, &MakeMessageFile);
+    ResourceManager::RegisterLooseCheck(kResMessage, &UsableMessageFile);
     ResourceManager::SetMessageSource([](int module, int noun, int verb, int cond, int seq) {
         const MessageKey key(static_cast<uint16_t>(module), static_cast<uint16_t>(noun),
                              static_cast<uint16_t>(verb), static_cast<uint16_t>(cond),

@@ -1,6 +1,9 @@
 #include "engine/resources/resource.h"
 
+#include <cstdio>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "engine/resources/resourcemanager.h"
 #include "host/file.h"
@@ -17,10 +20,32 @@ void Resource::ClearData() {
 
 uint8_t* Resource::Data() { return data_.get(); }
 
+namespace {
+
+// Says once per file that a loose file is passed over.
+void SayUnusableLoose(int32_t type, const char* name) {
+    static std::mutex lock;
+    static auto* said = new std::set<std::pair<int32_t, std::string>>;  // lives for the program
+    std::lock_guard<std::mutex> guard(lock);
+    if (!said->insert({type, name}).second) return;
+    std::fprintf(stderr,
+                 "tromble: the patch folder's %s cannot be read as its type; the archive's copy "
+                 "is used\n",
+                 name);
+}
+
+}  // namespace
+
 bool Resource::Load(const char* name) {
     ClearData();
     if (!name || !IsSafeResourceName(name)) return false;
-    if (manager_ && manager_ == ResourceManager::Main()) LoadLoose(name);
+    if (manager_ && manager_ == ResourceManager::Main() && LoadLoose(name)) {
+        const ResourceManager::LooseCheck check = ResourceManager::LooseCheckFor(type_);
+        if (length_ <= 0 || (check && !check(name, data_.get(), static_cast<size_t>(length_)))) {
+            SayUnusableLoose(type_, name);
+            ClearData();
+        }
+    }
     if (!data_ && manager_) {
         List<Volume>& volumes = manager_->Volumes();
         for (int32_t i = 0; i < volumes.Count() && !data_; ++i) {

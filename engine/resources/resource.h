@@ -45,7 +45,8 @@ public:
     ~Resource() override;
 
     // Loads the bytes of the named resource: from the patch folder when the resource
-    // belongs to the main manager, else (or when no loose file is there) from the
+    // belongs to the main manager, else (or when no loose file is there, or when the
+    // loose file cannot stand for it: ResourceManager::RegisterLooseCheck) from the
     // manager's archives in order. True when data is present; on failure the resource
     // keeps no name, so a later request for the same name loads again.
     virtual bool Load(const char* name);

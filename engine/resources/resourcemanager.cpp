@@ -1,6 +1,7 @@
 #include "engine/resources/resourcemanager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine/base/memory.h"
@@ -9,6 +10,7 @@
 #include "host/file.h"
 #include "host/ini.h"
 #include "host/msgbox.h"
+#include "host/text.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ struct Globals {
     ResourceManager* main = nullptr;
     std::vector<std::string> patchFolders;  // empty: the host's, else "./patch"
     std::map<int32_t, ResourceManager::Factory> factories;
+    std::map<int32_t, ResourceManager::LooseCheck> looseChecks;
     std::function<int64_t()> allocated;
     ResourceManager::MessageSource messages;
     ResourceManager::LookupObserver lookupObserver = nullptr;
@@ -74,6 +77,18 @@ void ResourceManager::SetPatchFolder(const std::string& folder) {
 }
 
 void ResourceManager::SetLookupObserver(LookupObserver observer) { G().lookupObserver = observer; }
+
+void ResourceManager::RegisterLooseCheck(int32_t type, LooseCheck check) {
+    if (check)
+        G().looseChecks[type] = check;
+    else
+        G().looseChecks.erase(type);
+}
+
+ResourceManager::LooseCheck ResourceManager::LooseCheckFor(int32_t type) {
+    const auto it = G().looseChecks.find(type);
+    return it == G().looseChecks.end() ? nullptr : it->second;
+}
 
 void ResourceManager::RegisterType(int32_t type, Factory factory) {
     if (factory)
@@ -189,21 +204,89 @@ bool ResourceManager::AddVolume(const std::string& fileName) {
     return true;
 }
 
+namespace {
+
+// The extension of a name ("TEX" of "1024.TEX"), or "" without one.
+std::string_view ExtensionOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+// A spoken line's recording ('A', or 'B' for the upper modules) or lip-sync list ('S',
+// 'T'): the letter, seven digits of the message key, a dot, three more
+// (MessageKey::AudioName, MessageKey::SyncName).
+bool IsLineName(std::string_view name, char letter) {
+    return name.size() == 12 && (name[0] == letter || name[0] == letter + 1) && name[8] == '.';
+}
+
+bool HoldsKind(const Volume& volume, ResourceManager::ArchiveKind kind) {
+    using Kind = ResourceManager::ArchiveKind;
+    for (const VolumeEntry& e : volume.Entries()) {
+        const std::string_view ext = ExtensionOf(e.name);
+        auto is = [&](const char* wanted) { return host::CompareNoCase(ext, wanted) == 0; };
+        switch (kind) {
+        case Kind::Resources:
+            if (is("TEX") || is("PAL") || is("FNT") || is("ME")) return true;
+            break;
+        case Kind::Sounds:
+            if (is("WAV") || IsLineName(e.name, 'A')) return true;
+            break;
+        case Kind::LipSync:
+            if (IsLineName(e.name, 'S')) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+const char* KindText(ResourceManager::ArchiveKind kind) {
+    switch (kind) {
+    case ResourceManager::ArchiveKind::Resources: return "it holds none of the game's resources";
+    case ResourceManager::ArchiveKind::Sounds: return "it holds no sounds";
+    case ResourceManager::ArchiveKind::LipSync: return "it holds no lip-sync lists";
+    }
+    return "";
+}
+
+}  // namespace
+
+ResourceManager::ArchiveOutcome ResourceManager::OpenArchive(const std::string& fileName,
+                                                             ArchiveKind kind) {
+    auto* v = new Volume;
+    std::string problem;
+    if (!v->Open(fileName)) {
+        const bool missing = v->Missing();
+        problem = v->Problem();
+        delete v;
+        if (missing) return ArchiveOutcome::Missing;
+    } else if (!HoldsKind(*v, kind)) {
+        problem = KindText(kind);
+        delete v;
+    } else {
+        volumes_.Add(v);
+        return ArchiveOutcome::Opened;
+    }
+    std::fprintf(stderr, "tromble: the archive %s is refused: %s\n", fileName.c_str(),
+                 problem.c_str());
+    return ArchiveOutcome::Refused;
+}
+
 void ResourceManager::AddVolume(Volume* volume) {
     if (volume) volumes_.Add(volume);
 }
 
-bool ResourceManager::AskForAudioArchive(const std::string& path) {
+bool ResourceManager::AskForAudioArchive(const std::string& path, ArchiveOutcome outcome) {
     for (;;) {
-        const std::string caption = MessageText(0, 27, 36, 437, 1);
-        const std::string text = MessageText(0, 27, 36, 438, 1);
+        // The prompt says what is wrong: the archive is missing (seq 1) or damaged (2).
+        const uint8_t seq = outcome == ArchiveOutcome::Refused ? 2 : 1;
+        const std::string caption = MessageText(0, 27, 36, 437, seq);
+        const std::string text = MessageText(0, 27, 36, 438, seq);
         if (host::MessageBox(caption, text, host::Buttons::OkCancel, host::Icon::Error) ==
             host::Answer::Cancel)
             return false;
-        // The player says the archive is there now (the disc is in): check that the file
-        // opens before trying it as an archive again.
-        if (!host::File().Open(path)) continue;
-        if (AddVolume(path)) return true;
+        // The player says the archive is there now (the disc is in): try it again.
+        outcome = OpenArchive(path, ArchiveKind::Sounds);
+        if (outcome == ArchiveOutcome::Opened) return true;
     }
 }
 
@@ -214,14 +297,15 @@ int ResourceManager::OpenArchives(const SettingReader& settings) {
         return v;
     };
     const std::string resourcePath = setting("ResourcePath", "./resource.vol");
-    if (!AddVolume(resourcePath)) {
+    if (OpenArchive(resourcePath, ArchiveKind::Resources) != ArchiveOutcome::Opened) {
         host::MessageBox("Bad Install", "Cannot find game resources.\nPlease re-install the game",
                          host::Buttons::Ok, host::Icon::Error);
         return 1;
     }
     const std::string audioPath = setting("AudioPath", "./audio.vol");
-    if (!AddVolume(audioPath) && !AskForAudioArchive(audioPath)) return 1;
+    const ArchiveOutcome audio = OpenArchive(audioPath, ArchiveKind::Sounds);
+    if (audio != ArchiveOutcome::Opened && !AskForAudioArchive(audioPath, audio)) return 1;
     const std::string syncPath = setting("SyncPath", "./sync.vol");
-    AddVolume(syncPath);  // optional: lip-sync lists are then missing
+    OpenArchive(syncPath, ArchiveKind::LipSync);  // optional: lip-sync lists are then missing
     return 0;
 }

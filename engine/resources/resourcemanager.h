@@ -100,11 +100,21 @@ public:
     // "AudioPath" and "SyncPath" (defaults "./resource.vol", "./audio.vol",
     // "./sync.vol"). Returns 0 when the program can go on, else the exit code it must
     // end with: 1 after the "Bad Install" box when the resource archive is missing or
-    // malformed, 1 when the player cancels the prompt for the audio archive. The sync
-    // archive is optional. Without a reader the host's settings are read.
+    // refused, 1 when the player cancels the prompt for the audio archive (which says
+    // whether the archive is missing or damaged). The sync archive is optional. Each
+    // archive must be of its own kind (OpenArchive). Without a reader the host's
+    // settings are read.
     int OpenArchives(const SettingReader& settings = nullptr);
     // Opens one archive and appends it to the volume list; false when it does not open.
     bool AddVolume(const std::string& fileName);
+    // What an archive of the start-up holds: the game's resources (views, palettes,
+    // fonts, message files), its sounds (waves and spoken lines) or its lip-sync lists.
+    enum class ArchiveKind { Resources, Sounds, LipSync };
+    enum class ArchiveOutcome { Opened, Missing, Refused };
+    // Opens the archive and appends it when it is well formed and holds at least one
+    // resource of its kind (an archive of another kind in its place is refused); an
+    // archive that is there and refused is said on standard error with the reason.
+    ArchiveOutcome OpenArchive(const std::string& fileName, ArchiveKind kind);
     // Takes a volume that is already open (appended to the list, owned).
     void AddVolume(Volume* volume);
 
@@ -128,6 +138,13 @@ public:
     // The class the manager creates for a type; types without a factory get a plain
     // Resource. Each interpreting class registers itself (ViewBitmap for type 5 ...).
     static void RegisterType(int32_t type, Factory factory);
+    // Whether the bytes of a loose file in the patch folder can stand for the named
+    // resource of a type. A loose file that cannot (an empty one always) is said once
+    // on standard error and the archives' copy is used. Each interpreting class
+    // registers the check of its type; a type without one takes any file with bytes.
+    using LooseCheck = bool (*)(const char* name, const uint8_t* data, size_t size);
+    static void RegisterLooseCheck(int32_t type, LooseCheck check);
+    static LooseCheck LooseCheckFor(int32_t type);
 
     // The program's allocated bytes that Purge compares with its target: the counting
     // allocator's total, unless a test sets another source.
@@ -153,7 +170,7 @@ private:
         if (!typed && found) Release(found);
         return typed;
     }
-    bool AskForAudioArchive(const std::string& path);
+    bool AskForAudioArchive(const std::string& path, ArchiveOutcome outcome);
 
     List<Volume> volumes_;
     List<ResourceNode> cache_;

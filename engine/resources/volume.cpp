@@ -1,6 +1,7 @@
 #include "engine/resources/volume.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -27,6 +28,8 @@ constexpr uint64_t kMinEntryBytes = 4 + 2 + 4 + 4;
 Volume::~Volume() { Close(); }
 
 void Volume::Close() {
+    problem_.clear();
+    missing_ = false;
     file_.Close();
     memory_.clear();
     inMemory_ = false;
@@ -39,10 +42,16 @@ void Volume::Close() {
 
 bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t fileSize,
                             std::vector<VolumeEntry>& entries, uint64_t& directorySize,
-                            bool* needMore) {
+                            bool* needMore, std::string* problem) {
     entries.clear();
     directorySize = 0;
     if (needMore) *needMore = false;
+    auto refuse = [&](const char* why) {
+        entries.clear();
+        directorySize = 0;
+        if (problem) *problem = why;
+        return false;
+    };
     if (available > fileSize) available = static_cast<size_t>(fileSize);
     uint64_t pos = 0;
     // Takes n bytes at pos; false when they are not all there.
@@ -56,49 +65,70 @@ bool Volume::ParseDirectory(const uint8_t* head, size_t available, uint64_t file
         pos += n;
         return true;
     };
+    constexpr const char* kCutShort = "the directory runs past the end of the file";
     const uint8_t* p = nullptr;
-    if (!take(8, p)) return false;
-    if (GetU32(p) != kVersion) return false;
+    if (!take(8, p)) return refuse("too short to hold a directory");
+    if (GetU32(p) != kVersion) return refuse("not an archive of version 1");
     const uint32_t count = GetU32(p + 4);
+    if (count == 0) return refuse("the directory lists no resources");
     // Every entry takes at least kMinEntryBytes: a count the file cannot hold is a lie.
-    if (count > (fileSize - 8) / kMinEntryBytes) return false;
+    if (count > (fileSize - 8) / kMinEntryBytes) return refuse(kCutShort);
     // Room for the entries the bytes in hand can hold, not for what the count claims:
     // a count that a large file could hold is still only a claim until it is parsed.
     const uint64_t room =
         std::min<uint64_t>(count, (available > 8 ? available - 8 : 0) / kMinEntryBytes);
     entries.reserve(static_cast<size_t>((room + kGrowBlock - 1) / kGrowBlock * kGrowBlock));
     for (uint32_t i = 0; i < count; ++i) {
-        if (!take(4, p)) return false;
+        if (!take(4, p)) return refuse(kCutShort);
         const uint32_t length = GetU32(p);
-        if (length < 2) return false;  // a name has at least one character and its zero
-        if (!take(length, p)) return false;
-        if (p[length - 1] != 0) return false;
-        if (std::memchr(p, 0, length - 1) != nullptr) return false;  // a zero inside the name
+        // A name has at least one character and its zero, and no zero inside.
+        if (length < 2) return refuse("a resource without a name");
+        if (!take(length, p)) return refuse(kCutShort);
+        if (p[length - 1] != 0 || std::memchr(p, 0, length - 1) != nullptr)
+            return refuse("a name without its end");
         VolumeEntry e;
         e.name.assign(reinterpret_cast<const char*>(p), length - 1);
-        if (!take(8, p)) return false;
+        if (!take(8, p)) return refuse(kCutShort);
         e.size = GetU32(p);
         e.offset = GetU32(p + 4);
-        if (e.size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return false;
+        if (e.size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+            return refuse("a resource larger than a resource can be");
         entries.push_back(std::move(e));
     }
     directorySize = pos;
-    // Every resource's bytes must lie inside the file.
+    // The resources' bytes must lie inside the file and account for all of it after the
+    // directory: a gap or bytes left over at the end mean that the directory does not
+    // describe this file (a count one short reads every resource at the wrong place).
+    std::vector<std::pair<uint64_t, uint64_t>> spans;  // [begin, end) after the directory
+    spans.reserve(entries.size());
     for (const VolumeEntry& e : entries) {
         const uint64_t end = directorySize + e.offset + e.size;  // cannot overflow 64 bits
-        if (end > fileSize) {
-            entries.clear();
-            directorySize = 0;
-            return false;
-        }
+        if (end > fileSize) return refuse("a resource runs past the end of the file");
+        if (e.size > 0) spans.push_back({e.offset, uint64_t{e.offset} + e.size});
     }
+    // Archives store their resources in order: sorted already, as a rule.
+    if (!std::is_sorted(spans.begin(), spans.end())) std::sort(spans.begin(), spans.end());
+    uint64_t covered = 0;
+    for (const auto& [begin, end] : spans) {
+        if (begin > covered) return refuse("bytes between the resources belong to none");
+        covered = std::max(covered, end);
+    }
+    if (directorySize + covered != fileSize)
+        return refuse("bytes at its end belong to no resource");
     return true;
 }
 
 bool Volume::Open(const std::string& fileName) {
     Close();
     // host::File opens only a regular file, without blocking, never through a link.
-    if (!file_.Open(fileName)) return false;
+    if (!file_.Open(fileName)) {
+        const int error = file_.Error();
+        missing_ = error == ENOENT;
+        problem_ = missing_                           ? "it is missing"
+                   : error == host::File::kNotRegular ? "it is not a regular file"
+                                                      : std::strerror(error);
+        return false;
+    }
     fileSize_ = file_.Size();
     // Read as much of the start of the file as the directory needs; a longer directory
     // reads only the bytes it lacks.
@@ -110,15 +140,22 @@ bool Volume::Open(const std::string& fileName) {
         if (!ReadAt(have, head.data() + have, want - have)) break;
         have = want;
         bool needMore = false;
-        if (ParseDirectory(head.data(), want, fileSize_, entries_, directorySize_, &needMore)) {
+        std::string problem;
+        if (ParseDirectory(head.data(), want, fileSize_, entries_, directorySize_, &needMore,
+                           &problem)) {
             open_ = true;
             fileName_ = fileName;
             return true;
         }
-        if (!needMore || want >= fileSize_) break;
+        if (!needMore || want >= fileSize_) {
+            Close();
+            problem_ = problem;
+            return false;
+        }
         want = static_cast<size_t>(std::min<uint64_t>(fileSize_, static_cast<uint64_t>(want) * 2));
     }
     Close();
+    problem_ = "it cannot be read";
     return false;
 }
 
@@ -127,7 +164,7 @@ bool Volume::OpenBytes(std::string bytes) {
     std::vector<VolumeEntry> entries;
     uint64_t dirSize = 0;
     if (!ParseDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(),
-                        entries, dirSize))
+                        entries, dirSize, nullptr, &problem_))
         return false;
     memory_ = std::move(bytes);
     inMemory_ = true;

@@ -9,7 +9,8 @@
 //
 // An archive is outside input: every count, length and offset is checked against the
 // bytes the file holds when it is opened, and an archive that does not hold together is
-// refused as a whole (treated like a missing one).
+// refused as a whole (treated like a missing one): one that lists no resources, or whose
+// resources run past the end of the file or leave some of its bytes to no resource.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,8 @@ public:
     ~Volume() override;
 
     // Opens an archive file read-only and reads its directory. False (and the volume
-    // stays closed) when the file cannot be opened, is not a regular file (or is a
-    // symbolic link), or is not a well-formed archive of version 1.
+    // stays closed, Problem saying why) when the file cannot be opened, is not a regular
+    // file (or is a symbolic link), or is not a well-formed archive of version 1.
     bool Open(const std::string& fileName);
     // The same for an archive held in memory (the packer's checks, tests, fuzzing).
     bool OpenBytes(std::string bytes);
@@ -53,17 +54,22 @@ public:
     const std::vector<VolumeEntry>& Entries() const { return entries_; }
     uint64_t DirectorySize() const { return directorySize_; }
     const std::string& FileName() const { return fileName_; }
+    // Why the last Open or OpenBytes failed ("" after one that succeeded), and whether
+    // it failed because there is no file of the name.
+    const std::string& Problem() const { return problem_; }
+    bool Missing() const { return missing_; }
 
     // Parses a directory from the first bytes of an archive of fileSize bytes. available
     // is how many of those bytes are in head (all of them, or at least the directory).
     // Returns false for anything malformed: wrong version, a count or a name that runs
     // past the bytes, a name without its zero or with one inside, a resource whose bytes
-    // lie past the end of the file or whose size does not fit a signed 32-bit length.
-    // needMore is set (and false returned) when head ends before the directory does but
-    // the file is longer.
+    // lie past the end of the file or whose size does not fit a signed 32-bit length, a
+    // directory of no entries, or resources that leave bytes after the directory to none
+    // of them. needMore is set (and false returned) when head ends before the directory
+    // does but the file is longer; problem says why a directory was refused.
     static bool ParseDirectory(const uint8_t* head, size_t available, uint64_t fileSize,
                                std::vector<VolumeEntry>& entries, uint64_t& directorySize,
-                               bool* needMore = nullptr);
+                               bool* needMore = nullptr, std::string* problem = nullptr);
 
 private:
     bool ReadAt(uint64_t offset, void* out, size_t n) const;
@@ -76,6 +82,8 @@ private:
     uint64_t directorySize_ = 0;
     std::vector<VolumeEntry> entries_;
     std::string fileName_;
+    std::string problem_;
+    bool missing_ = false;
 };
 
 // The order of names in an archive directory (negative, 0, positive).

@@ -1,7 +1,9 @@
 #include "engine/widgets/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/bitmap.h"
 #include "engine/platform/event.h"
@@ -21,6 +23,14 @@ void StoreColor(uint8_t (&bgr)[3], uint32_t rgb) {
 }
 
 // Font data read for use (prepared in place, as every text of that font shares it).
+// A loose font stands for "<number>.FNT" when it reads as a font.
+bool UsableFont(const char* name, const uint8_t* data, size_t size) {
+    std::vector<uint8_t> copy(data, data + size);
+    PrepareFontData(copy, static_cast<uint16_t>(std::strtol(name, nullptr, 10)));
+    FontMetrics metrics;
+    return metrics.Parse(copy);
+}
+
 bool ReadFont(Resource* font, int32_t number, FontMetrics& metrics) {
     if (!font || !font->IsLoaded()) return false;
     std::span<uint8_t> data(font->Data(), static_cast<size_t>(font->Length()));
@@ -53,6 +63,8 @@ void qorText::ReleaseFont() {
 
 void qorText::SetFont(int32_t number) {
     if (number == fontNumber_) return;
+    static const bool checked = (ResourceManager::RegisterLooseCheck(kResFont, &UsableFont), true);
+    (void)checked;
     ReleaseFont();
     fontNumber_ = number;
     ResourceManager* manager = ResourceManager::Main();

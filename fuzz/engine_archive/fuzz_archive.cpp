@@ -2,7 +2,10 @@
 // refused as a whole or give a directory whose every entry can be found and read within
 // the archive's bytes. The same bytes also go the way the game takes: written to a file
 // and opened with Volume::Open, which reads the directory in growing pieces; the file
-// must give the same answer, the same directory and the same resource bytes.
+// must give the same answer, the same directory and the same resource bytes. The file
+// road is taken by one input in eight (chosen by the input's bytes, so a crash repeats),
+// in a memory-backed folder where there is one: writing a file for every input kept the
+// fuzzer at a few hundred inputs a second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +26,12 @@ class InputFile {
 public:
     InputFile() {
         std::random_device random;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("fuzz_archive-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+        folder_ =
+            base / ("fuzz_archive-" + std::to_string(random()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "input.vol").string();
     }
@@ -45,6 +52,13 @@ private:
     std::string path_;
 };
 
+// The entries whose bytes an input reads: all of a small directory, of a large one 64
+// spread over it (and its last), so that a directory of thousands stays quick.
+bool ReadsEntry(size_t index, size_t count) {
+    if (count <= 64) return true;
+    return index % (count / 64) == 0 || index + 1 == count;
+}
+
 bool SameEntries(const std::vector<VolumeEntry>& a, const std::vector<VolumeEntry>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -53,8 +67,22 @@ bool SameEntries(const std::vector<VolumeEntry>& a, const std::vector<VolumeEntr
     return true;
 }
 
+// A hash of the input (its size and up to 64 bytes at each end), which picks the inputs
+// that take the slower checks, so that a crash repeats with its input.
+uint32_t Hash(const uint8_t* data, size_t size) {
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(size);
+    const size_t head = size < 64 ? size : 64;
+    for (size_t i = 0; i < head; ++i) h = (h ^ data[i]) * 16777619u;
+    for (size_t i = size - head; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// Whether this input takes the file road: one in eight.
+bool TakesFileRoad(const uint8_t* data, size_t size) { return (Hash(data, size) >> 7) % 8 == 0; }
+
 // The file road against the archive in memory.
 void CheckFileRoad(const uint8_t* data, size_t size, const Volume& memory) {
+    if (!TakesFileRoad(data, size)) return;
     static InputFile input;
     Volume file;
     const bool opened = file.Open(input.Write(data, size));
@@ -65,7 +93,9 @@ void CheckFileRoad(const uint8_t* data, size_t size, const Volume& memory) {
     }
     if (file.DirectorySize() != memory.DirectorySize()) std::abort();
     if (!SameEntries(file.Entries(), memory.Entries())) std::abort();
-    for (const VolumeEntry& e : file.Entries()) {
+    for (size_t i = 0; i < file.Entries().size(); ++i) {
+        if (!ReadsEntry(i, file.Entries().size())) continue;
+        const VolumeEntry& e = file.Entries()[i];
         std::unique_ptr<uint8_t[]> fromFile, fromMemory;
         int32_t fileSize = 0, memorySize = 0;
         const bool readFile = file.Read(e.name, fromFile, fileSize);
@@ -80,16 +110,17 @@ void CheckFileRoad(const uint8_t* data, size_t size, const Volume& memory) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
     Volume v;
-    if (!v.OpenBytes(bytes)) {
+    if (!v.OpenBytes(std::string(reinterpret_cast<const char*>(data), size))) {
         if (v.IsOpen() || !v.Entries().empty()) std::abort();
         CheckFileRoad(data, size, v);
         return 0;
     }
     if (v.DirectorySize() > size) std::abort();
-    for (const VolumeEntry& e : v.Entries()) {
+    for (size_t i = 0; i < v.Entries().size(); ++i) {
+        const VolumeEntry& e = v.Entries()[i];
         if (v.DirectorySize() + e.offset + e.size > size) std::abort();
+        if (!ReadsEntry(i, v.Entries().size())) continue;
         std::unique_ptr<uint8_t[]> out;
         int32_t n = 0;
         // Directories are not checked for order: a lookup may miss, but never reads
@@ -99,8 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!found || static_cast<uint32_t>(n) != found->size) std::abort();
         }
     }
+    // Lookups of names that are not in the directory, and of the empty name.
+    for (const char* name : {"", "1024.TEX", "~", "\x7f\xff"}) v.Find(name);
     // The file reader parses the start of the archive first and reads more when the
-    // directory runs on: a parse of part of the bytes either asks for more or agrees.
+    // directory runs on: a parse of part of the bytes either asks for more or agrees
+    // (checked for one input in four).
+    if ((Hash(data, size) >> 3) % 4 != 0) {
+        CheckFileRoad(data, size, v);
+        return 0;
+    }
     std::vector<VolumeEntry> part;
     uint64_t partSize = 0;
     bool needMore = false;
@@ -111,7 +149,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();  // the whole archive parsed, so only missing bytes can stop it
     }
     CheckFileRoad(data, size, v);
-    // Lookups of names that are not in the directory, and of the empty name.
-    for (const char* name : {"", "1024.TEX", "~", "\x7f\xff"}) v.Find(name);
     return 0;
 }

@@ -2,12 +2,14 @@
 // malformed, and every cel it accepts must decode with all three row decoders, with any
 // skip and count, without leaving the row or the destination. Every cel is also drawn
 // the way the game draws it, clipped into a frame buffer through a plane, at places
-// inside, across each edge and corner, and off the screen, opaque and translucent, and
+// inside, across each edge and corner, and off the screen (the middle and three places
+// the data picks, for eight cels an input), opaque and translucent, and
 // copied into an 8-bit bitmap: nothing may change outside the clip rectangle. An accepted
 // view also encodes again and parses to the same shape.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "engine/platform/bitmap.h"
@@ -61,8 +63,15 @@ void DrawEveryCel(ViewBitmap& view, const uint8_t* data, size_t size) {
     auto tail = [&](size_t back) {
         return size >= back ? static_cast<int8_t>(data[size - back]) : 0;
     };
-    // Every cel draws through the same code: a few dozen keep each input quick.
-    int32_t budget = 48;
+    // Every cel draws through the same code: eight keep each input quick.
+    int32_t budget = 8;
+    // Which of the places around the clip each cel is drawn at: the middle always, and
+    // three more the data chooses (so that the fuzzer steers them), at both opacities
+    // in turn.
+    uint32_t pick = size >= 12 ? static_cast<uint32_t>(data[size - 10]) |
+                                     (static_cast<uint32_t>(data[size - 11]) << 8) |
+                                     (static_cast<uint32_t>(data[size - 12]) << 16)
+                               : 0;
     for (int32_t loop = 0; loop < view.LoopCount(); ++loop)
         for (int32_t c = 0; c < view.CelCount(loop) && budget-- > 0; ++c) {
             const viewcodec::CelInfo* cel = view.Cel(loop, c);
@@ -81,14 +90,16 @@ void DrawEveryCel(ViewBitmap& view, const uint8_t* data, size_t size) {
                                       100000};
                 const int32_t ys[] = {(top + bottom - h) / 2, top - h / 2, bottom - h / 2,
                                       top - h - 3, bottom + 3};
+                constexpr uint32_t kPlaces = std::size(xs) * std::size(ys);
                 const host::Rect allowed = IntersectRect(clip, screen);
-                for (const int32_t x : xs)
-                    for (const int32_t y : ys)
-                        for (const int32_t opacity : {255, 100}) {
-                            Clear(fb);
-                            view.DrawInPlane(loop, c, x, y, plane, opacity);
-                            CheckOnlyInside(fb, allowed);
-                        }
+                for (int n = 0; n < 4; ++n) {
+                    const uint32_t place = n == 0 ? 0 : (pick + 7u * n) % kPlaces;
+                    pick = pick * 1103515245u + 12345u;
+                    Clear(fb);
+                    view.DrawInPlane(loop, c, xs[place % std::size(xs)], ys[place / std::size(xs)],
+                                     plane, n % 2 == 0 ? 255 : 100);
+                    CheckOnlyInside(fb, allowed);
+                }
             }
             // The lower level: a source rectangle that may reach past the cel or be
             // inverted, at a place that may be off the screen.
@@ -169,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& loop : view.loops)
         for (const auto& cel : loop)
             pixels += static_cast<size_t>(cel.width) * static_cast<size_t>(cel.height);
-    if (pixels > (1u << 22)) return 0;
+    if (pixels > (1u << 18)) return 0;
     viewcodec::ViewSource source;
     if (!viewcodec::DecodeView(bytes, source)) std::abort();
     std::vector<uint8_t> again;

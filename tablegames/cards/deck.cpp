@@ -2,20 +2,7 @@
 
 #include <ctime>
 
-namespace {
-
-void PutLe32(uint8_t* at, int32_t value) {
-    const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t GetLe32(const uint8_t* at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
+#include "tablegames/cards/lebytes.h"
 
 Deck::Deck() : random_(new Random()) {
     random_->Seed(static_cast<int32_t>(std::time(nullptr)));
@@ -89,9 +76,9 @@ void Deck::WriteStateBytes(uint8_t (&bytes)[kStateBytes]) const {
     WriteState(records);
     for (int32_t i = 0; i < kCards; ++i) {
         uint8_t* at = bytes + i * kRecordBytes;
-        PutLe32(at, records[i].value);
-        PutLe32(at + 4, records[i].faceView);
-        PutLe32(at + 8, records[i].rankIndex);
+        lebytes::Put32(at, records[i].value);
+        lebytes::Put32(at + 4, records[i].faceView);
+        lebytes::Put32(at + 8, records[i].rankIndex);
     }
 }
 
@@ -100,7 +87,7 @@ bool Deck::ReadStateBytes(const uint8_t* bytes, size_t length) {
     Record records[kCards];
     for (int32_t i = 0; i < kCards; ++i) {
         const uint8_t* at = bytes + i * kRecordBytes;
-        records[i] = {GetLe32(at), GetLe32(at + 4), GetLe32(at + 8)};
+        records[i] = {lebytes::Get32(at), lebytes::Get32(at + 4), lebytes::Get32(at + 8)};
     }
     return ReadState(records);
 }

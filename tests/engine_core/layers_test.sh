@@ -9,27 +9,13 @@ check=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
+files=()
 
-# plant <file> <header> <expected text of the finding, or "" for a pass>
-plant() {
-    local file=$1 header=$2 expected=$3
-    rm -rf "$root"/*
-    mkdir -p "$root/$(dirname "$file")"
-    printf '#include <cstdint>\n#include "%s"\n' "$header" > "$root/$file"
-    local out rc
-    out=$(python3 "$check" "$root" 2>&1)
-    rc=$?
-    if [ -z "$expected" ]; then
-        if [ $rc -ne 0 ]; then
-            echo "FAIL: $file including $header should pass: $out"
-            failures=$((failures + 1))
-        fi
-    elif [ $rc -ne 1 ] || ! grep -qF "$file:2: $expected" <<<"$out"; then
-        echo "FAIL: $file including $header: exit $rc, wanted the finding '$expected':"
-        echo "$out"
-        failures=$((failures + 1))
-    fi
-}
+# The cases: plant <file> <header> <expected text of the finding, or "" for a pass>.
+# Every planted file goes into one tree (each under a name of its own), the check runs
+# once over it, and each file's finding is looked up in what it said.
+cases=()
+plant() { cases+=("$1|$2|$3"); }
 
 up='is above engine/'
 plant engine/platform/window.cpp engine/scene/game.h "\"engine/scene/game.h\" $up""platform"
@@ -57,6 +43,37 @@ plant engine/main/program.cpp engine/widgets/dialog.h ""
 plant engine/main/tromble_main.cpp world/casino.h ""
 plant online/rooms.cpp engine/scene/netmsg.h ""
 plant engine/sound/wave.cpp host/file.h ""
+
+n=0
+for c in "${cases[@]}"; do
+    IFS='|' read -r file header expected <<<"$c"
+    n=$((n + 1))
+    # engine/platform/window.cpp -> engine/platform/window_7.cpp
+    planted=${file%.*}_$n.${file##*.}
+    mkdir -p "$root/$(dirname "$planted")"
+    printf '#include <cstdint>\n#include "%s"\n' "$header" >"$root/$planted"
+    files+=("$planted|$header|$expected")
+done
+out=$(python3 "$check" "$root" 2>&1)
+rc=$?
+expect_failure=0
+for c in "${files[@]}"; do
+    IFS='|' read -r planted header expected <<<"$c"
+    if [ -z "$expected" ]; then
+        if grep -qF "$planted:" <<<"$out"; then
+            echo "FAIL: $planted including $header should pass: $(grep -F "$planted:" <<<"$out")"
+            failures=$((failures + 1))
+        fi
+    else
+        expect_failure=1
+        if ! grep -qF "$planted:2: $expected" <<<"$out"; then
+            echo "FAIL: $planted including $header: wanted the finding '$expected'"
+            failures=$((failures + 1))
+        fi
+    fi
+done
+[ "$expect_failure" -eq 0 ] || [ "$rc" -eq 1 ] || { echo "FAIL: the check ended with $rc"; failures=$((failures + 1)); }
+[ $failures -eq 0 ] || echo "$out"
 
 if [ $failures -ne 0 ]; then
     echo "$failures planted include(s) judged wrongly"

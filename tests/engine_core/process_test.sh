@@ -2,8 +2,8 @@
 # Runs the game program as a process: the converter test with an empty name, the end
 # on SIGTERM, a second copy refused while the first runs, the start-up failures (no
 # resources, no window, the audio prompt with nobody to answer it), and, under Xvfb
-# (each on a display number of its own, so that tests running side by side do not
-# meet), the first frame of 20 starts in a row and SIGTERM while a real box is up.
+# (a private server each, tests/support/xserver.sh, so that tests running side by side do
+# not meet), the first frame of 20 starts in a row and SIGTERM while a real box is up.
 # Usage: process_test.sh <tromble> <case> <data folder>
 set -u
 exe=$1
@@ -11,8 +11,18 @@ what=$2
 data=$3
 tmp=$(mktemp -d)
 first=""
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xserver.sh"
 cleanup() {
     if [ -n "$first" ] && kill -0 "$first" 2>/dev/null; then kill -KILL "$first"; fi
+    # Whatever this test started and left (a box's process that outlived its program
+    # would hold the test's output open): the processes that run on this test's data.
+    local pid
+    for pid in $(pgrep -f "$exe"); do
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
+            grep -qxF "TROMBLE_DATA=$TROMBLE_DATA" && kill -KILL "$pid" 2>/dev/null
+    done
+    stop_xserver
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -25,6 +35,57 @@ chmod 700 "$XDG_RUNTIME_DIR"
 lockfile=$XDG_RUNTIME_DIR/tromble/VKO_Casino.lock
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Under a private X server, with real boxes (nobody scripts them).
+under_x() {
+    start_xserver "$tmp" -screen 0 1024x768x24 || exit 1
+    unset HOST_DIALOG_ANSWERS SDL_VIDEODRIVER
+    # The leak check at the exit stops every thread with ptrace, which crashes now and
+    # then under the X server's GL stack: these runs check memory errors only.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LP_NUM_THREADS=0
+}
+
+# Waits up to n tenths of a second for the process to end (and reaps it).
+ended_within() {
+    local n=$1 pid=$2
+    for _ in $(seq 1 "$n"); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid" 2>/dev/null
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 1
+}
+
+# The game's box (the audio prompt's caption is its title) is on the screen.
+box_up() { xwininfo -root -tree 2>/dev/null | grep -q '"Sound Files Missing"'; }
+box_shown() {
+    for _ in $(seq 1 300); do box_up && return 0; sleep 0.1; done
+    return 1
+}
+# Starts the game under a new X server without its audio archive, and waits for its box.
+start_with_box() {
+    rm -f "$TROMBLE_DATA/audio.vol"
+    under_x
+    (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
+    first=$!
+    box_shown || fail "no box within 30 s"
+}
+# No box is left on the screen (a box's process that outlived its program is ended).
+no_box_left() {
+    for _ in $(seq 1 30); do box_up || return 0; sleep 0.1; done
+    pkill_box
+    fail "a box outlived its program"
+}
+pkill_box() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | grep '"Sound Files Missing"' | awk '{print $1}'); do
+        xkill -id "$id" >/dev/null 2>&1
+    done
+}
 
 # Starts the game in the background and waits until it holds its lock.
 start_first() {
@@ -113,20 +174,67 @@ audio_prompt_unanswered)
 first_frame_xvfb)
     # Under a window system whose root is white, a window the game never presented
     # stays white; the game's first frame is black.
-    here=$(cd "$(dirname "$0")" && pwd)
+    start_xserver "$tmp" -screen 0 1024x768x24 -wr || exit 1
     for i in $(seq 1 20); do
-        xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1024x768x24 -wr" \
-            bash "$here/xvfb_case.sh" "$exe" first_frame ||
+        bash "$here/xvfb_case.sh" "$exe" first_frame ||
             fail "start $i: the first frame was not presented within 5 s"
     done
     ;;
 signal_in_prompt_xvfb)
     # A real box is up (the audio prompt, nobody to script it): SIGTERM ends the program.
     rm "$TROMBLE_DATA/audio.vol"
-    here=$(cd "$(dirname "$0")" && pwd)
-    xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1024x768x24" \
-        bash "$here/xvfb_case.sh" "$exe" signal_in_prompt ||
+    start_xserver "$tmp" -screen 0 1024x768x24 || exit 1
+    bash "$here/xvfb_case.sh" "$exe" signal_in_prompt ||
         fail "SIGTERM did not end the program from inside its prompt"
+    ;;
+early_signal_xvfb)
+    # SIGTERM at every moment of the start, the audio archive missing (so a real box
+    # comes up at some point): every run ends within 20 s, and leaves no box behind.
+    rm "$TROMBLE_DATA/audio.vol"
+    under_x
+    for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.15 0.18 0.21 0.25 0.4; do
+        (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
+        first=$!
+        sleep "$delay"
+        kill -TERM "$first"
+        ended_within 200 "$first" || fail "still running 20 s after SIGTERM at $delay s"
+        first=""
+        no_box_left
+    done
+    ;;
+killed_in_prompt_xvfb)
+    # The program is killed while its box is up: the box goes with it, and so does the
+    # single-instance lock (a second copy starts).
+    start_with_box
+    kill -KILL "$first"
+    ended_within 50 "$first" || fail "the program outlived SIGKILL"
+    first=""
+    for _ in $(seq 1 50); do box_up || break; sleep 0.1; done
+    box_up && fail "the box outlived the program by 5 s"
+    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS=cancel timeout 20 "$exe" 2>&1 >/dev/null)
+    echo "$err" | grep -q "already running" && fail "a second copy was refused: $err"
+    ;;
+display_lost_xvfb)
+    # The X server goes away while the game runs, then while its box is up: the game
+    # ends within 20 s each time, saying why.
+    under_x
+    (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
+    first=$!
+    for _ in $(seq 1 300); do
+        xwininfo -root -tree 2>/dev/null | grep -q '"Velko Casino' && break
+        sleep 0.1
+    done
+    sleep 1
+    kill -0 "$first" 2>/dev/null || fail "the game ended before the server: $(grep -v ALSA "$tmp/err" | tail -3)"
+    kill -KILL "$XSERVER_PID"
+    ended_within 200 "$first" || fail "the game still runs 20 s after its X server went"
+    first=""
+    grep -q "connection to the X server is lost" "$tmp/err" || fail "not said: $(tail -3 "$tmp/err")"
+    stop_xserver
+    start_with_box
+    kill -KILL "$XSERVER_PID"
+    ended_within 200 "$first" || fail "the game still runs 20 s after its X server went (box up)"
+    first=""
     ;;
 *)
     fail "unknown case $what"

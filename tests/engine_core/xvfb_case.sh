@@ -1,5 +1,5 @@
 #!/bin/bash
-# One run of the game under Xvfb (run by process_test.sh through xvfb-run).
+# One run of the game under the X server process_test.sh started (DISPLAY).
 #   first_frame       the game's window must show a presented frame within 5 s of its
 #                     appearance (the server's root is white: a window never presented
 #                     stays white)

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(host::null::Start());
         WriteBytes(dir / "resource.vol", MakeVolume({{"0.ME", "messages"}}));
         WriteBytes(dir / "audio.vol", MakeVolume({{"7.WAV", "wave"}}));
-        WriteBytes(dir / "sync.vol", MakeVolume({{"S00100.011", "sync"}}));
+        WriteBytes(dir / "sync.vol", MakeVolume({{"S0010101.011", "sync"}}));
         paths = {{"ResourcePath", dir / "resource.vol"},
                  {"AudioPath", dir / "audio.vol"},
                  {"SyncPath", dir / "sync.vol"}};
@@ -39,6 +39,10 @@ protected:
                     return std::string("Audio");
                 if (module == 0 && noun == 27 && verb == 36 && seq == 1 && cond == 438)
                     return std::string("Insert the disc");
+                if (module == 0 && noun == 27 && verb == 36 && seq == 2 && cond == 437)
+                    return std::string("Audio damaged");
+                if (module == 0 && noun == 27 && verb == 36 && seq == 2 && cond == 438)
+                    return std::string("Replace it");
                 return std::string();
             });
     }
@@ -75,24 +79,89 @@ TEST_F(OpenArchivesTest, AllThreeArchivesOpenInOrder) {
     EXPECT_EQ(m.Volumes().At(2)->FileName(), dir / "sync.vol");
     // Lookups go through every archive.
     EXPECT_NE(m.GetByName(kResWave, "7.wav"), nullptr);
-    EXPECT_NE(m.GetByName(kResSyncList, "s00100.011"), nullptr);
+    EXPECT_NE(m.GetByName(kResSyncList, "s0010101.011"), nullptr);
+}
+
+// The count of a well-formed archive's directory changed by delta.
+std::string WithCount(std::string volume, int32_t delta) {
+    const uint32_t count = static_cast<uint8_t>(volume[4]) + delta;
+    return volume.substr(0, 4) + U32(count) + volume.substr(8);
 }
 
 TEST_F(OpenArchivesTest, MissingOrMalformedResourceArchiveIsABadInstall) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"missing", ""},
-        {"version 2", U32(2) + U32(0)},
-        {"truncated", MakeVolume({{"0.ME", "messages"}}).substr(0, 20)},
-        {"not an archive", "hello, world"},
+    const std::string two = MakeVolume({{"0.ME", "messages"}, {"1.TEX", "view"}});
+    // What is said before the box: nothing for a missing archive, else why it is refused.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"missing", "", nullptr},
+        {"version 2", U32(2) + U32(0), "not an archive of version 1"},
+        {"truncated", MakeVolume({{"0.ME", "messages"}}).substr(0, 20),
+         "the directory runs past the end of the file"},
+        {"not an archive", "hello, world", "not an archive of version 1"},
+        {"no entries", U32(1) + U32(0) + "resource bytes", "the directory lists no resources"},
+        {"count one short", WithCount(two, -1), "bytes at its end belong to no resource"},
+        {"bytes left at the end", two + "junk", "bytes at its end belong to no resource"},
+        {"the audio archive in its place", MakeVolume({{"7.WAV", "wave"}}),
+         "it holds none of the game's resources"},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& c : cases) {
         std::filesystem::remove(dir / "resource.vol");
-        if (std::string(what) != "missing") WriteBytes(dir / "resource.vol", bytes);
+        if (c.why) WriteBytes(dir / "resource.vol", c.bytes);
         ResourceManager m;
         std::string err;
-        EXPECT_EQ(Run(m, "ok", err), 1) << what;
-        EXPECT_EQ(err, kBadInstallLine) << what;
-        EXPECT_EQ(m.Volumes().Count(), 0) << what;  // the audio archive is not even tried
+        EXPECT_EQ(Run(m, "ok", err), 1) << c.what;
+        const std::string said = c.why ? "tromble: the archive " + (dir / "resource.vol") +
+                                             " is refused: " + c.why + "\n"
+                                       : "";
+        EXPECT_EQ(err, said + kBadInstallLine) << c.what;
+        EXPECT_EQ(m.Volumes().Count(), 0) << c.what;  // the audio archive is not even tried
+    }
+}
+
+// An audio or sync archive that is there but cannot be the one it stands for: the audio
+// prompt says it is damaged; the sync archive is left out (lip-sync lists are then
+// missing). Either is said with its name.
+TEST_F(OpenArchivesTest, DamagedOrWrongAudioAndSyncArchivesAreSaid) {
+    const std::string resources = ReadBytes(dir / "resource.vol");
+    const std::string audio = ReadBytes(dir / "audio.vol");
+    const struct {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const char* why;
+        int result;
+        int32_t volumes;
+    } cases[] = {
+        {"audio: a copy of the resources", "audio.vol", resources, "it holds no sounds", 1, 1},
+        {"audio: no entries", "audio.vol", U32(1) + U32(0), "the directory lists no resources", 1,
+         1},
+        {"audio: one entry short", "audio.vol",
+         WithCount(MakeVolume({{"7.WAV", "wave"}, {"8.WAV", "more"}}), -1),
+         "bytes at its end belong to no resource", 1, 1},
+        {"sync: a copy of the sounds", "sync.vol", audio, "it holds no lip-sync lists", 0, 2},
+        {"sync: no entries", "sync.vol", U32(1) + U32(0), "the directory lists no resources", 0, 2},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir / "resource.vol", resources);
+        WriteBytes(dir / "audio.vol", audio);
+        const std::string sync = MakeVolume({{"S0010101.011", "sync"}});
+        WriteBytes(dir / "sync.vol", sync);
+        WriteBytes(dir / c.file, c.bytes);
+        ResourceManager m;
+        std::string err;
+        EXPECT_EQ(Run(m, "cancel", err), c.result) << c.what;
+        const std::string line =
+            "tromble: the archive " + (dir / c.file) + " is refused: " + c.why + "\n";
+        EXPECT_EQ(CountOf(err, line), 1) << c.what << ": " << err;
+        // The audio prompt says what happened: damaged, not missing.
+        if (std::string(c.file) == "audio.vol") {
+            EXPECT_EQ(CountOf(err, "box: Audio damaged: Replace it\n"), 1) << c.what;
+            EXPECT_EQ(CountOf(err, "Insert the disc"), 0) << c.what;
+        }
+        EXPECT_EQ(m.Volumes().Count(), c.volumes) << c.what;
     }
 }
 
@@ -117,7 +186,9 @@ TEST_F(OpenArchivesTest, AudioArchiveThatAppearsIsTakenAfterOk) {
     ResourceManager m;
     std::string err;
     EXPECT_EQ(Run(m, "ok,ok,ok", err), 0);
-    EXPECT_EQ(CountOf(err, "box: Audio: Insert the disc\n"), 3);
+    // Missing twice; then there but broken, which the third box says.
+    EXPECT_EQ(CountOf(err, "box: Audio: Insert the disc\n"), 2);
+    EXPECT_EQ(CountOf(err, "box: Audio damaged: Replace it\n"), 1);
     ASSERT_EQ(m.Volumes().Count(), 3);
     EXPECT_EQ(m.Volumes().At(1)->FileName(), dir / "audio.vol");
 }
@@ -129,7 +200,7 @@ TEST_F(OpenArchivesTest, MissingSyncArchiveIsNoError) {
     EXPECT_EQ(Run(m, "", err), 0);
     EXPECT_EQ(err, "");
     EXPECT_EQ(m.Volumes().Count(), 2);
-    EXPECT_EQ(m.GetByName(kResSyncList, "S00100.011"), nullptr);
+    EXPECT_EQ(m.GetByName(kResSyncList, "S0010101.011"), nullptr);
 }
 
 TEST_F(OpenArchivesTest, PathsComeFromTheSettingsFile) {

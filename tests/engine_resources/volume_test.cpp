@@ -62,13 +62,6 @@ TEST(VolumeFormat, NamesAreStoredInLowerCasedOrderAndFoundInAnyCase) {
         EXPECT_EQ(v.Find(absent), nullptr) << absent;
 }
 
-TEST(VolumeFormat, EmptyArchiveOpensAndFindsNothing) {
-    Volume v;
-    ASSERT_TRUE(v.OpenBytes(U32(1) + U32(0)));
-    EXPECT_TRUE(v.Entries().empty());
-    EXPECT_EQ(v.Find("1024.TEX"), nullptr);
-}
-
 TEST(VolumeFormat, WriterRefusesNamesTheReaderCouldNotTellApart) {
     std::string out, error;
     EXPECT_FALSE(packer::BuildVolume({{"a.TEX", "1"}, {"A.tex", "2"}}, out, error));
@@ -127,6 +120,13 @@ std::vector<Malformed> MalformedArchives() {
         {"size beyond a signed length", U32(1) + U32(1) + Entry(n, 0x80000000u, 0) + "xyz"},
         {"data cut short", good.substr(0, good.size() - 1)},
         {"second entry runs out", U32(1) + U32(2) + Entry(n, 0, 0) + U32(6)},
+        // A directory that cannot describe its file.
+        {"no entries", U32(1) + U32(0)},
+        {"no entries, and bytes", U32(1) + U32(0) + "xyz"},
+        {"bytes after the last resource", good + "!"},
+        {"bytes before the first resource", U32(1) + U32(1) + Entry(n, 2, 1) + "xyz"},
+        {"a gap between resources",
+         U32(1) + U32(2) + Entry(std::string("a\0", 2), 1, 0) + Entry(n, 1, 2) + "xyz"},
     };
 }
 

@@ -73,13 +73,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Writes the settings and archives, runs the application to its end; its exit code.
 int RunApplication(RunPlan& plan) {
-    // The archives the settings name: the test views, and an empty audio archive.
+    // The archives the settings name: the test views, and an audio archive of one entry.
     const std::string folder = host::ConfigFolder("tromble");
     std::filesystem::create_directories(folder);
-    std::string empty, error;
-    packer::BuildVolume({}, empty, error);
+    std::string audio, error;
+    packer::BuildVolume({{"1.WAV", "no sound is played"}}, audio, error);
     WriteFile(folder + "/scene.vol", TestViewVolume());
-    WriteFile(folder + "/audio.vol", empty);
+    WriteFile(folder + "/audio.vol", audio);
     g_plan = &plan;
     const int exitCode = testsupport::RunApplication(
         &MakeGame, {folder + "/scene.vol", folder + "/audio.vol", folder + "/none.vol"});

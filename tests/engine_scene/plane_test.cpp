@@ -66,7 +66,7 @@ std::vector<int32_t> Priorities(Window& window) {
     return out;
 }
 
-TEST_F(EngineScenePlane, AnEqualPriorityGoesBelowThePlanesAlreadyThere) {
+TEST_F(EngineScenePlane, AnEqualPriorityGoesInFrontOfThePlanesAlreadyThere) {
     TestRoom& room = StartRoom();
     auto* five = new qorPlane(window.get(), false, 5);
     auto* ten = new qorPlane(window.get(), false, 10);
@@ -76,15 +76,18 @@ TEST_F(EngineScenePlane, AnEqualPriorityGoesBelowThePlanesAlreadyThere) {
     room.AddPlane(ten);
     room.AddPlane(newFive);
     EXPECT_EQ(Priorities(*window), (std::vector<int32_t>{0, 5, 5, 10}));
-    EXPECT_EQ(window->planes.At(1), newFive);  // drawn before the old 5
-    // ... and asked after it: the old 5 covers the same area and ends the routing.
+    EXPECT_EQ(window->planes.At(2), newFive);  // drawn after the old 5
+    // ... and asked before it: the new 5 covers the same area and ends the routing.
     Log log;
     Place(five, "five", &log, {0, 0, 640, 480});
     Place(newFive, "new five", &log, {0, 0, 640, 480});
     Route(qorEvent::kButtonDown, 10, 10, qorEvent::kLeftButton);
-    EXPECT_EQ(log, (Log{"five@10,10"}));
+    EXPECT_EQ(log, (Log{"new five@10,10"}));
     newFive->SetPriority(20);
     EXPECT_EQ(window->planes.At(3), newFive);
+    // Set to the priority it shares with another, a plane comes in front of it.
+    newFive->SetPriority(5);
+    EXPECT_EQ(window->planes.At(2), newFive);
 }
 
 TEST_F(EngineScenePlane, AModalPlaneStopsEverythingBelowIt) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -469,4 +470,64 @@ TEST(SettingsSave, TheNextStartRemovesWhatAKilledSaveLeft) {
         app.LoadSettings();
         EXPECT_EQ(app.settings.persona, 4);
     }
+}
+
+// A save that cannot make the settings folder says so (not "No such file or directory"),
+// and does not claim former settings where there were none.
+TEST(SettingsSave, AFolderThatCannotBeMadeIsSaidAsSuch) {
+    testsupport::ScratchFolder scratch("unmakeable-settings");
+    const std::string base = scratch.Folder("config");  // holds no "tromble" folder
+    testsupport::ScopedEnvironment environment(
+        {{"XDG_CONFIG_HOME", base}, {"XDG_DATA_HOME", scratch.Folder("data")}});
+    ASSERT_TRUE(testsupport::GiveToChild(scratch.Path() + "/data"));
+    ASSERT_EQ(chmod(base.c_str(), 0500), 0);
+    const std::string errors = scratch.Folder("out") + "/errors.txt";
+    ASSERT_TRUE(testsupport::GiveToChild(scratch.Path() + "/out"));
+    const int result = testsupport::RunUnprivileged([&]() -> int {
+        if (!std::freopen(errors.c_str(), "w", stderr)) return 1;
+        {
+            VApplication app;
+            app.settings.persona = 5;
+        }  // saves the settings
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    const std::string folder = base + "/tromble";
+    EXPECT_EQ(Slurp(errors),
+              "tromble: the settings could not be saved to " + folder +
+                  "/tromble.ini (the folder " + folder +
+                  " cannot be made: Permission denied); no settings file was made\n");
+}
+
+// A settings file far larger than any (a sparse one of 64 MB here) is not read: the game
+// starts from the defaults, says so, and leaves the file as it is at the end.
+TEST(SettingsSave, AnOversizedFileIsNeitherReadNorWritten) {
+    AppFolders folders("oversized-settings");
+    const std::string path = folders.config + "/tromble.ini";
+    const std::string head = "[Settings]\nPersona=3\nGameSpeed=6\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << head;
+    }
+    std::filesystem::resize_file(path, 64u << 20);
+    const auto stamp = std::filesystem::last_write_time(path);
+    ::testing::internal::CaptureStderr();
+    {
+        VApplication app;
+        app.LoadSettings();
+        EXPECT_EQ(app.settings.persona, -1);  // the default
+        app.settings.persona = 5;
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tromble: " + path +
+                       " holds 67108864 bytes, more than a settings file may (1048576): the game "
+                       "starts from the default settings and leaves the file as it is\n"
+                       "tromble: the settings are not saved: " +
+                       path + " is left as it is\n");
+    EXPECT_EQ(std::filesystem::file_size(path), 64u << 20);
+    EXPECT_EQ(std::filesystem::last_write_time(path), stamp);
+    std::ifstream in(path, std::ios::binary);
+    std::string start(head.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
 }

@@ -3,6 +3,7 @@
 #include "tools/packer/wavewriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -118,7 +119,7 @@ TEST(EngineSoundPacker, ReadsPcmWavesAndWritesThemAs16Bit) {
 TEST(EngineSoundPacker, SoxDecodesOurImaAdpcmAsTheGameDoes) {
     if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no sox here";
     const fs::path dir =
-        fs::temp_directory_path() / ("tromble_ours_" + std::to_string(std::rand()));
+        fs::temp_directory_path() / ("tromble_ours_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (uint16_t channels : {1, 2}) {
         // Whole blocks only: how a decoder treats a shorter last block is its own choice.

@@ -4,6 +4,7 @@
 #include "engine/sound/wave.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -195,7 +196,7 @@ TEST(EngineSoundIma, EqualsSoxOnTheCommittedFixtures) {
 
 TEST(EngineSoundIma, EqualsSoxOnWavesItEncodesNow) {
     if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no sox here";
-    const fs::path dir = fs::temp_directory_path() / ("tromble_sox_" + std::to_string(std::rand()));
+    const fs::path dir = fs::temp_directory_path() / ("tromble_sox_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     struct Case {
         uint16_t channels;
@@ -369,7 +370,7 @@ TEST(EngineSoundWave, ReadsTheChunksOfARiffWave) {
 
 TEST(EngineSoundWave, TheResourceManagerMakesSoundsOfWaveResources) {
     const fs::path dir =
-        fs::temp_directory_path() / ("tromble_waves_" + std::to_string(std::rand()));
+        fs::temp_directory_path() / ("tromble_waves_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const Bytes good = PcmWave(1, 22050, Counting(100));
     std::ofstream(dir / "7.WAV", std::ios::binary)

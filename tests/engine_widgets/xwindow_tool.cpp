@@ -6,6 +6,9 @@
 //   xwindow_tool close <title>                sends WM_DELETE_WINDOW
 //   xwindow_tool click <title> <x> <y>        pointer moves to (x, y), left button click
 //   xwindow_tool pixel <title> <x> <y>        prints the pixel as RRGGBB
+//   xwindow_tool key   <title> <key>          a key pressed and released (a key name of
+//                                             the X server: 2, Return, Escape, a ...)
+//   xwindow_tool shot  <title> <file.ppm>     writes the window's 640 x 480 picture
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -100,6 +103,44 @@ void Click(Display* d, Window w, int x, int y) {
     }
 }
 
+void Key(Display* d, Window w, const char* name) {
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code) return;
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent k{};
+        k.xkey.type = type;
+        k.xkey.window = w;
+        k.xkey.root = DefaultRootWindow(d);
+        k.xkey.keycode = code;
+        k.xkey.same_screen = True;
+        Send(d, w, type == KeyPress ? KeyPressMask : KeyReleaseMask, k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+int Shot(Display* d, Window w, const char* file) {
+    XImage* image = XGetImage(d, w, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!image) return 1;
+    FILE* out = std::fopen(file, "wb");
+    if (!out) {
+        XDestroyImage(image);
+        return 1;
+    }
+    std::fprintf(out, "P6\n640 480\n255\n");
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                          static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, out);
+        }
+    XDestroyImage(image);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
 int Pixel(Display* d, Window w, int x, int y) {
     XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 1;
@@ -128,6 +169,8 @@ int main(int argc, char** argv) {
     int rc = w ? 0 : 1;
     if (w && what == "close") Close(d, w);
     if (w && what == "click" && argc > 4) Click(d, w, std::atoi(argv[3]), std::atoi(argv[4]));
+    if (w && what == "key" && argc > 3) Key(d, w, argv[3]);
+    if (w && what == "shot" && argc > 3) rc = Shot(d, w, argv[3]);
     if (w && what == "pixel" && argc > 4) rc = Pixel(d, w, std::atoi(argv[3]), std::atoi(argv[4]));
     XCloseDisplay(d);
     return rc;

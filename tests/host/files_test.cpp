@@ -150,6 +150,28 @@ TEST_F(HostIni, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(FilesIn(dir_), 1u);
 }
 
+// A file larger than any ini file reads as no file and is never written over; one at the
+// cap is still an ini file.
+TEST_F(HostIni, AFileOverTheCapReadsAsNoneAndStaysAsItIs) {
+    Write("[S]\nA=1\n");
+    std::filesystem::resize_file(path_, host::kMaxIniFileBytes);
+    EXPECT_FALSE(host::IniFileTooLarge(path_));
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", "d", path_), "1");
+    std::filesystem::resize_file(path_, host::kMaxIniFileBytes + 1);
+    uint64_t size = 0;
+    EXPECT_TRUE(host::IniFileTooLarge(path_, &size));
+    EXPECT_EQ(size, host::kMaxIniFileBytes + 1);
+    EXPECT_EQ(host::GetPrivateProfileString("S", "A", "d", path_), "d");
+    errno = 0;
+    EXPECT_FALSE(host::WritePrivateProfileString("S", "A", "2", path_));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(std::filesystem::file_size(path_), host::kMaxIniFileBytes + 1);
+    EXPECT_EQ(Slurp(path_).substr(0, 8), "[S]\nA=1\n");
+    std::string bytes;
+    EXPECT_FALSE(host::ReadFile(path_, bytes, host::kMaxIniFileBytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
 // Counts the steps of the atomic writer and the reads of whole files (through the
 // writer's step hook) for a scope.
 class StepCount {

@@ -60,6 +60,8 @@ class ScriptedRandom : public PokerRandom {
 public:
     ScriptedRandom(std::initializer_list<uint32_t> answers, uint32_t otherwise = 0)
         : answers_(answers), otherwise_(otherwise) {}
+    ScriptedRandom(const std::vector<uint32_t>& answers, uint32_t otherwise)
+        : answers_(answers.begin(), answers.end()), otherwise_(otherwise) {}
     uint32_t Next(uint32_t n) override {
         bounds.push_back(n);
         uint32_t v = otherwise_;

@@ -272,23 +272,32 @@ TEST(PokerOmahaRiver, TheCompleteBoardIsItsOwnCompletion) {
     EXPECT_EQ(w.flush[OmahaCompletionWeights::kNutFlush], 1);  // the ace of spades
     EXPECT_EQ(w.noLow + w.myLow + w.boardLow + w.othersLow, 1);
 
-    // The Omaha decisions on the river stay finite.
+    // The Omaha decisions on the river: A-Q of spades make the best flush, and the
+    // unpaired board allows nothing better, so no holding beats or ties the high
+    // hand: level 6 in both families (Hi-Lo: no high beaten or tied), and the one draw
+    // of the turn is random(5), 0 to check, else bet. The strength stays a number.
     for (F family : {F::kOmaha, F::kOmahaHiLo}) {
-        AiTable t(3, {1, 2, 3});
-        t.view.seats[0].cards = Cards("As Qs 4d 5c");
-        t.view.seats[1].cards = Cards("Jd Jc 9h 9d");
-        t.view.seats[2].cards = Cards("6c 6d Th Tc");
-        t.view.board = Cards("Ks 7s 2s 3h 8c");
-        t.view.seatToAct = 0;
-        t.betting.StartRound(0, 3);
-        PokerHoldemDecisions d;
-        d.NewHand(0);
-        SeededRandom rng(5);
-        const int a = family == F::kOmaha ? d.DecideOmaha(t.view, rng, 5, 3, 3)
-                                          : d.DecideOmahaHiLo(t.view, rng, 5, 3, 3);
-        EXPECT_TRUE(std::isfinite(d.State(0).strength));
-        EXPECT_GE(d.State(0).strength, 0.0);
-        EXPECT_TRUE(a == A::kBet || a == A::kCheck);
+        for (const auto& [draw, expected] : {std::pair{0u, A::kCheck}, std::pair{4u, A::kBet}}) {
+            AiTable t(3, {1, 2, 3});
+            t.view.seats[0].cards = Cards("As Qs 4d 5c");
+            t.view.seats[1].cards = Cards("Jd Jc 9h 9d");
+            t.view.seats[2].cards = Cards("6c 6d Th Tc");
+            t.view.board = Cards("Ks 7s 2s 3h 8c");
+            t.view.seatToAct = 0;
+            t.betting.StartRound(0, 3);
+            PokerHoldemDecisions d;
+            d.NewHand(0);
+            ScriptedRandom rng({draw}, 0);
+            const int a = family == F::kOmaha ? d.DecideOmaha(t.view, rng, 5, 3, 3)
+                                              : d.DecideOmahaHiLo(t.view, rng, 5, 3, 3);
+            EXPECT_EQ(d.State(0).beats[0], 0);
+            EXPECT_EQ(d.State(0).ties[0], 0);
+            EXPECT_EQ(d.State(0).level, PokerLevel::kBest) << int(family);
+            EXPECT_EQ(a, expected) << int(family) << " draw " << draw;
+            EXPECT_EQ(rng.bounds, std::vector<uint32_t>{5}) << int(family);
+            EXPECT_TRUE(std::isfinite(d.State(0).strength));
+            EXPECT_GE(d.State(0).strength, 0.0);
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // Poker cards, card sets, unseen-card masks, the k-of-n walk and hand values.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "poker/card.h"
+#include "poker/cardkey.h"
 #include "poker/combination.h"
 #include "poker/handvalue.h"
 #include "poker_cards.h"
@@ -52,72 +54,142 @@ TEST(PokerCard, RankValueConversions) {
         EXPECT_EQ(PokerCard::RankOfValue(PokerCard::ValueAceHigh(r)), r);
 }
 
-TEST(PokerCardSet, GrowsInBlocksOfSevenWithEmptySlotsAsNoCard) {
+TEST(PokerCardSet, GrowsInBlocksOfSeven) {
     PokerCardSet s;
-    EXPECT_EQ(s.Bytes(), nullptr);
+    EXPECT_EQ(s.Capacity(), 0);  // no storage
     for (int i = 0; i < 6; ++i) s.Append(poker_test::DeckCard(i));
     EXPECT_EQ(s.Capacity(), 7);
-    const uint8_t* storage = s.Bytes();
     s.Append(poker_test::DeckCard(6));
-    EXPECT_EQ(s.Bytes(), storage);  // the 7th card fits
+    EXPECT_EQ(s.Capacity(), 7);  // the 7th card fits
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s[i], poker_test::DeckCard(i));
     s.Append(poker_test::DeckCard(7));
     EXPECT_EQ(s.Capacity(), 14);
     ASSERT_EQ(s.Count(), 8);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(s[i], poker_test::DeckCard(i));
-    for (int i = 8; i < 14; ++i) EXPECT_EQ(s.Bytes()[i], 255);
-    EXPECT_EQ(s[8].byte, 255);  // reading past the count gives "no card"
+    for (int i : {-1, 8, 13, 14}) EXPECT_EQ(s[i].byte, 255);  // past the count: "no card"
+    for (int i = 8; i < 14; ++i) s.Append(poker_test::DeckCard(i));
+    EXPECT_EQ(s.Capacity(), 14);
+    s.Append(poker_test::DeckCard(14));
+    EXPECT_EQ(s.Capacity(), 21);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(s[i], poker_test::DeckCard(i));
+    while (s.Count() > 8) s.Remove(s[s.Count() - 1]);
 
     PokerCardSet copy(s);
-    EXPECT_EQ(copy.Capacity(), 14);
+    EXPECT_EQ(copy.Capacity(), 14);  // the count rounded up, not the room
     EXPECT_TRUE(copy == s);
     PokerCardSet& alias = copy;
     copy = alias;  // self-assignment keeps the cards
     EXPECT_TRUE(copy == s);
-    s.Clear();
+    s.Clear();  // back to the block in the set itself
     EXPECT_EQ(s.Count(), 0);
-    EXPECT_EQ(s.Capacity(), 14);
+    EXPECT_EQ(s.Capacity(), 7);
+    s.Append(poker_test::DeckCard(3));
+    EXPECT_TRUE(s == Cards("5c"));
     s.Release();
     EXPECT_EQ(s.Capacity(), 0);
-    EXPECT_EQ(s.Bytes(), nullptr);
+    EXPECT_EQ(s.Count(), 0);
     EXPECT_EQ(copy.Count(), 8);
 }
 
-// The first block lies in the set itself: copies and moves carry the cards
-// whether they are held there or on the heap, and only a set of exactly seven
-// cards held in the set is offered to the evaluator's in-line road.
-TEST(PokerCardSet, SevenCardsHeldInTheSetItself) {
+// The key sum a set keeps, worked out again from the cards it holds.
+uint64_t SumOfCards(const PokerCardSet& s) {
+    uint64_t sum = PokerCardKey::kStart;
+    for (int i = 0; i < s.Count(); ++i) sum += PokerCardKey::Of(s[i].byte);
+    return sum;
+}
+
+// The first block lies in the set itself: copies and moves carry the cards and
+// their key sum whether the cards are held there or on the heap.
+TEST(PokerCardSet, CopiesAndMovesCarryTheCardsAndTheirSum) {
     const PokerCardSet seven = Cards("As Kh Qd Jc Ts 9h 8d");
-    ASSERT_NE(seven.SevenHeldInline(), nullptr);
-    EXPECT_EQ(seven.SevenHeldInline(), seven.Bytes());
     EXPECT_EQ(seven.Capacity(), 7);
-    EXPECT_EQ(Cards("As Kh Qd Jc Ts 9h").SevenHeldInline(), nullptr);
-    EXPECT_EQ(PokerCardSet().SevenHeldInline(), nullptr);
+    EXPECT_EQ(seven.KeySum(), SumOfCards(seven));
 
     PokerCardSet grown = Cards("As Kh Qd Jc Ts 9h 8d 7c");
     grown.Remove(CardFromText("7c"));  // seven cards, but in a block of fourteen on the heap
     EXPECT_EQ(grown.Capacity(), 14);
-    EXPECT_EQ(grown.SevenHeldInline(), nullptr);
     EXPECT_TRUE(grown == seven);
+    EXPECT_EQ(grown.KeySum(), seven.KeySum());
     PokerCardSet copied(grown);  // a copy takes the count rounded up: the inline block again
     EXPECT_EQ(copied.Capacity(), 7);
-    EXPECT_NE(copied.SevenHeldInline(), nullptr);
     EXPECT_TRUE(copied == seven);
+    EXPECT_EQ(copied.KeySum(), seven.KeySum());
 
-    const uint8_t* block = grown.Bytes();
     PokerCardSet movedHeap(std::move(grown));
-    EXPECT_EQ(movedHeap.Bytes(), block);  // the heap block changes hands
+    EXPECT_EQ(movedHeap.Capacity(), 14);  // the heap block changes hands
+    EXPECT_TRUE(movedHeap == seven);
+    EXPECT_EQ(movedHeap.KeySum(), seven.KeySum());
     EXPECT_EQ(grown.Count(), 0);
-    EXPECT_EQ(grown.Bytes(), nullptr);
+    EXPECT_EQ(grown.Capacity(), 0);
+    EXPECT_EQ(grown.KeySum(), PokerCardKey::kStart);
     PokerCardSet inlineSource = seven;
     PokerCardSet movedInline(std::move(inlineSource));
     EXPECT_TRUE(movedInline == seven);
+    EXPECT_EQ(movedInline.KeySum(), seven.KeySum());
     EXPECT_EQ(inlineSource.Count(), 0);
-    EXPECT_EQ(inlineSource.Bytes(), nullptr);
+    EXPECT_EQ(inlineSource.Capacity(), 0);
+    EXPECT_EQ(inlineSource.KeySum(), PokerCardKey::kStart);
     movedHeap = std::move(movedInline);  // heap set takes an inline one: its block is freed
     EXPECT_TRUE(movedHeap == seven);
     EXPECT_EQ(movedHeap.Capacity(), 7);
+    EXPECT_EQ(movedHeap.KeySum(), seven.KeySum());
     movedInline = movedHeap;
     EXPECT_TRUE(movedInline == seven);
+    EXPECT_EQ(movedInline.KeySum(), seven.KeySum());
+}
+
+// Every change of a set keeps its key sum that of the cards it holds: random
+// walks of appends (some refused: none here, the set never fills), removes of
+// the last card, of an inner card and of one that is not there, clears, releases,
+// copies, moves, joins and sets made in one step.
+TEST(PokerCardSet, TheKeySumFollowsEveryChange) {
+    std::mt19937 rng(99);
+    auto anyByte = [&] {  // mostly deck cards, now and then a joker or no card
+        const uint32_t r = rng() % 60;
+        if (r < 52) return poker_test::DeckCard(static_cast<int>(r));
+        if (r < 55) return PokerCard(PokerCard::kWildJoker);
+        if (r < 57) return PokerCard(PokerCard::kAceJoker);
+        return PokerCard(static_cast<uint8_t>(rng() & 0xFF));
+    };
+    PokerCardSet s;
+    for (int step = 0; step < 20000; ++step) {
+        switch (rng() % 12) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: s.Append(anyByte()); break;
+        case 4:
+            if (s.Count() > 0) s.Remove(s[s.Count() - 1]);
+            break;
+        case 5:
+            if (s.Count() > 0) s.Remove(s[static_cast<int>(rng() % s.Count())]);
+            break;
+        case 6: s.Remove(anyByte()); break;
+        case 7:
+            if (rng() % 8 == 0) s.Clear();
+            break;
+        case 8:
+            if (rng() % 16 == 0) s.Release();
+            break;
+        case 9: {
+            PokerCardSet copy(s);
+            s = rng() % 2 == 0 ? std::move(copy) : copy.Join(Cards("2c"));
+            break;
+        }
+        case 10: {
+            std::vector<PokerCard> cards;
+            const int n = static_cast<int>(rng() % 9);
+            for (int i = 0; i < n; ++i) cards.push_back(anyByte());
+            s = PokerCardSet(std::span<const PokerCard>(cards));
+            break;
+        }
+        default:
+            if (s.Count() < 20) s.AppendAll(s);
+            break;
+        }
+        ASSERT_EQ(s.KeySum(), SumOfCards(s)) << "step " << step << ", " << s.Count() << " cards";
+        if (s.Count() > 40) s.Clear();
+    }
 }
 
 // A set made in one step from dealt cards is the set their Appends make.
@@ -130,11 +202,12 @@ TEST(PokerCardSet, MadeInOneStepFromDealtCards) {
         const PokerCardSet made{std::span<const PokerCard>(dealt)};
         EXPECT_TRUE(made == appended) << text;
         EXPECT_EQ(made.Capacity(), appended.Capacity()) << text;
-        for (int i = made.Count(); i < made.Capacity(); ++i)
-            EXPECT_EQ(made.Bytes()[i], PokerCard::kNone) << text;
-        EXPECT_EQ(made.SevenHeldInline() != nullptr, made.Count() == 7) << text;
+        EXPECT_EQ(made.KeySum(), appended.KeySum()) << text;
+        std::vector<uint8_t> copied(made.Count());
+        made.CopyTo(copied.data());
+        for (int i = 0; i < made.Count(); ++i) EXPECT_EQ(copied[i], dealt[i].byte) << text;
     }
-    EXPECT_EQ(PokerCardSet(std::span<const PokerCard>()).Bytes(), nullptr);
+    EXPECT_EQ(PokerCardSet(std::span<const PokerCard>()).Capacity(), 0);
 }
 
 TEST(PokerCardSet, RemoveJoinContains) {
@@ -150,7 +223,18 @@ TEST(PokerCardSet, RemoveJoinContains) {
     PokerCardSet twice = Cards("2c 3d 2c");
     twice.Remove(CardFromText("2c"));
     EXPECT_TRUE(twice == Cards("2c 3d"));
-    EXPECT_EQ(twice.Bytes()[2], PokerCard::kNone);
+    EXPECT_EQ(twice[2].byte, PokerCard::kNone);
+    PokerCardSet inner =
+        Cards("2c 3d 4h 3d 5s");  // the first copy goes, the last card in its place
+    inner.Remove(CardFromText("3d"));
+    EXPECT_TRUE(inner == Cards("2c 5s 4h 3d"));
+    PokerCardSet onHeap = Cards("2c 3d 4h 3d 5s 6s 7s 8s 9s");
+    onHeap.Remove(CardFromText("3d"));
+    EXPECT_TRUE(onHeap == Cards("2c 9s 4h 3d 5s 6s 7s 8s"));
+    onHeap.Remove(CardFromText("8s"));
+    EXPECT_TRUE(onHeap == Cards("2c 9s 4h 3d 5s 6s 7s"));
+    onHeap.Remove(CardFromText("Ah"));
+    EXPECT_EQ(onHeap.Count(), 7);
 
     PokerCardSet one = Cards("7h");
     one.Remove(CardFromText("7h"));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -283,11 +284,28 @@ TEST(PokerEvaluateExhaustive, EverySevenCardHand) {
                                     part += kBinom.c[c[k]][++pos];
                             base[s] = part;
                         }
+                        // The estimates' road: six cards kept, the seventh appended and removed.
+                        PokerCardSet six;
+                        for (int i = 1; i < 7; ++i) six.Append(DeckCard(c[i]));
                         for (c[0] = 0; c[0] < c[1]; ++c[0]) {
                             set.Clear();
                             for (int i = 0; i < 7; ++i) set.Append(DeckCard(c[i]));
                             uint32_t high = Evaluate(set, PokerEvalFlags::High()).Packed();
                             uint32_t low = FastLow(set).Packed();
+                            six.Append(DeckCard(c[0]));
+                            const uint32_t sixHigh = Evaluate(six, PokerEvalFlags::High()).Packed();
+                            const uint32_t sixLow = FastLow(six).Packed();
+                            if (sixHigh != high)
+                                mismatch.Report(c, 7, sixHigh, high, "high, six kept");
+                            if (sixLow != low) mismatch.Report(c, 7, sixLow, low, "low, six kept");
+                            six.Remove(DeckCard(c[0]));
+                            PokerCard dealt[7];
+                            for (int i = 0; i < 7; ++i) dealt[i] = DeckCard(c[6 - i]);
+                            const PokerCardSet oneStep{std::span<const PokerCard>(dealt)};
+                            const uint32_t stepHigh =
+                                Evaluate(oneStep, PokerEvalFlags::High()).Packed();
+                            if (stepHigh != high)
+                                mismatch.Report(c, 7, stepHigh, high, "high, one step");
                             uint32_t plainHigh = fixedHigh;
                             uint32_t plainLow = fixedLow;
                             for (int s = 0; s < 15; ++s) {

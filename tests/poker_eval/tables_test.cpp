@@ -42,13 +42,17 @@ void ForEachMultiset(int most, Fn&& fn) {
     walk(walk, 0, 0);
 }
 
-// The two weighted sums of a multiset, placed as in a key sum.
+// The three weighted sums of a multiset, placed as in a key sum.
 uint64_t SumOf(const int* counts) {
-    uint64_t lower = 0;
-    uint64_t upper = 0;
-    for (int r = 0; r < T::kLowerRanks; ++r) lower += counts[r] * T::kWeights[r];
-    for (int r = 0; r < T::kUpperRanks; ++r) upper += counts[T::kLowerRanks + r] * T::kWeights[r];
-    return lower << T::kLowerShift | upper << T::kUpperShift;
+    using K = PokerCardKey;
+    uint64_t sum = 0;
+    for (int g = 0; g < K::kGroups; ++g) {
+        uint64_t group = 0;
+        for (int r = 0; r < K::kGroupRanks[g]; ++r)
+            group += counts[K::kGroupFirst[g] + r] * K::kWeights[r];
+        sum |= group << K::kGroupShift[g];
+    }
+    return sum;
 }
 
 TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
@@ -60,8 +64,8 @@ TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
         ASSERT_LT(slot, uint32_t(T::kRankSets));
         EXPECT_EQ(owner[slot], -1) << "slot " << slot << " taken twice";
         owner[slot] = multisets++;
-        EXPECT_EQ((gPokerEvalTables.high[slot] >> 8) & 0xFF, uint32_t(cards));
-        EXPECT_EQ((gPokerEvalTables.low[slot] >> 8) & 0xFF, uint32_t(cards));
+        EXPECT_LT(PokerEntryValue(gPokerEvalTables.high[slot], cards), T::kOffTable);
+        EXPECT_LT(PokerEntryValue(gPokerEvalTables.low[slot], cards), T::kOffTable);
     });
     EXPECT_EQ(multisets, T::kRankSets);
 }
@@ -77,26 +81,20 @@ TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
         if (!fiveOfARank) return;
         ++multisets;
         const uint64_t sum = SumOf(counts);
-        uint32_t bits;
-        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.high[PokerRankSlot(sum)], cards, bits))
+        EXPECT_GE(PokerEntryValue(gPokerEvalTables.high[PokerRankSlot(sum)], cards), T::kOffTable)
             << cards;
-        EXPECT_FALSE(PokerEntryBits(gPokerEvalTables.low[PokerRankSlot(sum)], cards, bits))
+        EXPECT_GE(PokerEntryValue(gPokerEvalTables.low[PokerRankSlot(sum)], cards), T::kOffTable)
             << cards;
     });
     EXPECT_EQ(multisets, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
 }
 
 // Before the tables are filled they hold zeros, which never pass for the value
-// of seven cards.
+// of any hand, not even of no cards.
 TEST(PokerEvalTables, ZerosAreNoValue) {
-    static const uint32_t zeros[T::kRankSets] = {};
     FillPokerEvalTables();
-    ForEachMultiset(4, [&](const int* counts, int cards) {
-        uint32_t bits;
-        if (cards == T::kMaxCards) {
-            ASSERT_FALSE(PokerEntryBits(zeros[PokerRankSlot(SumOf(counts))], T::kMaxCards, bits));
-        }
-    });
+    for (unsigned cards = 0; cards <= T::kMaxCards; ++cards)
+        EXPECT_GE(PokerEntryValue(0, cards), T::kOffTable) << cards;
 }
 
 PokerCardSet OnTheHeap(const PokerCardSet& cards) {

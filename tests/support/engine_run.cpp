@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "engine/main/program.h"
+#include "engine/platform/event.h"
+#include "engine/platform/window.h"
+#include "engine/scene/game.h"
 #include "host/folders.h"
 #include "host/ini.h"
 #include "host/nullbackend.h"
@@ -24,6 +27,54 @@ void ClickAt(int32_t x, int32_t y) {
     host::null::Inject(Input(host::Message::kLButtonDown, x, y, host::kFlagLeftButton));
     host::null::Inject(Input(host::Message::kLButtonUp, x, y, host::kFlagLeftButton));
 }
+
+void TypeKey(int32_t character) {
+    const int32_t upper =
+        (character >= 'a' && character <= 'z') ? character - 'a' + 'A' : character;
+    host::null::Inject(Input(host::Message::kKeyDown, 0, 0, 0, upper));
+    host::null::Inject(Input(host::Message::kChar, 0, 0, 0, character));
+}
+
+namespace {
+
+// First in the main window's first handler list: counts the clicks and keys that reach
+// the routing in the pass the entry input was queued in, and claims none.
+class EntryWitness : public Object {
+public:
+    bool HandleEvent(qorEvent& event) override {
+        const qorGame* game = qorGame::Instance();
+        if (!game || game->gameTime != tick) return false;
+        switch (event.type) {
+        case qorEvent::kButtonDown:
+        case qorEvent::kButtonUp:
+        case qorEvent::kKeyDown:
+        case qorEvent::kChar: ++reached; break;
+        default: break;
+        }
+        return false;
+    }
+    uint32_t tick = 0;
+    int reached = 0;
+};
+
+EntryWitness& Witness() {
+    static auto* witness = new EntryWitness;  // lives for the program, like the handler lists
+    return *witness;
+}
+
+}  // namespace
+
+void ClickAndTypeOnEntry(int32_t x, int32_t y, int32_t character) {
+    EntryWitness& witness = Witness();
+    witness.reached = 0;
+    witness.tick = qorGame::Instance() ? qorGame::Instance()->gameTime : 0;
+    if (Window* main = Window::Main(); main && !main->handlersA.Contains(&witness))
+        main->handlersA.AddFirst(&witness);
+    ClickAt(x, y);
+    TypeKey(character);
+}
+
+int EntryInputReached() { return Witness().reached; }
 
 Archives DataSetIn(const std::string& folder) {
     return {folder + "/resource.vol", folder + "/audio.vol", folder + "/sync.vol"};

@@ -17,6 +17,18 @@ host::Message Input(host::Message::Kind kind, int32_t x = 0, int32_t y = 0, uint
 
 // A left click at a point of the window (the pointer moves there first).
 void ClickAt(int32_t x, int32_t y);
+// A key typed: its key-down message and its character.
+void TypeKey(int32_t character);
+
+// The player's first moves in a room, right after entering it: a click at (x, y) and a
+// key typed, queued in the pass that made the room, as the window system sends them. Every
+// room test makes them (its game's NewRoom calls ClickAndTypeOnEntry after the room's
+// Init) and checks what the room did with them, so that a room that leaves the game busy
+// (the window then drops every click and key) fails its test.
+void ClickAndTypeOnEntry(int32_t x, int32_t y, int32_t character);
+// How many of the four events of the last ClickAndTypeOnEntry (button down, button up,
+// key down, character) reached the main window's routing in the pass that queued them.
+int EntryInputReached();
 
 // Where the game's archives are.
 struct Archives {

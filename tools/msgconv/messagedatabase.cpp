@@ -5,6 +5,7 @@
 
 #include "host/atomicfile.h"
 #include "host/text.h"
+#include "tools/msgconv/outputfile.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void MessageDatabase::AddLine(const std::vector<std::string_view>& f) {
     entry.talker = static_cast<uint16_t>(talker);
     entry.text = CleanMessageText(f[11], false);
     list->entries.push_back(std::move(entry));
+    ++lineCount_;
 }
 
 void MessageDatabase::ReadLines(std::string_view text) {
@@ -126,8 +128,12 @@ void MessageDatabase::SortModules() {
 }
 
 bool MessageDatabase::WriteOne(const std::string& name, const std::string& bytes) const {
-    return host::WriteFileAtomic(folder_ + "/" + name, bytes) ||
-           host::WriteFileAtomic("../" + folder_ + "/" + name, bytes);
+    std::string error;
+    if (tools::WriteOutput(folder_ + "/" + name, bytes, error)) return true;
+    std::string second;
+    if (tools::WriteOutput("../" + folder_ + "/" + name, bytes, second)) return true;
+    std::fprintf(stderr, "trompack: %s\n", error.c_str());
+    return false;
 }
 
 std::vector<std::string> MessageDatabase::WriteFiles() const {
@@ -149,6 +155,8 @@ std::vector<std::string> MessageDatabase::WriteFiles() const {
 
 std::vector<std::string> MessageDatabase::ConvertAllLines(std::string_view text) {
     ReadLines(text);
+    // A list without one line of messages is no list: the files stay as they are.
+    if (lineCount_ == 0) return {};
     SortModules();
     return WriteFiles();
 }

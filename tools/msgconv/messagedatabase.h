@@ -31,8 +31,11 @@ public:
 
     // Reads the list, sorts every module's messages by key and writes the headers and
     // the message files. Returns the names of the files that could be written neither
-    // at "<folder>/<name>" nor at "../<folder>/<name>" (empty: all were written).
+    // at "<folder>/<name>" nor at "../<folder>/<name>" (empty: all were written). A list
+    // without one line of messages writes nothing (LineCount 0).
     std::vector<std::string> ConvertAllLines(std::string_view text);
+    // The lines of messages read so far.
+    size_t LineCount() const { return lineCount_; }
 
     // The steps of ConvertAllLines.
     void ReadLines(std::string_view text);
@@ -56,9 +59,12 @@ public:
 
 private:
     void AddLine(const std::vector<std::string_view>& fields);
+    // Only over a regular file or as a new one (tools/msgconv/outputfile.h); a failure
+    // is said with its reason.
     bool WriteOne(const std::string& name, const std::string& bytes) const;
 
     std::string folder_;
     std::vector<Name> modules_, nouns_, verbs_, conds_, talkers_;
     std::vector<MessageList> lists_;  // in order of first appearance
+    size_t lineCount_ = 0;
 };

@@ -4,10 +4,13 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "engine/platform/viewcodec.h"
 #include "engine/widgets/font.h"
+#include "host/atomicfile.h"
 #include "host/text.h"
 
 namespace packer {
@@ -16,6 +19,9 @@ namespace {
 
 constexpr int kGrid = 16;
 constexpr uint8_t kInk = 2;  // the glyph pixels' index (any index but the background's)
+
+// A font file larger than this is no font of ours.
+constexpr uint64_t kMaxFontFileBytes = 64u << 20;
 
 struct Library {
     FT_Library library = nullptr;
@@ -88,13 +94,21 @@ bool RenderFont(const std::string& fontFile, const FontOptions& options,
         error = "font size, spacing or glyph view out of range";
         return false;
     }
+    // Read as a regular file only, without blocking (a FIFO in its place is refused);
+    // the bytes outlive the face made from them.
+    std::string file;
+    if (!host::ReadFile(fontFile, file, kMaxFontFileBytes)) {
+        error = "cannot read the font file " + fontFile + ": " + std::strerror(errno);
+        return false;
+    }
     Library ft;
     if (FT_Init_FreeType(&ft.library) != 0) {
         error = "FreeType does not start";
         return false;
     }
-    if (FT_New_Face(ft.library, fontFile.c_str(), 0, &ft.face) != 0) {
-        error = "cannot read the font file " + fontFile;
+    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(file.data()),
+                           static_cast<FT_Long>(file.size()), 0, &ft.face) != 0) {
+        error = "the font file " + fontFile + " is not a font FreeType reads";
         return false;
     }
     if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(options.pixelSize)) != 0) {

@@ -1,6 +1,7 @@
 // trompack: the developer's resource packer.
 //
-//   trompack pack <folder> <out.vol>     every regular file of the folder, named as stored
+//   trompack pack <folder> <out.vol>     every file of the folder, named as stored (a
+//                                        FIFO, device or link in it is an error)
 //   trompack list <vol>                  one line per entry: size, offset, name
 //   trompack extract <vol> <folder>      every entry as a file of the folder
 //   trompack view <in.png> <out.TEX> [--cels N] [--loops M] [--origin X,Y]
@@ -15,10 +16,14 @@
 //                                        message files and fonts (textcommands.h)
 //
 // The output depends only on the input: names are sorted the way the game searches them.
+// Inputs are read as regular files only; outputs are written only over a regular file or
+// as new ones (tools/msgconv/outputfile.h).
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +32,8 @@
 #include "engine/resources/volume.h"
 #include "host/atomicfile.h"
 #include "host/folders.h"
+#include "host/pathkind.h"
+#include "tools/msgconv/outputfile.h"
 #include "tools/packer/pngview.h"
 #include "tools/packer/textcommands.h"
 #include "tools/packer/volwriter.h"
@@ -47,6 +54,14 @@ int Usage() {
     return 2;
 }
 
+// An output: only over a regular file or as a new one; a failure is said with its reason.
+bool Write(const std::string& path, std::string_view bytes) {
+    std::string error;
+    if (tools::WriteOutput(path, bytes, error)) return true;
+    std::fprintf(stderr, "trompack: %s\n", error.c_str());
+    return false;
+}
+
 int Pack(const std::string& folder, const std::string& outPath) {
     std::vector<packer::Item> items;
     std::error_code ec;
@@ -61,12 +76,24 @@ int Pack(const std::string& folder, const std::string& outPath) {
         if (ec) break;
         const std::string name = it->path().filename().string();
         if (!name.empty() && name[0] == '.') continue;  // hidden files (.gitkeep and the like)
-        if (!it->is_regular_file()) continue;
+        if (it->is_directory()) continue;               // folders are not resources
+        // Anything else that is not a regular file (a FIFO, a device, a link) is no
+        // resource either, and is said rather than passed over.
+        if (const std::string kind = host::NonRegularKind(folder + "/" + name); !kind.empty()) {
+            std::fprintf(stderr, "trompack: %s/%s: %s%s, not a resource\n", folder.c_str(),
+                         name.c_str(),
+                         kind.rfind("a ", 0) == 0 ? "" : "cannot be looked at: ", kind.c_str());
+            return 1;
+        }
         names.push_back(name);
     }
     if (ec) {
         std::fprintf(stderr, "trompack: cannot read folder %s: %s\n", folder.c_str(),
                      ec.message().c_str());
+        return 1;
+    }
+    if (names.empty()) {
+        std::fprintf(stderr, "trompack: %s holds no resource to pack\n", folder.c_str());
         return 1;
     }
     std::sort(names.begin(), names.end());
@@ -78,7 +105,8 @@ int Pack(const std::string& folder, const std::string& outPath) {
         packer::Item item;
         item.name = name;
         if (!host::ReadFile(folder + "/" + name, item.bytes)) {
-            std::fprintf(stderr, "trompack: cannot read %s/%s\n", folder.c_str(), name.c_str());
+            std::fprintf(stderr, "trompack: cannot read %s/%s: %s\n", folder.c_str(), name.c_str(),
+                         std::strerror(errno));
             return 1;
         }
         items.push_back(std::move(item));
@@ -88,11 +116,7 @@ int Pack(const std::string& folder, const std::string& outPath) {
         std::fprintf(stderr, "trompack: %s\n", error.c_str());
         return 1;
     }
-    if (!host::WriteFileAtomic(outPath, bytes)) {
-        std::fprintf(stderr, "trompack: cannot write %s\n", outPath.c_str());
-        return 1;
-    }
-    return 0;
+    return Write(outPath, bytes) ? 0 : 1;
 }
 
 bool OpenVolume(const std::string& path, Volume& v) {
@@ -133,10 +157,7 @@ int Extract(const std::string& path, const std::string& folder) {
         }
         const std::string bytes(reinterpret_cast<const char*>(data.get()),
                                 static_cast<size_t>(size));
-        if (!host::WriteFileAtomic(folder + "/" + e.name, bytes)) {
-            std::fprintf(stderr, "trompack: cannot write %s/%s\n", folder.c_str(), e.name.c_str());
-            rc = 1;
-        }
+        if (!Write(folder + "/" + e.name, bytes)) rc = 1;
     }
     return rc;
 }
@@ -195,12 +216,10 @@ int View(int argc, char** argv) {
         std::fprintf(stderr, "trompack: %s\n", error.c_str());
         return 1;
     }
-    if (!host::WriteFileAtomic(
-            argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-        std::fprintf(stderr, "trompack: cannot write %s\n", argv[3]);
-        return 1;
-    }
-    return 0;
+    return Write(argv[3],
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+               ? 0
+               : 1;
 }
 
 }  // namespace

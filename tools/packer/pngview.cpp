@@ -2,12 +2,22 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
 #include "engine/platform/viewcodec.h"
+#include "host/atomicfile.h"
 
 namespace packer {
+
+namespace {
+
+// A PNG file larger than this is no picture of ours.
+constexpr uint64_t kMaxPngFileBytes = 64u << 20;
+
+}  // namespace
 
 bool RgbaToView(const std::vector<uint8_t>& rgba, int width, int height, const ViewOptions& options,
                 std::vector<uint8_t>& out, std::string& error) {
@@ -79,17 +89,28 @@ bool RgbaToView(const std::vector<uint8_t>& rgba, int width, int height, const V
 
 bool PngToView(const std::string& pngPath, const ViewOptions& options, std::vector<uint8_t>& out,
                std::string& error) {
+    // Read as a regular file only, without blocking (a FIFO in its place is refused).
+    std::string file;
+    if (!host::ReadFile(pngPath, file, kMaxPngFileBytes)) {
+        error = pngPath + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, pngPath.c_str())) {
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
         error = pngPath + ": " + image.message;
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
+    // The size the picture declares is bounded before anything is allocated for it.
+    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767 ||
+        uint64_t{image.width} * image.height > kMaxPicturePixels) {
+        error = pngPath + ": a picture of " + std::to_string(image.width) + " x " +
+                std::to_string(image.height) +
+                " pixels; a view is at most 32767 pixels a side and " +
+                std::to_string(kMaxPicturePixels) + " pixels in all";
         png_image_free(&image);
-        error = pngPath + ": picture size outside 1..32767";
         return false;
     }
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));

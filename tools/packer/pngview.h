@@ -16,7 +16,11 @@ struct ViewOptions {
     std::vector<int> loopCels;
 };
 
-// Reads the PNG file and encodes it as a view. The colour table is built from the
+// The most pixels a picture may declare (4096 x 4096): a larger one is refused before
+// anything is allocated for it.
+constexpr uint64_t kMaxPicturePixels = 16u << 20;
+
+// Reads the PNG file (a regular file only) and encodes it as a view. The colour table is built from the
 // picture's colours: index 0 stays black and unused, the distinct colours follow in
 // ascending (red, green, blue) order, at most 255 of them. Alpha 0 is transparent,
 // alpha 255 opaque, anything between is stored translucent.

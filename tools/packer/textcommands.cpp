@@ -1,7 +1,9 @@
 #include "tools/packer/textcommands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,9 +11,12 @@
 #include "host/atomicfile.h"
 #include "host/ini.h"
 #include "tools/msgconv/messagedatabase.h"
+#include "tools/msgconv/outputfile.h"
 #include "tools/packer/fontmaker.h"
 
 namespace packer {
+
+using tools::WriteOutputs;
 
 namespace {
 
@@ -28,12 +33,8 @@ bool ParseNumber(const char* text, int low, int high, int& out) {
     return true;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (host::WriteFileAtomic(
-            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        return true;
-    std::fprintf(stderr, "trompack: cannot write %s\n", path.c_str());
-    return false;
+std::string_view View(const std::vector<uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -66,14 +67,19 @@ int MessagesCommand(int argc, char** argv) {
     if (list.empty()) list = folder + "/" + MessageDatabase::kListName;
     std::string text;
     if (!host::ReadFile(list, text)) {
-        std::fprintf(stderr, "trompack: cannot read %s\n", list.c_str());
+        std::fprintf(stderr, "trompack: cannot read %s: %s\n", list.c_str(), std::strerror(errno));
         return 1;
     }
     MessageDatabase database(folder);
     const std::vector<std::string> failed = database.ConvertAllLines(text);
-    for (const std::string& name : failed)
-        std::fprintf(stderr, "trompack: cannot write %s in %s or ../%s\n", name.c_str(),
-                     folder.c_str(), folder.c_str());
+    // No line of messages: nothing is written, the former files stay.
+    if (database.LineCount() == 0) {
+        std::fprintf(stderr,
+                     "trompack: %s holds no line of messages (twelve tab-separated fields); "
+                     "nothing is written\n",
+                     list.c_str());
+        return 1;
+    }
     return failed.empty() ? 0 : 1;
 }
 
@@ -98,7 +104,10 @@ int FontCommand(int argc, char** argv) {
         std::fprintf(stderr, "trompack: %s\n", error.c_str());
         return 1;
     }
-    return WriteBytes(argv[4], font) && WriteBytes(argv[5], sheet) ? 0 : 1;
+    // Both outputs or neither.
+    if (WriteOutputs({{argv[4], View(font)}, {argv[5], View(sheet)}}, error)) return 0;
+    std::fprintf(stderr, "trompack: %s\n", error.c_str());
+    return 1;
 }
 
 }  // namespace packer

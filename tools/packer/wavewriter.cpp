@@ -1,6 +1,7 @@
 #include "tools/packer/wavewriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/sound/imaadpcm.h"
 #include "engine/sound/wave.h"
 #include "host/atomicfile.h"
+#include "tools/msgconv/outputfile.h"
 
 namespace packer {
 
@@ -232,7 +234,7 @@ int WaveCommand(int argc, char** argv) {
     }
     std::string bytes, error;
     if (!host::ReadFile(argv[1], bytes)) {
-        std::fprintf(stderr, "trompack: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "trompack: cannot read %s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
     PcmSound sound;
@@ -255,9 +257,10 @@ int WaveCommand(int argc, char** argv) {
         if (block) return 2;
         out = PcmWaveFile(sound);
     }
-    if (!host::WriteFileAtomic(
-            argv[2], std::string_view(reinterpret_cast<const char*>(out.data()), out.size()))) {
-        std::fprintf(stderr, "trompack: cannot write %s\n", argv[2]);
+    if (!tools::WriteOutput(argv[2],
+                            std::string_view(reinterpret_cast<const char*>(out.data()), out.size()),
+                            error)) {
+        std::fprintf(stderr, "trompack: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -34,10 +34,20 @@ private:
     void (EngineTestRoom::*action_)();
 };
 
-// The dialog box of the Dialog button: OK and Cancel both close it.
+ViewGroup* g_dialog = nullptr;
+
+// The dialog box of the Dialog button: OK (also the Enter key, as its text says) and
+// Cancel both close it.
 class TestDialog : public ViewGroup {
 public:
-    TestDialog() : ViewGroup(true, 0) {}
+    TestDialog() : ViewGroup(true, 0) { g_dialog = this; }
+    ~TestDialog() override {
+        if (g_dialog == this) g_dialog = nullptr;
+    }
+    void Layout(int32_t type) override {
+        ViewGroup::Layout(type);
+        if (GroupViewButton* ok = Button(DialogButton::kOK)) ok->hotKeys[1] = '\r';
+    }
     void OnOK() override { DisposeLater(this); }
     void OnCancel() override { DisposeLater(this); }
 };
@@ -105,6 +115,8 @@ void EngineTestRoom::Init() {
     dealer_->SetName("Dealer Dan");
     SetScript(new GreetScript());
     ToggleMusic();
+    // Ready: the player's clicks and keys count from now on.
+    if (qorGame* game = qorGame::Instance()) game->EndBusy();
 }
 
 void EngineTestRoom::MakeTexts() {
@@ -116,7 +128,7 @@ void EngineTestRoom::MakeTexts() {
     title->SetTextColor(0xF4ECD4);
     title->SetText(Label(2, 1));
     title->MoveTo(20, 8);
-    title->SetPriority(10);
+    title->SetPriority(kTextPriority);
     title->Init();
 
     auto* info = new qorText();
@@ -128,7 +140,7 @@ void EngineTestRoom::MakeTexts() {
     info->SetTextColor(0x182860);
     info->SetText(Label(2, 8));
     info->MoveTo(432, 72);
-    info->SetPriority(10);
+    info->SetPriority(kTextPriority);
     info->Init();
 }
 
@@ -143,7 +155,7 @@ void EngineTestRoom::MakeButtons() {
         button->SetText(Label(2, static_cast<uint16_t>(2 + i)));
         button->hotKeys[1] = static_cast<char>('1' + i);
         button->MoveTo(484, 166 + 38 * i);
-        button->SetPriority(20);
+        button->SetPriority(kButtonPriority);
         button->Init();
         button->Show();
         buttons_[i] = button;
@@ -180,7 +192,16 @@ void EngineTestRoom::Speak() {
     nextLine_ = nextLine_ % 3 + 1;
 }
 
+ViewGroup* EngineTestRoom::Dialog() const { return g_dialog; }
+
+PopupMenu* EngineTestRoom::Menu() const {
+    return g_menu && qorFeature::IsAlive(g_menu, g_menuSerial) ? g_menu : nullptr;
+}
+
 void EngineTestRoom::OpenDialog() {
+    // One box at a time: not over the room's own box, nor over the game's quit dialog.
+    qorGame* game = qorGame::Instance();
+    if (g_dialog || (game && game->quitDialog)) return;
     auto* box = new TestDialog();
     box->Layout(4);
     box->SetTitle(Label(3, 1));
@@ -189,11 +210,13 @@ void EngineTestRoom::OpenDialog() {
 }
 
 void EngineTestRoom::OpenMenu() {
-    if (g_menu && qorFeature::IsAlive(g_menu, g_menuSerial)) DisposeLater(g_menu);
+    if (PopupMenu* open = Menu()) DisposeLater(open);
     auto* menu = new TestRoomMenu(*this);
     g_menu = menu;
     g_menuSerial = menu->Serial();
     menu->Open(560, 166);
+    // Over the buttons and texts it covers.
+    menu->SetPriority(kMenuPriority);
     for (int32_t id = kSmile; id <= kWink; ++id)
         menu->AppendItem(Label(4, static_cast<uint16_t>(id)), id);
     menu->AppendSeparator(-1);

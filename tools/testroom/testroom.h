@@ -4,8 +4,10 @@
 // lip-sync list moves his mouth. Its texts are message module 9500.
 //
 // Buttons (and the keys 1 to 5): Speak says the next of the dealer's lines, Dialog opens
-// an OK/Cancel box, Menu opens a menu of emotions and a greeting, Music starts or stops
-// the music, Effect plays the chime. Clicking the dealer says one of his click lines.
+// an OK/Cancel box (one at a time, and none over the quit dialog), Menu opens a menu of
+// emotions and a greeting over the panel, Music starts or stops the music, Effect plays
+// the chime. Clicking the dealer says one of his click lines. The room ends the game's
+// busy state at the end of its Init.
 #pragma once
 #include <cstdint>
 
@@ -33,6 +35,10 @@ constexpr int32_t kDealerX = 150;
 constexpr int32_t kDealerY = 340;
 // The tick of the room's start after which the dealer greets the player.
 constexpr int32_t kGreetingDelay = 30;
+// The priorities of the room's texts and buttons, and of its menu over them.
+constexpr int32_t kTextPriority = 10;
+constexpr int32_t kButtonPriority = 20;
+constexpr int32_t kMenuPriority = 100;
 
 class EngineTestRoom : public qorRoom {
 public:
@@ -54,6 +60,13 @@ public:
 
     Talker* Dealer() const;
     bool MusicOn() const { return musicOn_; }
+    // The panel's buttons, 0 to 4 (Speak, Dialog, Menu, Music, Effect).
+    qorButton* PanelButton(int32_t index) const {
+        return index >= 0 && index < 5 ? buttons_[index] : nullptr;
+    }
+    // The room's open box and menu (null: none).
+    ViewGroup* Dialog() const;
+    PopupMenu* Menu() const;
 
 private:
     void MakeTexts();

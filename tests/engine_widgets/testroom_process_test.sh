@@ -1,0 +1,86 @@
+#!/bin/bash
+# The engine test room as a process under a private X server, played by a small X
+# client: the Dialog key twice opens one box, which Enter closes (as its text says); the
+# Menu key opens the menu over the panel's buttons.
+# Usage: testroom_process_test.sh <tromble_testroom> <xwindow_tool> <Xvfb> <data folder>
+set -u
+game=$1
+xtool=$2
+data=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xserver.sh"
+tmp=$(mktemp -d)
+gpid=""
+cleanup() {
+    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
+    stop_xserver
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/stderr" ] && grep -v "ALSA\|intercept\|root region" "$tmp/stderr" | tail -5
+    exit 1
+}
+
+export XDG_RUNTIME_DIR=$tmp/run XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/datahome
+export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache TROMBLE_DATA=$tmp/data
+mkdir -p "$XDG_RUNTIME_DIR" "$TROMBLE_DATA" "$tmp/work"
+chmod 700 "$XDG_RUNTIME_DIR"
+cp "$data"/*.vol "$TROMBLE_DATA"/
+
+XVFB=$3 start_xserver "$tmp" -screen 0 1024x768x24 || exit 1
+unset SDL_VIDEODRIVER
+# As the quit process test: memory errors only under the X server's GL stack.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
+gpid=$!
+title="Velko Casino - Engine Test Room"
+"$xtool" wait "$title" 30 || fail "no test room window"
+alive() { kill -0 "$gpid" 2>/dev/null; }
+
+# The colour of a pixel of the window as three numbers.
+rgb() {
+    local p
+    p=$("$xtool" pixel "$title" "$1" "$2") || return 1
+    echo "$((16#${p:0:2})) $((16#${p:2:2})) $((16#${p:4:2}))"
+}
+# The box's title bar (the box stands at 150, 90): dark blue.
+box_shown() {
+    local r g b
+    read -r r g b < <(rgb 300 97) || return 1
+    [ "$r" -lt 60 ] && [ "$g" -lt 70 ] && [ "$b" -gt 80 ]
+}
+# Waits up to 10 s for the box to be shown (yes) or gone (no).
+wait_box() {
+    for _ in $(seq 1 100); do
+        if box_shown; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
+        alive || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_box no || fail "a box before any key"
+"$xtool" key "$title" 2
+"$xtool" key "$title" 2
+wait_box yes || fail "no box after the Dialog key"
+sleep 0.5
+"$xtool" key "$title" Return
+wait_box no || fail "the box is still there after Enter (two boxes, or Enter did nothing)"
+
+# The menu (at 560, 166, as wide as the top row) covers the panel's buttons at x 484-554:
+# where it covers the Dialog button, the menu's own light colour shows, not the button's.
+"$xtool" key "$title" 3
+for _ in $(seq 1 100); do
+    read -r r g b < <(rgb 570 215)
+    [ "${g:-0}" -gt 200 ] && break
+    sleep 0.1
+done
+[ "${g:-0}" -gt 200 ] || fail "no menu"
+read -r r g b < <(rgb 500 215)
+[ "$g" -gt 200 ] || fail "a button is drawn over the menu (pixel $r $g $b)"
+alive || fail "the test room ended"
+echo "ok"
