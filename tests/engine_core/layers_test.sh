@@ -48,8 +48,10 @@ n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r file header expected <<<"$c"
     n=$((n + 1))
-    # engine/platform/window.cpp -> engine/platform/window_7.cpp
+    # engine/platform/window.cpp -> engine/platform/window_7.cpp; the program's entry
+    # keeps its name, by which the check knows it (it is planted once).
     planted=${file%.*}_$n.${file##*.}
+    [ "$file" = engine/main/tromble_main.cpp ] && planted=$file
     mkdir -p "$root/$(dirname "$planted")"
     printf '#include <cstdint>\n#include "%s"\n' "$header" >"$root/$planted"
     files+=("$planted|$header|$expected")
