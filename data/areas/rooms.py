@@ -1348,7 +1348,7 @@ PATTERNS = {
     "closet": pattern_closet, "mirrorroom": pattern_mirrorroom, "mirrorframe": pattern_mirrorframe,
     "introtitle": pattern_introtitle, "introsign": pattern_introsign, "entrance": pattern_entrance,
     "cashier": pattern_cashier, "elevator": pattern_elevator, "figure": pattern_figure,
-    "walker": pattern_walker, "neonsign": pattern_neonsign, "dog": pattern_dog,
+    "circuitwalker": pattern_walker, "neonsign": pattern_neonsign, "dog": pattern_dog,
     "tolliver": pattern_tolliver, "ozwin": pattern_ozwin, "doll": pattern_doll,
     "painter": pattern_painter, "helper": pattern_helper, "painting": pattern_painting,
     "personafigure": pattern_personafigure, "package": pattern_package,
