@@ -5,7 +5,8 @@ Every resource is made as the manifest says (a committed file, a generated pictu
 into a view by trompack, a font, a message file, a tone, an effect or music made by code,
 a line spoken by espeak-ng and its lip-sync list), staged one folder per archive, and
 packed with trompack.
-Files of data/loose/, when there are any, are copied next to the archives. The output
+Files of data/loose/, when there are any, are copied next to the archives, and the help
+pages of data/help/ into the help folder beside them. The output
 depends only on the sources: nothing records a time, and names are packed sorted.
 """
 import argparse
@@ -694,6 +695,18 @@ def main():
         packed = {line.split(None, 2)[2].lower() for line in listed if line.strip()}
         if packed != names[archive]:
             fail("%s does not hold what the manifest lists" % vol)
+
+    # The help pages: help/<context>.html and help/index.html beside the archives, in a
+    # folder made anew so that a page taken out of data/help/ goes from it too.
+    help_out = os.path.join(opts.out, "help")
+    if os.path.isdir(help_out):
+        shutil.rmtree(help_out)
+    help_pages = os.path.join(source, "help")
+    if os.path.isdir(help_pages):
+        os.makedirs(help_out)
+        for name in sorted(os.listdir(help_pages)):
+            if name.endswith(".html") and os.path.isfile(os.path.join(help_pages, name)):
+                shutil.copyfile(os.path.join(help_pages, name), os.path.join(help_out, name))
 
     loose = os.path.join(source, "loose")
     if os.path.isdir(loose):

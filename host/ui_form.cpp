@@ -7,15 +7,27 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +37,8 @@
 #include "host/atomicfile.h"
 #include "host/ui.h"
 #include "host/ui_private.h"
+#include "host/ui_widgets.h"
+#include "host/ui_window.h"
 
 namespace host::ui {
 
@@ -152,37 +166,96 @@ class FormDialog : public QDialog {
 public:
     FormDialog(QtForm& form, QWidget* parent) : QDialog(parent), form_(form) {}
     bool ending = false;
+    bool FocusNext(bool backward) { return focusNextPrevChild(!backward); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     QtForm& form_;
 };
 
+// The client area: below the menu bar, holding the controls, tiled with the
+// background picture when there is one.
+class ClientArea : public QWidget {
+public:
+    ClientArea(QWidget* parent, QPixmap background) : QWidget(parent), background_(background) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (background_.isNull()) return;
+        QPainter p(this);
+        p.drawTiledPixmap(e->rect(), background_, e->rect().topLeft());
+    }
+
+private:
+    QPixmap background_;
+};
+
+// Keys and mouse buttons of the windows that route them: the window's handler sees a
+// key before its control does, and nothing gets through while the wait cursor shows.
+class InputRouter : public QObject {
+public:
+    static InputRouter& Get();
+    void Add(QWidget* window, QtForm* form) { forms_[window] = form; }
+    void Remove(QWidget* window) { forms_.erase(window); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    std::map<QWidget*, QtForm*> forms_;
+};
+
 class QtForm : public Form {
 public:
-    QtForm(const FormSpec& spec, FormHandler& handler, QWidget* owner)
-        : spec_(spec), handler_(handler) {
+    QtForm(const FormSpec& spec, FormHandler& handler, QWidget* owner, bool modeless)
+        : spec_(spec), handler_(handler), modeless_(modeless) {
         dialog_ = new FormDialog(*this, owner);
         dialog_->setWindowTitle(ToQt(spec.caption));
-        dialog_->setFixedSize(spec.width, spec.height);
+        if (modeless) {
+            Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowCloseButtonHint;
+            if (spec.minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
+            if (spec.resizable) flags |= Qt::WindowMaximizeButtonHint;
+            dialog_->setWindowFlags(flags);
+        }
+        if (spec.icon) dialog_->setWindowIcon(QIcon(ToPixmap(spec.icon)));
         QFont font("DejaVu Sans");
         font.setPixelSize(12);
+        if (!spec.fontFace.empty()) {
+            font = QFont(ToQt(spec.fontFace));
+            font.setPointSizeF(spec.fontTenths > 0 ? spec.fontTenths / 10.0 : 8.0);
+        }
         dialog_->setFont(font);
+        if (!spec.menuBar.empty()) BuildMenuBar();
+        client_ = new ClientArea(dialog_, ToPixmap(spec.background));
+        const int top = MenuHeight();
+        client_->setGeometry(0, top, spec.width, spec.height);
+        if (spec.resizable)
+            dialog_->resize(spec.width, spec.height + top);
+        else
+            dialog_->setFixedSize(spec.width, spec.height + top);
         {
             std::lock_guard<std::mutex> g(g_windowMutex);
             id_ = g_nextId++;
             g_windows[id_] = dialog_;
         }
         Build();
+        if (modeless || !spec.dialogKeys || spec.blockInputWhileWaiting)
+            InputRouter::Get().Add(dialog_, this);
     }
     ~QtForm() override {
         {
             std::lock_guard<std::mutex> g(g_windowMutex);
             g_windows.erase(id_);
         }
+        InputRouter::Get().Remove(dialog_);
+        for (auto& [id, t] : timers_) delete t;
+        delete popup_;
         delete dialog_;
     }
 
@@ -190,14 +263,23 @@ public:
     bool ended() const { return ended_; }
     int result() const { return result_; }
     const FormSpec& spec() const { return spec_; }
+    bool modeless() const { return modeless_; }
+    FormHandler& handler() { return handler_; }
 
     void Fire(int id, Event e) {
-        if (!ended_) handler_.OnEvent(*this, id, e);
+        EventInfo info;
+        info.id = id;
+        info.event = e;
+        FireInfo(info);
+    }
+    void FireInfo(const EventInfo& info) {
+        if (!ended_) handler_.OnWindowEvent(*this, info);
     }
     void Open() { handler_.OnOpen(*this); }
 
     // Enter and Escape, as the dialog box of the system treats them.
     bool HandleKey(int key) {
+        if (!spec_.dialogKeys) return false;
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (!enter && key != Qt::Key_Escape) return false;
         if (spec_.pagesIgnoreKeys && FocusInPage()) return true;
@@ -214,9 +296,38 @@ public:
         return true;
     }
 
+    void OnClose() { Fire(spec_.closeId, Event::kClicked); }
+    void OnResized() {
+        if (dialog_->isMinimized()) return;
+        const int top = MenuHeight();
+        client_->setGeometry(0, top, dialog_->width(), std::max(0, dialog_->height() - top));
+        if (!dialog_->isVisible()) return;
+        EventInfo info;
+        info.event = Event::kResized;
+        info.area = {0, 0, client_->width(), client_->height()};
+        FireInfo(info);
+    }
+    void OnStateChanged() {
+        if (dialog_->isMinimized()) Fire(0, Event::kMinimised);
+    }
+    void OnActivated() {
+        flashing_ = false;
+        Fire(0, Event::kActivated);
+    }
+
+    // What the input router asks: the control a widget belongs to.
+    int ControlOf(QWidget* w) const {
+        for (; w && w != dialog_; w = w->parentWidget()) {
+            auto it = ids_.find(w);
+            if (it != ids_.end()) return it->second;
+        }
+        return 0;
+    }
+
     // ---- Form ----
     WindowId Id() const override { return id_; }
-    int Width() const override { return dialog_->width(); }
+    int Width() const override { return client_->width(); }
+    int Height() const override { return client_->height(); }
 
     std::string Text(int id) const override {
         QWidget* w = Widget(id);
@@ -226,6 +337,7 @@ public:
         if (auto* b = qobject_cast<QAbstractButton*>(w)) return FromQt(b->text());
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return FromQt(t->toPlainText());
         if (auto* g = qobject_cast<QGroupBox*>(w)) return FromQt(g->title());
+        if (auto* c = dynamic_cast<ChatWidget*>(w)) return c->Text();
         return std::string();
     }
     void SetText(int id, const std::string& text) override {
@@ -235,8 +347,10 @@ public:
         const QString q = ToQt(text);
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(q);
         if (auto* c = qobject_cast<QComboBox*>(w)) {
-            QSignalBlocker blockEdit(c->lineEdit());
-            c->setEditText(q);
+            if (c->isEditable()) {
+                QSignalBlocker blockEdit(c->lineEdit());
+                c->setEditText(q);
+            }
         }
         if (auto* l = qobject_cast<QLabel*>(w)) l->setText(q);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(q);
@@ -258,7 +372,7 @@ public:
             QSignalBlocker block(c);
             const QString keep = c->currentText();
             c->addItem(ToQt(text));
-            c->setEditText(keep);
+            if (c->isEditable()) c->setEditText(keep);
         }
     }
     int ItemCount(int id) const override {
@@ -273,9 +387,11 @@ public:
         auto* c = Combo(id);
         if (!c || index < 0 || index >= c->count()) return;
         QSignalBlocker block(c);
-        QSignalBlocker blockEdit(c->lineEdit());
         c->setCurrentIndex(index);
-        c->setEditText(c->itemText(index));
+        if (c->isEditable()) {
+            QSignalBlocker blockEdit(c->lineEdit());
+            c->setEditText(c->itemText(index));
+        }
     }
     int Selected(int id) const override {
         auto* c = Combo(id);
@@ -306,13 +422,15 @@ public:
     void SetReadOnly(int id, bool readOnly) override {
         QWidget* w = Widget(id);
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
-        if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->setReadOnly(readOnly);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            c->lineEdit()->setReadOnly(readOnly);
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setReadOnly(readOnly);
     }
     bool ReadOnly(int id) const override {
         QWidget* w = Widget(id);
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
-        if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit()->isReadOnly();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->isEditable() && c->lineEdit()->isReadOnly();
         if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->isReadOnly();
         return false;
     }
@@ -346,15 +464,9 @@ public:
         w->setFocus(Qt::OtherFocusReason);
         if (!selectAll) return;
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-        if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->selectAll();
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) c->lineEdit()->selectAll();
     }
-    int Focused() const override {
-        for (QWidget* w = dialog_->focusWidget(); w && w != dialog_; w = w->parentWidget()) {
-            auto it = ids_.find(w);
-            if (it != ids_.end()) return it->second;
-        }
-        return 0;
-    }
+    int Focused() const override { return ControlOf(dialog_->focusWidget()); }
     int Page() const override { return tabs_ ? tabs_->currentIndex() : -1; }
     void SetPage(int page) override {
         if (!tabs_) return;
@@ -370,13 +482,346 @@ public:
         ended_ = true;
         result_ = result;
         dialog_->ending = true;
-        dialog_->done(result);
+        if (modeless_) {
+            dialog_->hide();
+            CloseLater(id_);
+        } else {
+            dialog_->done(result);
+        }
     }
     std::shared_ptr<Picture> Grab() const override {
         auto impl = std::make_unique<Picture::Impl>();
         impl->image = dialog_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         return std::make_shared<Picture>(std::move(impl));
     }
+
+    // ---- windows ----
+    void SetTitle(const std::string& title) override { dialog_->setWindowTitle(ToQt(title)); }
+    std::string Title() const override { return FromQt(dialog_->windowTitle()); }
+    void ShowWindow(Show how) override {
+        switch (how) {
+        case Show::kNormal: dialog_->showNormal(); break;
+        case Show::kHidden: dialog_->hide(); break;
+        case Show::kMinimised: dialog_->showMinimized(); break;
+        case Show::kRestored:
+            dialog_->showNormal();
+            dialog_->raise();
+            dialog_->activateWindow();
+            break;
+        }
+    }
+    bool Shown() const override { return dialog_->isVisible() && !dialog_->isMinimized(); }
+    bool Minimised() const override { return dialog_->isMinimized(); }
+    bool Active() const override { return dialog_->isActiveWindow(); }
+    Area Frame() const override {
+        const QRect r = dialog_->frameGeometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    void SetFrame(Area a) override {
+        const QRect frame = dialog_->frameGeometry(), inner = dialog_->geometry();
+        const int dx = inner.x() - frame.x(), dy = inner.y() - frame.y();
+        const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+        dialog_->setGeometry(a.x + dx, a.y + dy, std::max(1, a.width - dw),
+                             std::max(1, a.height - dh));
+        placed_ = true;
+    }
+    bool placed() const { return placed_; }
+    void SetTopmost(bool topmost) override {
+        if (Topmost() == topmost) return;
+        const bool visible = dialog_->isVisible();
+        dialog_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        if (visible) dialog_->show();  // a change of the flags hides the window
+    }
+    bool Topmost() const override {
+        return dialog_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    }
+    void Flash(bool on) override {
+        flashing_ = on;
+        if (on) QApplication::alert(dialog_, 0);
+    }
+    bool Flashing() const override { return flashing_; }
+    void StartTimer(int id, int ms) override {
+        QTimer*& t = timers_[id];
+        if (!t) {
+            t = new QTimer();
+            QObject::connect(t, &QTimer::timeout, [this, id] { Fire(id, Event::kTimer); });
+        }
+        t->start(ms);
+    }
+    void StopTimer(int id) override {
+        auto it = timers_.find(id);
+        if (it != timers_.end()) it->second->stop();
+    }
+    bool TimerRunning(int id) const override {
+        auto it = timers_.find(id);
+        return it != timers_.end() && it->second->isActive();
+    }
+    void SetToolTipsActive(bool active) override {
+        tipsActive_ = active;
+        for (const Control& c : spec_.controls)
+            if (QWidget* w = WidgetOf(c); w && !c.tip.empty())
+                w->setToolTip(active ? ToQt(c.tip).toHtmlEscaped() : QString());
+    }
+    bool ToolTipsActive() const override { return tipsActive_; }
+    void FocusNext(bool backward) override { dialog_->FocusNext(backward); }
+    void TypeAtEnd(int id, const std::string& text) override {
+        auto* e = qobject_cast<QLineEdit*>(Widget(id));
+        if (!e) return;
+        e->setFocus(Qt::OtherFocusReason);
+        e->end(false);
+        e->insert(ToQt(text));
+    }
+    void Repaint(int id) override {
+        if (QWidget* w = id ? Widget(id) : dialog_) w->update();
+    }
+
+    // ---- menus ----
+    void SetCommand(int id, bool enabled, bool checked) override {
+        for (QAction* a : Actions(id)) {
+            a->setEnabled(enabled);
+            a->setCheckable(checked || a->isCheckable());
+            a->setChecked(checked);
+        }
+    }
+    void SetCommandText(int id, const std::string& text) override {
+        for (QAction* a : Actions(id)) a->setText(ToQt(text));
+    }
+    bool CommandEnabled(int id) const override {
+        auto a = Actions(id);
+        return !a.empty() && a.front()->isEnabled();
+    }
+    bool CommandChecked(int id) const override {
+        auto a = Actions(id);
+        return !a.empty() && a.front()->isChecked();
+    }
+    std::string CommandText(int id) const override {
+        auto a = Actions(id);
+        return a.empty() ? std::string() : FromQt(a.front()->text());
+    }
+    void InsertMenu(int index, const MenuItem& popup) override {
+        if (!menuBar_) return;
+        QMenu* menu = BuildMenu(popup, menuBar_, true);
+        const QList<QAction*> tops = menuBar_->actions();
+        if (index >= 0 && index < tops.size())
+            menuBar_->insertMenu(tops[index], menu);
+        else
+            menuBar_->addMenu(menu);
+        WatchMenus();
+    }
+    std::vector<std::string> MenuTitles() const override {
+        std::vector<std::string> out;
+        if (menuBar_)
+            for (QAction* a : menuBar_->actions()) out.push_back(FromQt(a->text()));
+        return out;
+    }
+    void PopupMenu(const std::vector<MenuItem>& items, int x, int y) override {
+        lastPopup_ = items;
+        delete popup_;
+        popup_ = new QMenu();
+        for (const MenuItem& item : items) AddItem(popup_, item, false);
+        if (!Scripted()) popup_->popup(QPoint(x, y));
+    }
+    std::vector<MenuItem> LastPopup() const override { return lastPopup_; }
+
+    // ---- trees ----
+    void TreeSetPictures(int id, const std::vector<std::shared_ptr<const Picture>>& pics,
+                         int overlay) override {
+        if (auto* t = Tree(id)) t->Model().SetPictures(pics, overlay);
+    }
+    void TreeInsert(int id, uint64_t node, uint64_t parent, int row, const TreeNode& d) override {
+        if (auto* t = Tree(id)) t->Model().Insert(node, parent, row, d);
+    }
+    void TreeUpdate(int id, uint64_t node, const TreeNode& d) override {
+        if (auto* t = Tree(id)) t->Model().Update(node, d);
+    }
+    // A removed node that was selected leaves no entry selected.
+    void TreeRemove(int id, uint64_t node) override {
+        auto* t = Tree(id);
+        if (!t) return;
+        QSignalBlocker block(t);
+        const uint64_t current = t->CurrentId();
+        t->Model().Remove(node);
+        if (current != 0 && !t->Model().Find(current)) t->ClearSelection();
+    }
+    void TreeReorder(int id, uint64_t parent, const std::vector<uint64_t>& order) override {
+        if (auto* t = Tree(id)) t->Model().Reorder(parent, order);
+    }
+    void TreeExpand(int id, uint64_t node, bool expand) override {
+        if (auto* t = Tree(id)) t->Model().SetExpanded(t->Model().Find(node), expand);
+    }
+    bool TreeExpanded(int id, uint64_t node) const override {
+        auto* t = Tree(id);
+        const TreeModel::Node* n = t && node ? t->Model().Find(node) : nullptr;
+        return n && n->expanded;
+    }
+    // A node selected from code is made visible, as the system's tree does.
+    void TreeSelect(int id, uint64_t node) override {
+        auto* t = Tree(id);
+        TreeModel::Node* n = t && node ? t->Model().Find(node) : nullptr;
+        if (!n) return;
+        std::vector<TreeModel::Node*> above;
+        for (TreeModel::Node* p = n->parent; p && p->id != 0; p = p->parent) above.push_back(p);
+        for (auto it = above.rbegin(); it != above.rend(); ++it) t->Model().SetExpanded(*it, true);
+        t->SetCurrentId(node);
+    }
+    uint64_t TreeSelected(int id) const override {
+        auto* t = Tree(id);
+        return t ? t->CurrentId() : 0;
+    }
+    void TreeScrollToTop(int id, uint64_t node) override {
+        auto* t = Tree(id);
+        if (t) t->ScrollToRow(t->Model().RowOf(t->Model().Find(node)), true);
+    }
+    std::vector<uint64_t> TreeChildren(int id, uint64_t node) const override {
+        std::vector<uint64_t> out;
+        auto* t = Tree(id);
+        const TreeModel::Node* n = t ? t->Model().Find(node) : nullptr;
+        if (n)
+            for (uint64_t key : n->children.All())
+                out.push_back(
+                    reinterpret_cast<const TreeModel::Node*>(static_cast<uintptr_t>(key))->id);
+        return out;
+    }
+    bool TreeGet(int id, uint64_t node, TreeNode* data) const override {
+        auto* t = Tree(id);
+        const TreeModel::Node* n = t && node ? t->Model().Find(node) : nullptr;
+        if (n) *data = n->data;
+        return n != nullptr;
+    }
+
+    // ---- chat displays ----
+    void ChatAppend(int id, const std::vector<TextRun>& runs) override {
+        if (auto* c = Chat(id)) c->Append(runs);
+    }
+    bool ChatAtBottom(int id) const override {
+        auto* c = Chat(id);
+        return c && c->AtBottom();
+    }
+    void ChatScrollToEnd(int id) override {
+        if (auto* c = Chat(id)) c->ScrollToEnd();
+    }
+    void ChatClear(int id) override {
+        if (auto* c = Chat(id)) c->clear();
+    }
+    std::string ChatText(int id) const override {
+        auto* c = Chat(id);
+        return c ? c->Text() : std::string();
+    }
+    int ChatLength(int id) const override {
+        auto* c = Chat(id);
+        return c ? static_cast<int>(c->document()->characterCount()) - 1 : 0;
+    }
+    int ChatSelectionLength(int id) const override {
+        auto* c = Chat(id);
+        return c ? static_cast<int>(c->textCursor().selectedText().size()) : 0;
+    }
+    void ChatSelectAll(int id) override {
+        if (auto* c = Chat(id)) c->selectAll();
+    }
+    void ChatCopy(int id) override {
+        if (auto* c = Chat(id)) c->copy();
+    }
+    int ChatScrollPosition(int id) const override {
+        auto* c = Chat(id);
+        return c ? c->verticalScrollBar()->value() : 0;
+    }
+    void ChatSetScrollPosition(int id, int position) override {
+        if (auto* c = Chat(id)) c->verticalScrollBar()->setValue(position);
+    }
+
+    // ---- lists ----
+    void ListInsert(int id, int row, const std::string& text,
+                    std::shared_ptr<const Picture> picture) override {
+        if (auto* l = List(id)) l->Model().Insert(row, ToQt(text), ToPixmap(picture));
+    }
+    void ListRemove(int id, int row) override {
+        if (auto* l = List(id)) l->Model().Remove(row);
+    }
+    void ListClear(int id) override {
+        if (auto* l = List(id)) l->Model().Clear();
+    }
+    int ListCount(int id) const override {
+        auto* l = List(id);
+        return l ? l->RowCount() : 0;
+    }
+    std::string ListText(int id, int row) const override {
+        auto* l = List(id);
+        const ListModel::Entry* e = l ? l->Model().At(row) : nullptr;
+        return e ? FromQt(e->text) : std::string();
+    }
+    void ListSetPicture(int id, int row, std::shared_ptr<const Picture> picture) override {
+        auto* l = List(id);
+        ListModel::Entry* e = l ? l->Model().At(row) : nullptr;
+        if (!e) return;
+        e->picture = ToPixmap(picture);
+        l->Model().Changed(row);
+    }
+    std::vector<int> ListSelection(int id) const override {
+        auto* l = List(id);
+        return l ? l->SelectedRows() : std::vector<int>{};
+    }
+    void ListSelect(int id, int row, bool selected) override {
+        if (auto* l = List(id)) l->SetSelected(row, selected);
+    }
+    bool ListChecked(int id, int row) const override {
+        auto* l = List(id);
+        const ListModel::Entry* e = l ? l->Model().At(row) : nullptr;
+        return e && e->checked;
+    }
+    void ListSetChecked(int id, int row, bool checked) override {
+        auto* l = List(id);
+        ListModel::Entry* e = l ? l->Model().At(row) : nullptr;
+        if (!e) return;
+        e->checked = checked;
+        l->Model().Changed(row);
+    }
+    int ListTop(int id) const override {
+        auto* l = List(id);
+        return l ? l->TopRow() : -1;
+    }
+    void ListSetTop(int id, int row) override {
+        if (auto* l = List(id)) l->ScrollToRow(row, true);
+    }
+    Area ListRowArea(int id, int row) const override {
+        auto* l = List(id);
+        if (!l || row < 0 || row >= l->RowCount()) return Area{};
+        const QRect r = l->RowRect(row);
+        const QPoint g = l->viewport()->mapToGlobal(r.topLeft());
+        return {g.x(), g.y(), l->viewport()->width(), r.height()};
+    }
+    void ListShowTip(int id, int row, Area a) override {
+        if (auto* l = List(id)) l->ShowTip(row, QRect(a.x, a.y, a.width, a.height));
+    }
+    void ListHideTip(int id) override {
+        if (auto* l = List(id)) l->HideTip();
+    }
+    bool ListTipShown(int id) const override {
+        auto* l = List(id);
+        return l && l->TipShown();
+    }
+    int TextWidth(int id, const std::string& text) const override {
+        QWidget* w = Widget(id);
+        return (w ? w : dialog_)->fontMetrics().horizontalAdvance(ToQt(text));
+    }
+
+    // ---- status bars, picture buttons ----
+    void StatusPanes(int id, const std::vector<int>& edges,
+                     const std::vector<std::string>& texts) override {
+        if (auto* s = dynamic_cast<StatusWidget*>(Widget(id))) s->SetPanes(edges, texts);
+    }
+    void StatusMessage(int id, const std::string& text, uint32_t colour) override {
+        if (auto* s = dynamic_cast<StatusWidget*>(Widget(id))) s->SetMessage(text, colour);
+    }
+    std::vector<std::string> StatusTexts(int id) const override {
+        auto* s = dynamic_cast<StatusWidget*>(Widget(id));
+        return s ? s->Texts() : std::vector<std::string>{};
+    }
+    int ButtonFace(int id) const override {
+        auto* b = dynamic_cast<PictureButton*>(Widget(id));
+        return b ? b->Face() : -1;
+    }
+
+    QWidget* WidgetForId(int id) const { return id ? Widget(id) : dialog_; }
 
     // ---- the script's view of the controls ----
     const Control* Find(const std::string& key) const {
@@ -404,7 +849,68 @@ private:
         auto it = widgets_.find(id);
         return it == widgets_.end() ? nullptr : it->second;
     }
+    const Control* specOf(int id) const {
+        for (const Control& c : spec_.controls)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
     QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(Widget(id)); }
+    TreeWidget* Tree(int id) const { return dynamic_cast<TreeWidget*>(Widget(id)); }
+    ChatWidget* Chat(int id) const { return dynamic_cast<ChatWidget*>(Widget(id)); }
+    ListWidget* List(int id) const { return dynamic_cast<ListWidget*>(Widget(id)); }
+
+    int MenuHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
+    std::vector<QAction*> Actions(int id) const {
+        std::vector<QAction*> out;
+        auto range = actions_.equal_range(id);
+        for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+        return out;
+    }
+
+    void AddItem(QMenu* menu, const MenuItem& item, bool inBar) {
+        if (item.Separator()) {
+            menu->addSeparator();
+        } else if (!item.items.empty()) {
+            menu->addMenu(BuildMenu(item, menu, inBar));
+        } else {
+            QAction* a = menu->addAction(ToQt(item.text));
+            a->setEnabled(item.enabled);
+            if (item.checked) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            const int id = item.id;
+            QObject::connect(a, &QAction::triggered, [this, id] { Fire(id, Event::kClicked); });
+            if (inBar) actions_.emplace(id, a);
+        }
+    }
+    QMenu* BuildMenu(const MenuItem& popup, QWidget* parent, bool inBar) {
+        auto* menu = new QMenu(ToQt(popup.text), parent);
+        for (const MenuItem& item : popup.items) AddItem(menu, item, inBar);
+        return menu;
+    }
+    void BuildMenuBar() {
+        menuBar_ = new QMenuBar(dialog_);
+        menuBar_->setNativeMenuBar(false);
+        for (const MenuItem& popup : spec_.menuBar)
+            menuBar_->addMenu(BuildMenu(popup, menuBar_, true));
+        menuBar_->setGeometry(0, 0, spec_.width, menuBar_->sizeHint().height());
+        WatchMenus();
+    }
+    // Each popup of the bar reports its index as it opens (its entries are set then).
+    void WatchMenus() {
+        const QList<QAction*> tops = menuBar_->actions();
+        for (int i = 0; i < tops.size(); ++i) {
+            QMenu* m = tops[i]->menu();
+            if (!m) continue;
+            QObject::disconnect(m, &QMenu::aboutToShow, nullptr, nullptr);
+            QObject::connect(m, &QMenu::aboutToShow, [this, m] {
+                const int index = static_cast<int>(menuBar_->actions().indexOf(m->menuAction()));
+                Fire(index, Event::kMenuOpening);
+            });
+        }
+    }
 
     bool FocusInPage() const {
         if (!tabs_) return false;
@@ -420,18 +926,19 @@ private:
         for (size_t i = 0; i < spec_.controls.size(); ++i) {
             const Control& c = spec_.controls[i];
             if (c.kind == Kind::kTabs) continue;
-            QWidget* parent = dialog_;
+            QWidget* parent = client_;
             if (c.page >= 0 && static_cast<size_t>(c.page) < pages_.size()) parent = pages_[c.page];
             QWidget* w = Make(c, parent);
             w->setGeometry(c.area.x, c.area.y, c.area.width, c.area.height);
-            if (c.kind == Kind::kGroupBox) w->lower();
+            if (c.kind == Kind::kGroupBox || c.kind == Kind::kPanel) w->lower();
+            if (!c.tip.empty()) w->setToolTip(ToQt(c.tip).toHtmlEscaped());
             Register(c, w);
         }
         BuddyLabels();
     }
 
     void BuildTabs(const Control& c) {
-        tabs_ = new QTabWidget(dialog_);
+        tabs_ = new QTabWidget(client_);
         tabs_->setGeometry(c.area.x, c.area.y, c.area.width, c.area.height);
         for (const std::string& label : spec_.pages) {
             auto* page = new QWidget();
@@ -461,6 +968,13 @@ private:
         }
     }
 
+    EventSink SinkFor(int id) {
+        return [this, id](EventInfo e) {
+            e.id = id;
+            FireInfo(e);
+        };
+    }
+
     QWidget* Make(const Control& c, QWidget* parent) {
         const QString text = ToQt(c.text);
         const int id = c.id;
@@ -474,24 +988,24 @@ private:
             return l;
         }
         case Kind::kEdit: {
-            auto* e = new QLineEdit(text, parent);
-            if (c.limit > 0) e->setMaxLength(c.limit);
-            if (c.password) e->setEchoMode(QLineEdit::Password);
-            e->setReadOnly(c.readOnly);
+            auto* e = new LineEdit(parent, c, SinkFor(id));
             QObject::connect(e, &QLineEdit::textEdited,
                              [this, id](const QString&) { Fire(id, Event::kEdited); });
             return e;
         }
-        case Kind::kCombo: {
+        case Kind::kCombo:
+        case Kind::kDropList: {
             auto* cb = new QComboBox(parent);
-            cb->setEditable(true);
+            cb->setEditable(c.kind == Kind::kCombo);
             cb->setInsertPolicy(QComboBox::NoInsert);
-            cb->setEditText(text);
-            if (c.limit > 0) cb->lineEdit()->setMaxLength(c.limit);
+            if (cb->isEditable()) {
+                cb->setEditText(text);
+                if (c.limit > 0) cb->lineEdit()->setMaxLength(c.limit);
+                QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
+                                 [this, id](const QString&) { Fire(id, Event::kEdited); });
+            }
             QObject::connect(cb, &QComboBox::activated,
                              [this, id](int) { Fire(id, Event::kSelected); });
-            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
-                             [this, id](const QString&) { Fire(id, Event::kEdited); });
             return cb;
         }
         case Kind::kCheck: {
@@ -515,6 +1029,13 @@ private:
             QObject::connect(b, &QPushButton::clicked, [this, id]() { Fire(id, Event::kClicked); });
             return b;
         }
+        case Kind::kPictureButton: {
+            auto* b = new PictureButton(parent, c);
+            b->setText(text);
+            QObject::connect(b, &QAbstractButton::clicked,
+                             [this, id]() { Fire(id, Event::kClicked); });
+            return b;
+        }
         case Kind::kGroupBox: return new QGroupBox(text, parent);
         case Kind::kTextBox: {
             auto* t = new QPlainTextEdit(parent);
@@ -522,19 +1043,53 @@ private:
             t->setReadOnly(true);
             return t;
         }
+        case Kind::kMultiEdit: return new MultiEdit(parent, c, SinkFor(id));
         case Kind::kPicture: {
             auto* l = new QLabel(parent);
             if (c.picture) l->setPixmap(QPixmap::fromImage(c.picture->impl().image));
             return l;
         }
+        case Kind::kTree: {
+            auto* t = new TreeWidget(parent, SinkFor(id));
+            t->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            QPalette pal = t->palette();
+            if (c.backColour != kDefaultColour) pal.setColor(QPalette::Base, ToColor(c.backColour));
+            if (c.textColour != kDefaultColour) pal.setColor(QPalette::Text, ToColor(c.textColour));
+            t->setPalette(pal);
+            return t;
+        }
+        case Kind::kChat: {
+            auto* t = new ChatWidget(parent, SinkFor(id));
+            QPalette pal = t->palette();
+            if (c.backColour != kDefaultColour) pal.setColor(QPalette::Base, ToColor(c.backColour));
+            if (c.textColour != kDefaultColour) pal.setColor(QPalette::Text, ToColor(c.textColour));
+            t->setPalette(pal);
+            return t;
+        }
+        case Kind::kList: return new ListWidget(parent, c, SinkFor(id));
+        case Kind::kStatusBar: return new StatusWidget(parent);
+        case Kind::kCaption: return MakeCaption(parent, c);
+        case Kind::kPanel: return MakePanel(parent, c);
         case Kind::kTabs: break;
         }
         return new QWidget(parent);
     }
 
+    static void CloseLater(WindowId id);
+
     FormSpec spec_;
     FormHandler& handler_;
+    bool modeless_;
     FormDialog* dialog_ = nullptr;
+    ClientArea* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* popup_ = nullptr;
+    std::vector<MenuItem> lastPopup_;
+    std::multimap<int, QAction*> actions_;
+    std::map<int, QTimer*> timers_;
+    bool flashing_ = false;
+    bool tipsActive_ = true;
+    bool placed_ = false;
     WindowId id_ = 0;
     bool ended_ = false;
     int result_ = kCancelId;
@@ -549,6 +1104,7 @@ private:
 
 void FormDialog::keyPressEvent(QKeyEvent* e) {
     if (form_.HandleKey(e->key())) return;
+    if (!form_.spec().dialogKeys && e->key() == Qt::Key_Escape) return;  // no reject
     QDialog::keyPressEvent(e);
 }
 
@@ -558,7 +1114,90 @@ void FormDialog::closeEvent(QCloseEvent* e) {
         return;
     }
     e->ignore();
-    form_.Fire(kCancelId, Event::kClicked);
+    form_.OnClose();
+}
+
+void FormDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    form_.OnResized();
+}
+
+void FormDialog::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) form_.OnStateChanged();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) form_.OnActivated();
+}
+
+InputRouter& InputRouter::Get() {
+    static InputRouter* router = [] {
+        auto* r = new InputRouter();
+        qApp->installEventFilter(r);
+        return r;
+    }();
+    return *router;
+}
+
+KeyPress::Code CodeOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape: return KeyPress::kEscape;
+    case Qt::Key_Cancel:
+    case Qt::Key_Pause:
+        return (e->modifiers() & Qt::ControlModifier) ? KeyPress::kBreak : KeyPress::kOther;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return KeyPress::kTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return KeyPress::kEnter;
+    default: return KeyPress::kOther;
+    }
+}
+
+bool InputRouter::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                       t == QEvent::MouseButtonDblClick;
+    const bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
+    if ((!mouse && !key) || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    auto it = forms_.find(w->window());
+    if (it == forms_.end()) return false;
+    QtForm* form = it->second;
+    if (form->spec().blockInputWhileWaiting && WaitCursorShown()) return true;
+    if (t != QEvent::KeyPress) return false;
+    // A key that a control left goes on to the widgets that hold it: the filter has seen
+    // it already, at the control. The window itself is the target only when no child of
+    // it has the focus.
+    const int target = form->ControlOf(w);
+    QWidget* focus = QApplication::focusWidget();
+    if (target == 0) {
+        if (w != w->window() && w != focus) return false;
+        if (w == w->window() && focus && focus != w && w->isAncestorOf(focus)) return false;
+    }
+    auto* k = static_cast<QKeyEvent*>(e);
+    KeyPress press;
+    press.code = CodeOf(k);
+    press.shift = k->modifiers() & Qt::ShiftModifier || k->key() == Qt::Key_Backtab;
+    press.alt = k->modifiers() & Qt::AltModifier;
+    press.control = k->modifiers() & Qt::ControlModifier;
+    const std::string typed = FromQt(k->text());
+    if (typed.size() == 1) press.character = static_cast<unsigned char>(typed[0]);
+    return form->handler().OnKey(*form, target, press);
+}
+
+// Windows opened modeless, by id (UI thread only). Never destroyed: the windows left
+// at the end of the process belong to the UI thread, which is gone by then.
+std::map<WindowId, std::unique_ptr<QtForm>>& OpenForms() {
+    static auto* forms = new std::map<WindowId, std::unique_ptr<QtForm>>();
+    return *forms;
+}
+
+QtForm* OpenForm(WindowId id) {
+    auto it = OpenForms().find(id);
+    return it == OpenForms().end() || it->second->ended() ? nullptr : it->second.get();
+}
+
+void QtForm::CloseLater(WindowId id) {
+    QMetaObject::invokeMethod(
+        qApp, [id] { OpenForms().erase(id); }, Qt::QueuedConnection);
 }
 
 // ---- Answering a form from the script ----
@@ -664,7 +1303,7 @@ int RunOnUiThread(const FormSpec& spec, FormHandler& handler, WindowId owner) {
         auto it = g_windows.find(owner);
         if (it != g_windows.end()) parent = it->second;
     }
-    QtForm form(spec, handler, parent);
+    QtForm form(spec, handler, parent, false);
     form.dialog()->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     g_running.push_back(form.Id());
     form.Open();
@@ -690,8 +1329,107 @@ int RunModal(const FormSpec& spec, FormHandler& handler, WindowId owner) {
 }
 
 WindowId ActiveWindow() {
-    if (!OnUiThread() || g_running.empty()) return 0;
-    return g_running.back();
+    if (!OnUiThread()) return 0;
+    if (!g_running.empty()) return g_running.back();
+    for (const auto& [id, form] : OpenForms())
+        if (!form->ended() && form->Active()) return id;
+    return 0;
+}
+
+WindowId OpenWindow(const FormSpec& spec, FormHandler& handler, bool show) {
+    WindowId id = 0;
+    Call([&] {
+        auto form = std::make_unique<QtForm>(spec, handler, nullptr, true);
+        id = form->Id();
+        QtForm* f = form.get();
+        OpenForms()[id] = std::move(form);
+        f->Open();
+        if (f->ended() || !show) return;
+        if (!f->placed()) {
+            const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+            const QRect frame = f->dialog()->frameGeometry();
+            f->dialog()->move(desk.x() + desk.width() / 2 - frame.width() / 2,
+                              desk.y() + desk.height() / 2 - frame.height() / 2);
+        }
+        f->dialog()->show();
+        if (spec.minFrameWidth > 0 || spec.minFrameHeight > 0) {
+            // The smallest client area is the smallest window less its frame.
+            const QRect frame = f->dialog()->frameGeometry(), inner = f->dialog()->geometry();
+            f->dialog()->setMinimumSize(
+                std::max(0, spec.minFrameWidth - (frame.width() - inner.width())),
+                std::max(0, spec.minFrameHeight - (frame.height() - inner.height())));
+        }
+    });
+    return id;
+}
+
+void SendKey(WindowId id, int control, const KeyPress& key) {
+    Call([&] {
+        QtForm* f = OpenForm(id);
+        QWidget* w = f ? f->WidgetForId(control) : nullptr;
+        if (!w) return;
+        Qt::KeyboardModifiers mods;
+        if (key.shift) mods |= Qt::ShiftModifier;
+        if (key.alt) mods |= Qt::AltModifier;
+        if (key.control) mods |= Qt::ControlModifier;
+        int code = 0;
+        QString text;
+        switch (key.code) {
+        case KeyPress::kEscape: code = Qt::Key_Escape; break;
+        case KeyPress::kBreak:
+            code = Qt::Key_Cancel;
+            mods |= Qt::ControlModifier;
+            break;
+        case KeyPress::kTab: code = key.shift ? Qt::Key_Backtab : Qt::Key_Tab; break;
+        case KeyPress::kEnter: code = Qt::Key_Return; break;
+        case KeyPress::kOther:
+            text = ToQt(std::string(1, static_cast<char>(key.character)));
+            code = text.isEmpty() ? 0 : QKeySequence(text.toUpper())[0].key();
+            break;
+        }
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(w, &press);
+    });
+}
+
+void SendClick(WindowId id, int control) {
+    Call([&] {
+        QtForm* f = OpenForm(id);
+        QWidget* w = f ? f->WidgetForId(control) : nullptr;
+        if (!w) return;
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        const QPointF global = w->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    });
+}
+
+void CloseWindow(WindowId id) {
+    Call([id] {
+        if (QtForm* f = OpenForm(id)) f->End(kCancelId);
+        OpenForms().erase(id);
+    });
+}
+
+bool With(WindowId id, const std::function<void(Form&)>& work) {
+    bool found = false;
+    Call([&] {
+        if (QtForm* f = OpenForm(id)) {
+            found = true;
+            work(*f);
+        }
+    });
+    return found;
+}
+
+bool PostTo(WindowId id, std::function<void(Form&)> work) {
+    return Post([id, work = std::move(work)] {
+        if (QtForm* f = OpenForm(id)) work(*f);
+    });
 }
 
 bool WindowExists(WindowId id) {

@@ -2,9 +2,11 @@
 // conversion at the Qt boundary and the state of the dialog script.
 #pragma once
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "host/text.h"
@@ -14,6 +16,9 @@ namespace host::ui {
 
 struct Picture::Impl {
     QImage image;
+    // Made from the image when first drawn (on the UI thread: a pixmap needs the
+    // application object, which pictures made on other threads may come before).
+    mutable std::unique_ptr<QPixmap> pixmap;
 };
 
 inline QString ToQt(const std::string& cp1252) {

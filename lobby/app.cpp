@@ -9,8 +9,11 @@
 #include "host/seal.h"
 #include "host/ui.h"
 #include "lobby/boxes.h"
+#include "lobby/lobbywindow.h"
+#include "lobby/requests.h"
 #include "lobby/session_login.h"
 #include "lobby/settings.h"
+#include "lobby/worker.h"
 
 namespace lobby {
 
@@ -75,19 +78,38 @@ int MoxlinkApp::Initialize(const std::string& host, int port, int udpPort) {
     return StartLobbyThread() ? 1 : 0;
 }
 
-// The lobby window's thread is the UI thread. The first room ends the wait early; a
-// wait that runs out is no failure.
+// The lobby window's thread is the UI thread. A window that cannot be made fails the
+// start; the first room ends the wait early, and a wait that runs out is no failure.
 bool MoxlinkApp::StartLobbyThread() {
     if (!host::ui::Start()) return false;
-    session_->SignalLobbyWindowReady();  // later: the lobby window, once it exists
+    worker_ = std::make_shared<Worker>();
+    window_ = std::make_shared<LobbyWindow>(*session_, worker_, lists_);
+    requests_ = std::make_shared<LobbyRequests>(*session_, window_, worker_);
+    window_->SetRequests(requests_.get());
+    host_.SetWindow(window_, requests_);
+    if (!window_->Create()) {
+        CloseWindows();
+        return false;
+    }
     session_->WaitFirstRoom(timing_->readyWaitMs);
     return true;
+}
+
+// The lobby window closes (the member's values saved) once nothing more reaches it.
+void MoxlinkApp::CloseWindows() {
+    host_.SetWindow(nullptr, nullptr);
+    if (worker_) worker_->Drain();
+    if (window_) window_->Close();
+    requests_.reset();
+    window_.reset();
+    worker_.reset();
 }
 
 int MoxlinkApp::Close() {
     Trace("lobby connection");
     if (session_) session_->CloseConnections();  // logout; the room and UDP links go too
-    Trace("windows");                            // later: lobby, game chat and news windows
+    Trace("windows");                            // later: the game chat and news windows
+    CloseWindows();
     Trace("format table");  // kept: made once, shared read-only for the library's life
     Trace("roster lock");
     Trace("registrations");

@@ -12,12 +12,17 @@
 
 #include "lobby/lobbyhost.h"
 #include "lobby/loginloop.h"
+#include "lobby/memberlists.h"
 
 class ClientSession;
 class MemberSettings;
 struct ConnectionTiming;
 
 namespace lobby {
+
+class LobbyRequests;
+class LobbyWindow;
+class Worker;
 
 class MoxlinkApp {
 public:
@@ -47,6 +52,12 @@ public:
     void SetLobbyLogin(LobbyLogin* servers) { serversOverride_ = servers; }
     void SetCloseTrace(std::function<void(const char*)> trace) { closeTrace_ = std::move(trace); }
 
+    // The lobby window while the session runs (null before and after).
+    std::shared_ptr<LobbyWindow> Window() { return window_; }
+    std::shared_ptr<LobbyRequests> Requests() { return requests_; }
+    // The member's mute and preferred lists (read by the room's handlers).
+    MemberLists& Lists() { return lists_; }
+
     // The wait cursor's flag (the lobby window consults it).
     void BeginWaitCursor();
     void EndWaitCursor();
@@ -55,12 +66,17 @@ public:
 private:
     void EnsureMachineId();
     bool StartLobbyThread();
+    void CloseWindows();
     void Trace(const char* step);
 
     LobbyHost host_;
     std::unique_ptr<MemberSettings> settings_;
     std::unique_ptr<ConnectionTiming> timing_;
     std::unique_ptr<ClientSession> session_;
+    MemberLists lists_;
+    std::shared_ptr<Worker> worker_;
+    std::shared_ptr<LobbyWindow> window_;
+    std::shared_ptr<LobbyRequests> requests_;
     bool machineChecked_ = false;
     MemberStore* membersOverride_ = nullptr;
     LobbyLogin* serversOverride_ = nullptr;

@@ -105,7 +105,7 @@ const char kVisitSupport[] =
 }  // namespace
 
 void SetLobbyWindow(host::ui::WindowId window) { g_lobbyWindow = window; }
-host::ui::WindowId LobbyWindow() { return g_lobbyWindow; }
+host::ui::WindowId LobbyWindowId() { return g_lobbyWindow; }
 
 void SetGameStateSource(std::function<void(bool&, bool&)> source) {
     std::lock_guard<std::mutex> g(g_mutex);

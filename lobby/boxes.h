@@ -29,7 +29,7 @@ constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 
 extern std::atomic<int> lobbyHidden;
 // The lobby window while it exists (0: none).
 void SetLobbyWindow(host::ui::WindowId window);
-host::ui::WindowId LobbyWindow();
+host::ui::WindowId LobbyWindowId();
 // Where the boxes learn whether the member's game is starting or running (the member's
 // profile); neither while no source is set.
 void SetGameStateSource(std::function<void(bool& starting, bool& running)> source);

@@ -1,9 +1,11 @@
 // What the server connections ask of the lobby, answered by the lobby: boxes through the
-// lobby's box functions, the tree's join request through the lobby connection. The lobby
-// window, its status bar, the tree's view and the dialogs that the connections also ask
-// for come with the lobby window; until then their requests change nothing.
+// lobby's box functions, the window's and the tree's operations through the lobby
+// window (queued for the UI thread) and the tree's requests and replies through the
+// lobby's requests. Before the window exists (the login) and after it is gone, the
+// window's operations change nothing.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -13,11 +15,16 @@ class ClientSession;
 
 namespace lobby {
 
+class LobbyWindow;
+class LobbyRequests;
+
 class LobbyHost : public ClientHost {
 public:
     // The session whose lobby connection serves the tree's requests (set once it exists).
     void SetSession(ClientSession* session) { session_ = session; }
-    std::string StatusMessage() const;
+    // The lobby window and its requests while they exist (null: none). A call that is
+    // under way when they go keeps them until it returns.
+    void SetWindow(std::shared_ptr<LobbyWindow> window, std::shared_ptr<LobbyRequests> requests);
 
     int32_t ShowMessageBox(const std::string& text, const std::string& caption,
                            BoxStyle style) override;
@@ -27,41 +34,41 @@ public:
     void RestoreStatusBar() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void Beep() override {}
+    void Beep() override;
     void Log(const std::string& line) override;
 
-    // later: the lobby window
-    void AddChatLine(const ChatLine&) override {}
-    void SetChatCaption(const std::string&) override {}
-    void ClearChat() override {}
-    void ShowModeratorPage(const std::string&, const std::string&, const std::string&) override {}
-    void UpdateCommandButtons() override {}
-    bool IsMuted(const std::string&) override { return false; }
-    bool IsPreferred(const std::string&) override { return false; }
-    void AddToPrivateList(const std::string&, int32_t) override {}
-    void SetPrivateListPicture(const std::string&, int32_t) override {}
-    void RemoveFromPrivateList(const std::string&) override {}
-    void ClearPrivateList() override {}
-    void AddGameType(const std::string&) override {}
-    void AddModeratorMenu() override {}
-    void BringLobbyToFront() override {}
+    void AddChatLine(const ChatLine& line) override;
+    void SetChatCaption(const std::string& caption) override;
+    void ClearChat() override;
+    void ShowModeratorPage(const std::string& sender, const std::string& room,
+                           const std::string& text) override;
+    void UpdateCommandButtons() override;
+    bool IsMuted(const std::string& member) override;
+    bool IsPreferred(const std::string& member) override;
+    void AddToPrivateList(const std::string& member, int32_t picture) override;
+    void SetPrivateListPicture(const std::string& member, int32_t picture) override;
+    void RemoveFromPrivateList(const std::string& member) override;
+    void ClearPrivateList() override;
+    void AddGameType(const std::string& type) override;
+    void AddModeratorMenu() override;
+    void BringLobbyToFront() override;
 
-    void TreeChanged(const TreeChange&) override {}
+    void TreeChanged(const TreeChange& change) override;
     void JoinRoomRequest(int32_t roomId) override;
     void OnRoomJoinFailed(int32_t result) override;
-    void OnRoomCreateFailed(int32_t) override {}
-    void OnGameCreateFailed(int32_t) override {}
-    void OnGameJoinFailed(int32_t) override {}
-    void OnFindMemberReply(int32_t) override {}
-    void CancelViewRequest(int32_t) override {}
-    void ShowViewListDialog(const std::vector<std::string>&) override {}
-    void ClearInvitation() override {}
-    // The game's game-attempted registration answers; without one every type is supported.
+    void OnRoomCreateFailed(int32_t result) override;
+    void OnGameCreateFailed(int32_t result) override;
+    void OnGameJoinFailed(int32_t result) override;
+    void OnFindMemberReply(int32_t roomId) override;
+    void CancelViewRequest(int32_t flag) override;
+    void ShowViewListDialog(const std::vector<std::string>& lines) override;
+    void ClearInvitation() override;
+    // The game's game-type registration answers; without one every type is supported.
     bool IsGameTypeSupported(const std::string& gameType) override;
-    void ChangeGamingProfile(int32_t, const std::string&, const std::string&) override {}
+    void ChangeGamingProfile(int32_t, const std::string&, const std::string&) override {
+        // later: the gaming profile dialog
+    }
 
-    // The request asked in a Yes/No box. later: the game request dialog with its
-    // count-down in place of the box
     int32_t RunGameRequest(const std::string& text, bool ownerTop) override;
     // later: the game chat and news windows
     bool GameChatExists() override { return false; }
@@ -74,9 +81,13 @@ public:
     bool StartNewsWindow(const std::string&, int32_t) override { return false; }
 
 private:
+    std::shared_ptr<LobbyWindow> Window() const;
+    std::shared_ptr<LobbyRequests> Requests() const;
+
     std::atomic<ClientSession*> session_{nullptr};
-    mutable std::mutex statusLock_;
-    std::string status_;
+    mutable std::mutex lock_;
+    std::shared_ptr<LobbyWindow> window_;
+    std::shared_ptr<LobbyRequests> requests_;
 };
 
 }  // namespace lobby

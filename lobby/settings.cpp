@@ -20,4 +20,20 @@ std::string HelpPage() { return Setting("HelpPage", "http://www.moxnet.example/h
 
 std::string SupportAddress() { return Setting("SupportAddress", "support@moxnet.example"); }
 
+std::string WebPageAddress(WebPage page) {
+    const std::string site = Setting("HomePage", "http://www.moxnet.example/");
+    const std::string root = site.empty() || site.back() == '/' ? site : site + "/";
+    switch (page) {
+    case WebPage::kHelp: return HelpPage();
+    case WebPage::kHome: return site;
+    case WebPage::kLounge: return root + "lounge/";
+    case WebPage::kSearch: return root + "search/";
+    case WebPage::kReviews: return root + "reviews/";
+    case WebPage::kTournaments: return root + "tournaments/";
+    case WebPage::kGameNews: return Setting("GameNews", "http://www.moxgames.example/news/");
+    case WebPage::kMakerHome: return Setting("MakerHome", "http://www.valdor.example/");
+    }
+    return site;
+}
+
 }  // namespace lobby

@@ -15,4 +15,19 @@ std::string HelpPage();
 // "SupportAddress": the service's support mail address.
 std::string SupportAddress();
 
+// The web pages the lobby window opens: the service's site ("HomePage") and its help,
+// lounge, search, reviews and tournaments pages below it, the game news page
+// ("GameNews") and the maker's home page ("MakerHome").
+enum class WebPage {
+    kHelp,
+    kHome,
+    kLounge,
+    kSearch,
+    kReviews,
+    kTournaments,
+    kGameNews,
+    kMakerHome
+};
+std::string WebPageAddress(WebPage page);
+
 }  // namespace lobby

@@ -34,6 +34,21 @@ struct PaletteEntry {
 // there is none or the table does not fit in size bytes.
 std::vector<PaletteEntry> CreatePaletteFromDib(const uint8_t* dib, size_t size);
 
+// The form of a bitmap's header (40 bytes, or the old 12) and what it holds; ok is false
+// when the header cannot be read, tooBig when its width or height is negative.
+struct DibInfo {
+    bool ok = false;
+    bool tooBig = false;
+    int width = 0, height = 0, bits = 0;
+    size_t headerSize = 0;
+    size_t colours = 0;    // the colour table's entries
+    size_t entrySize = 4;  // 4 bytes (blue, green, red, 0), or 3 in the old form
+};
+DibInfo ReadDibInfo(const uint8_t* dib, size_t size);
+// A bitmap of either header form as a picture; null when it cannot be read or is too
+// big (a negative width or height).
+std::shared_ptr<host::ui::Picture> PictureFromDib(const std::vector<uint8_t>& dib);
+
 // Where bitmaps come from: the library's own resources (the resource library comes with
 // the lobby window).
 enum class Module { kOwn };

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev qt6-base-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev libsodium-dev libpng-dev libfreetype-dev
   fonts-dejavu-core espeak-ng sox
-  python3 python3-pil python3-numpy xvfb xauth xfonts-base locales libx11-dev
+  python3 python3-pil python3-numpy xvfb xauth xfonts-base locales libx11-dev libxtst-dev
 )
 
 missing=()

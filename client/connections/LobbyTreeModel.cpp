@@ -17,30 +17,55 @@ LobbyTreeModel::LobbyTreeModel(ClientSession& session) : session_(session) {
     root->id = root_ = nextId_++;
     root->kind = TreeKind::Root;
     root->name = kRootName;
-    items_.push_back(std::move(root));
+    Index(root.get());
+    byId_[root->id] = std::move(root);
 }
 
 LobbyTreeModel::~LobbyTreeModel() = default;
 
 // ---- helpers (under the lock) ------------------------------------------------------
 
+// The indexes: by id, by kind and name, rooms by their room id, children by parent;
+// where several items match, the one made first (the lowest id) is the one found.
+void LobbyTreeModel::Index(TreeItem* item) {
+    byName_[{item->kind, item->name}].insert(item->id);
+    children_[item->parent].insert(item->id);
+}
+
+void LobbyTreeModel::IndexRoom(TreeItem* room) { rooms_[room->roomId].insert(room->id); }
+
+void LobbyTreeModel::Unindex(TreeItem* item) {
+    auto erase = [](auto& map, const auto& key, TreeItemId id) {
+        auto it = map.find(key);
+        if (it == map.end()) return;
+        it->second.erase(id);
+        if (it->second.empty()) map.erase(it);
+    };
+    erase(byName_, std::make_pair(item->kind, item->name), item->id);
+    erase(children_, item->parent, item->id);
+    if (item->kind == TreeKind::Room) erase(rooms_, item->roomId, item->id);
+}
+
 TreeItem* LobbyTreeModel::Find(const std::string& name, TreeKind kind) const {
-    for (const auto& i : items_)
-        if (i->kind == kind && i->name == name) return i.get();
-    return nullptr;
+    auto it = byName_.find({kind, name});
+    return it == byName_.end() ? nullptr : FindId(*it->second.begin());
 }
 
 TreeItem* LobbyTreeModel::FindId(TreeItemId id) const {
     if (id == 0) return nullptr;
-    for (const auto& i : items_)
-        if (i->id == id) return i.get();
-    return nullptr;
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second.get();
 }
 
 TreeItem* LobbyTreeModel::RoomById(int32_t roomId) const {
-    for (const auto& i : items_)
-        if (i->kind == TreeKind::Room && i->roomId == roomId) return i.get();
-    return nullptr;
+    auto it = rooms_.find(roomId);
+    return it == rooms_.end() ? nullptr : FindId(*it->second.begin());
+}
+
+const std::set<TreeItemId>& LobbyTreeModel::ChildIds(TreeItemId id) const {
+    static const std::set<TreeItemId> none;
+    auto it = children_.find(id);
+    return it == children_.end() ? none : it->second;
 }
 
 void LobbyTreeModel::Changed(const TreeItem* item, Effects& fx) {
@@ -57,7 +82,8 @@ TreeItem* LobbyTreeModel::Insert(TreeKind kind, TreeItemId parent, const std::st
     item->parent = parent;
     item->name = name;
     TreeItem* p = item.get();
-    items_.push_back(std::move(item));
+    Index(p);
+    byId_[p->id] = std::move(item);
     ClientHost& host = session_.Host();
     const TreeItemId id = p->id;
     fx.push_back([&host, id, parent] { host.TreeChanged({TreeChange::Inserted, id, parent}); });
@@ -72,15 +98,19 @@ TreeItem* LobbyTreeModel::InsertOwn(TreeItemId parent, const std::string& own, E
     return item;
 }
 
+void LobbyTreeModel::Erase(TreeItemId id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    Unindex(it->second.get());
+    byId_.erase(it);
+}
+
 void LobbyTreeModel::DeleteChildren(TreeItemId id, Effects& fx) {
-    std::vector<TreeItemId> children;
-    for (const auto& i : items_)
-        if (i->parent == id) children.push_back(i->id);
+    const std::set<TreeItemId> ids = ChildIds(id);
+    const std::vector<TreeItemId> children(ids.begin(), ids.end());
     for (TreeItemId c : children) {
         DeleteChildren(c, fx);
-        items_.erase(
-            std::remove_if(items_.begin(), items_.end(), [c](const auto& i) { return i->id == c; }),
-            items_.end());
+        Erase(c);
     }
     if (!children.empty()) {
         ClientHost& host = session_.Host();
@@ -89,13 +119,9 @@ void LobbyTreeModel::DeleteChildren(TreeItemId id, Effects& fx) {
 }
 
 void LobbyTreeModel::Delete(TreeItemId id, Effects& fx) {
-    std::vector<TreeItemId> children;
-    for (const auto& i : items_)
-        if (i->parent == id) children.push_back(i->id);
-    for (TreeItemId c : children) Delete(c, fx);
-    items_.erase(
-        std::remove_if(items_.begin(), items_.end(), [id](const auto& i) { return i->id == id; }),
-        items_.end());
+    const std::set<TreeItemId> ids = ChildIds(id);
+    for (TreeItemId c : ids) Delete(c, fx);
+    Erase(id);
     ClientHost& host = session_.Host();
     fx.push_back([&host, id] { host.TreeChanged({TreeChange::Removed, id}); });
     // An item the member's state points at is gone with it.
@@ -193,6 +219,7 @@ void LobbyTreeModel::AddRoom(const std::string& name, int32_t roomId, const std:
         if (Find(name, TreeKind::Room)) return;
         TreeItem* room = Insert(TreeKind::Room, root_, name, fx);
         room->roomId = roomId;
+        IndexRoom(room);
         room->gameType = gameType;
         room->password = password;
         room->description = description;
@@ -333,8 +360,9 @@ void LobbyTreeModel::AddGame(const std::string& name, const std::string& host,
         TreeItem* room =
             FindId(session_.Profile().Read([](const LobbyState& s) { return s.currentRoomItem; }));
         if (!room) return;
-        for (const auto& i : items_)
-            if (i->parent == room->id && i->kind == TreeKind::Game && i->name == name) return;
+        if (auto same = byName_.find({TreeKind::Game, name}); same != byName_.end())
+            for (TreeItemId i : same->second)
+                if (FindId(i)->parent == room->id) return;
         TreeItem* game = Insert(TreeKind::Game, room->id, name, fx);
         game->host = host;
         game->port = port;
@@ -363,8 +391,8 @@ void LobbyTreeModel::PlayerJoinedGame(const std::string& game, int32_t first, in
             return;
         }
         bool firstChild = true;
-        for (const auto& i : items_) {
-            if (i->parent != entry->id) continue;
+        for (TreeItemId c : ChildIds(entry->id)) {
+            const TreeItem* i = FindId(c);
             firstChild = false;
             if ((i->kind == TreeKind::Member || i->kind == TreeKind::Own) && i->name == name) {
                 Run(fx);
@@ -563,6 +591,11 @@ void LobbyTreeModel::ShowRoomListed(const std::string& roomName) {
     session_.Host().TreeChanged({TreeChange::ScrolledToTop, id});
 }
 
+void LobbyTreeModel::SetInitialJoin(int32_t state) {
+    std::lock_guard<std::mutex> g(lock_);
+    initialJoin_ = state;
+}
+
 void LobbyTreeModel::SetGamingProfileChangePending(bool pending) {
     std::lock_guard<std::mutex> g(lock_);
     gamingProfileChangePending_ = pending;
@@ -623,9 +656,11 @@ std::vector<TreePlayer> LobbyTreeModel::GamePlayers(const std::string& game) con
     std::vector<TreePlayer> out;
     TreeItem* entry = Find(game, TreeKind::Game);
     if (!entry) return out;
-    for (const auto& i : items_)
-        if (i->parent == entry->id && i->kind == TreeKind::Member)
+    for (TreeItemId c : ChildIds(entry->id)) {
+        const TreeItem* i = FindId(c);
+        if (i->kind == TreeKind::Member)
             out.push_back({i->name, i->address, i->udpPort, i->firstNumber, i->secondNumber});
+    }
     return out;
 }
 
@@ -672,10 +707,31 @@ bool LobbyTreeModel::FindItem(const std::string& name, TreeKind kind, TreeItem* 
 
 std::vector<TreeItemId> LobbyTreeModel::Children(TreeItemId id) const {
     std::lock_guard<std::mutex> g(lock_);
-    std::vector<TreeItemId> out;
-    for (const auto& i : items_)
-        if (i->parent == id) out.push_back(i->id);
+    const std::set<TreeItemId>& ids = ChildIds(id);
+    return std::vector<TreeItemId>(ids.begin(), ids.end());
+}
+
+std::vector<TreeItem> LobbyTreeModel::ItemsOfKind(TreeKind kind) const {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<TreeItemId> ids;
+    for (auto it = byName_.lower_bound({kind, std::string()});
+         it != byName_.end() && it->first.first == kind; ++it)
+        ids.insert(ids.end(), it->second.begin(), it->second.end());
+    std::sort(ids.begin(), ids.end());
+    std::vector<TreeItem> out;
+    out.reserve(ids.size());
+    for (TreeItemId id : ids) out.push_back(*FindId(id));
     return out;
+}
+
+bool LobbyTreeModel::AnyOfKind(TreeKind kind,
+                               const std::function<bool(const TreeItem&)>& pred) const {
+    std::lock_guard<std::mutex> g(lock_);
+    for (auto it = byName_.lower_bound({kind, std::string()});
+         it != byName_.end() && it->first.first == kind; ++it)
+        for (TreeItemId id : it->second)
+            if (pred(*FindId(id))) return true;
+    return false;
 }
 
 void LobbyTreeModel::LeaveGame() {

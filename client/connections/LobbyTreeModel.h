@@ -14,9 +14,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "client/member/UserProfile.h"
@@ -110,6 +114,8 @@ public:
     // The end of a room's listing: the room is expanded and scrolled to the top.
     void ShowRoomListed(const std::string& roomName);
     void SetGamingProfileChangePending(bool pending);
+    // The automatic first join gave up (2): later failures are the member's own.
+    void SetInitialJoin(int32_t state);
     // The member leaves his game: the room server is told (615), the game server too
     // (106) when there is a connection to it, and the status bar is restored.
     void LeaveGame();
@@ -135,10 +141,20 @@ public:
     bool FindItem(const std::string& name, TreeKind kind, TreeItem* item) const;
     // The ids of an item's children, in the order they were added.
     std::vector<TreeItemId> Children(TreeItemId id) const;
+    // Copies of the items of a kind, in the order they were made.
+    std::vector<TreeItem> ItemsOfKind(TreeKind kind) const;
+    // Whether an item of the kind satisfies pred (called under the model's lock: it
+    // must not call out of the model).
+    bool AnyOfKind(TreeKind kind, const std::function<bool(const TreeItem&)>& pred) const;
     TreeItemId RootId() const { return root_; }
 
 private:
     using Effects = std::vector<std::function<void()>>;
+    void Index(TreeItem* item);
+    void IndexRoom(TreeItem* room);
+    void Unindex(TreeItem* item);
+    void Erase(TreeItemId id);
+    const std::set<TreeItemId>& ChildIds(TreeItemId id) const;
     TreeItem* Find(const std::string& name, TreeKind kind) const;
     TreeItem* FindId(TreeItemId id) const;
     TreeItem* RoomById(int32_t roomId) const;
@@ -156,7 +172,10 @@ private:
 
     ClientSession& session_;
     mutable std::mutex lock_;
-    std::vector<std::unique_ptr<TreeItem>> items_;  // in the order they were made
+    std::unordered_map<TreeItemId, std::unique_ptr<TreeItem>> byId_;
+    std::map<std::pair<TreeKind, std::string>, std::set<TreeItemId>> byName_;
+    std::unordered_map<int32_t, std::set<TreeItemId>> rooms_;        // by room id
+    std::unordered_map<TreeItemId, std::set<TreeItemId>> children_;  // ids grow: made order
     TreeItemId nextId_ = 1;
     TreeItemId root_ = 0;
     int32_t initialJoin_ = 0;  // 0 before any join, 1 during the automatic one, 2 after

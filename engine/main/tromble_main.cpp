@@ -2,8 +2,10 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "world/casino.h"
 
 int main(int argc, char** argv) {
     RegisterOnlineSession();
-    return GameMain("tromble", argc, argv);
+    RegisterCasino();
+    return GameMain("tromble", argc, argv, &MakeCasino);
 }

@@ -319,8 +319,10 @@ void Window::Procedure(const host::Message& m) {
         qorEvent event;
         const Translation t = Translate(m, event);
         if (t == Translation::kEvent) {
-            HandleEvent(event);
-            return;
+            // F1 that nobody claimed goes on to the system's handling below: it asks for help.
+            const bool help = (m.kind == M::kKeyDown || m.kind == M::kSysKeyDown) &&
+                              m.key == host::vk::kF1 && !(m.flags & host::kFlagAlt);
+            if (HandleEvent(event) || !help) return;
         }
         if (t == Translation::kHandled) return;
     }

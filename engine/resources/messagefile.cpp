@@ -18,26 +18,28 @@ class LineReader {
 public:
     LineReader(const char* data, size_t length) : p_(data), end_(data + length) {}
 
-    // The next line without its line end, cut to the line buffer. False at the end of the
-    // data; cutShort is set when the data ends inside a line (every line of a whole file
-    // ends with CR or LF).
+    // The next line without its line end (the last line of the data may lack it), cut to
+    // the line buffer; empty lines are passed over. False at the end of the data.
     bool Next(std::string_view& line) {
         if (p_ >= end_) return false;
+        number = next_;
         const char* start = p_;
         while (p_ < end_ && !IsLineEnd(*p_)) ++p_;
-        if (p_ == end_) cutShort = true;
         size_t n = static_cast<size_t>(p_ - start);
         if (n > kMessageLineBuffer - 1) n = kMessageLineBuffer - 1;
         line = std::string_view(start, n);
-        while (p_ < end_ && IsLineEnd(*p_)) ++p_;
+        // A line feed, or a carriage return without one, ends a line.
+        for (; p_ < end_ && IsLineEnd(*p_); ++p_)
+            if (*p_ == '\n' || p_ + 1 == end_ || p_[1] != '\n') ++next_;
         return true;
     }
 
-    bool cutShort = false;
+    size_t number = 0;  // of the line Next gave last, counted from 1
 
 private:
     const char* p_;
     const char* end_;
+    size_t next_ = 1;
 };
 
 }  // namespace
@@ -125,26 +127,24 @@ MessageList::ParseResult MessageList::Parse(const char* text, size_t length) {
     entries.clear();
     LineReader reader(text, length);
     std::string_view line;
+    droppedLines.clear();
     if (!reader.Next(line) || line != kMessageFileIdentifier) return ParseResult::kNoIdentifier;
     if (!reader.Next(line)) return ParseResult::kCutShort;
     uint32_t number = 0;
     std::string_view rest = line;
     SkipBlanks(rest);
     if (!TakeMessageNumber(rest, 0xFFFF, number)) return ParseResult::kBadModule;
-    SkipBlanks(rest);
+    // White space of any kind may follow the number.
+    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
     if (!rest.empty()) return ParseResult::kBadModule;
     module = static_cast<int32_t>(number);
-    std::vector<MessageEntry> read;
     while (reader.Next(line)) {
         MessageEntry entry;
         if (ParseMessageLine(line, static_cast<uint16_t>(number), entry))
-            read.push_back(std::move(entry));
+            entries.push_back(std::move(entry));
+        else
+            droppedLines.push_back(reader.number);
     }
-    if (reader.cutShort) {
-        module = -1;
-        return ParseResult::kCutShort;
-    }
-    entries = std::move(read);
     return ParseResult::kOk;
 }
 
@@ -188,6 +188,15 @@ bool MessageFile::TakeParsed(const char* name, MessageList::ParseResult result) 
                  " is unusable: " + Describe(result) + "; its texts are missing";
         std::fprintf(stderr, "tromble: %s\n", error_.c_str());
         return false;
+    }
+    if (!list_.droppedLines.empty()) {
+        std::string lines;
+        for (size_t i = 0; i < list_.droppedLines.size() && i < 10; ++i)
+            lines += (i ? ", " : "") + std::to_string(list_.droppedLines[i]);
+        if (list_.droppedLines.size() > 10) lines += " ...";
+        std::fprintf(stderr,
+                     "tromble: message file %s: %zu line(s) that are no message passed over (%s)\n",
+                     name ? name : "", list_.droppedLines.size(), lines.c_str());
     }
     // The parsed list stands for the data from now on.
     data_.reset(new uint8_t[1]{1});

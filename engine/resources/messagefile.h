@@ -33,17 +33,20 @@ public:
     enum class ParseResult {
         kOk,
         kNoIdentifier,  // the first line is not the identifier: the list stays empty
-        kCutShort,      // the data ends before the module line, or inside a line
+        kCutShort,      // the data ends before the module line
         kBadModule,     // the module line is not a number from 0 to 65535
     };
 
     // Reads a message file's text. Only the bytes given are read. On any result other
-    // than kOk the list is left empty. Message lines with fewer than five numbers and a
-    // text, or with a number too large for its field, are passed over.
+    // than kOk the list is left empty. Every message line that parses is kept, the last
+    // one too when the data ends without its line end; lines with fewer than five
+    // numbers and a text, or with a number too large for its field, are passed over and
+    // their line numbers (the identifier's line is 1) kept in droppedLines.
     ParseResult Parse(const char* text, size_t length);
 
     int32_t module = -1;  // -1 until set
     std::vector<MessageEntry> entries;
+    std::vector<size_t> droppedLines;
 };
 
 // A message text as the list keeps it: every backslash followed by "n" becomes a blank
@@ -77,8 +80,9 @@ public:
     ~MessageFile() override = default;
 
     // Loads the named file and parses it; the raw text is freed and the resource's data
-    // becomes the list (length 1). A file that is cut short or malformed loads as missing:
-    // the failure, naming the file, is written to standard error and kept in LastError.
+    // becomes the list (length 1). A file that is cut short before its module line or is
+    // malformed there loads as missing: the failure, naming the file, is written to
+    // standard error and kept in LastError. Message lines passed over are said there too.
     bool Load(const char* name) override;
     // The same with bytes from memory (the name is used in the error text).
     bool LoadFromBytes(const char* name, const char* data, size_t length);

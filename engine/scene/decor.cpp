@@ -107,13 +107,17 @@ WarpToIn::WarpToIn(qorScript* caller, int32_t x, int32_t y, int32_t steps, int32
 
 namespace {
 
-// A faded copy to use again, or a new one.
+// A faded copy to use again (moved to the plane, whichever plane it faded in), or a new
+// one.
 AutoFadingView* TakeCopy(qorPlane* plane) {
     List<AutoFadingView>& faded = FadedViews();
     if (AutoFadingView* copy = faded.First()) {
         faded.Remove(copy);
-        if (qorFeature::IsAlive(copy) && copy->Plane() == plane) return copy;
-        delete copy;  // out of every cast (or in another plane): of no more use
+        if (qorFeature::IsAlive(copy)) {
+            copy->SetPlane(plane);
+            return copy;
+        }
+        delete copy;  // out of every cast: of no more use
     }
     auto* copy = new AutoFadingView();
     copy->SetPlane(plane);

@@ -21,6 +21,7 @@
 #include "engine/scene/game.h"
 #include "engine/scene/plane.h"
 #include "engine/scene/room.h"
+#include "engine/scene/view.h"
 
 namespace {
 
@@ -104,6 +105,18 @@ qorFeature::~qorFeature() {
     KillTooltip();
     Hover& h = TheHover();
     if (h.feature == this) h.feature = nullptr;
+}
+
+void qorFeature::SetPlane(qorPlane* plane) {
+    if (plane == plane_) return;
+    if (plane_ && cast_) {
+        if (!hidden_) plane_->InvalidateArea(Rect());
+        if (auto* prop = dynamic_cast<qorProp*>(this)) plane_->RemoveFromAnimated(prop);
+        plane_->RemoveFromCast(this);
+        placed_ = 0;
+        if (!UnplacedFeatures().Contains(this)) UnplacedFeatures().AddToFront(this);
+    }
+    plane_ = plane;
 }
 
 void qorFeature::EnteredCast(qorPlane* plane, qorList* cast) {

@@ -99,8 +99,10 @@ public:
     static bool IsAlive(const Object* object, int32_t serial);
 
     qorPlane* Plane() const { return plane_; }
-    // The plane Init places the feature in (before Init; null: the room plane).
-    void SetPlane(qorPlane* plane) { plane_ = plane; }
+    // The plane Init places the feature in (null: the room plane). A feature placed in
+    // another plane leaves that plane's cast (and a prop its animated props) first, so it
+    // is never in two casts; it is unplaced again until its next Init.
+    void SetPlane(qorPlane* plane);
     qorList* Cast() const { return cast_; }
     int32_t Priority() const { return priority_; }
     bool IsHidden() const { return hidden_ != 0; }

@@ -91,6 +91,8 @@ void qorSound::Release() {
 }
 
 void qorSound::Load(int32_t number) {
+    // A streaming channel reads the resource as it plays: it stops before the resource goes.
+    Stop(true);
     Release();
     RegisterSoundResources();
     if (ResourceManager* manager = ResourceManager::Main())
@@ -98,6 +100,7 @@ void qorSound::Load(int32_t number) {
 }
 
 void qorSound::LoadByName(const char* name) {
+    Stop(true);
     Release();
     RegisterSoundResources();
     ResourceManager* manager = ResourceManager::Main();

@@ -58,7 +58,8 @@ public:
     void SetCueScript(qorScript* script);
     bool IsPlaying() const;
 
-    // Give the held resource back and take wave resource number n, or of a name.
+    // Stop a playing channel (cueing its script), give the held resource back and take
+    // wave resource number n, or of a name.
     void Load(int32_t number);
     void LoadByName(const char* name);
 

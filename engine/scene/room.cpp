@@ -11,7 +11,7 @@
 qorRoom::qorRoom() { ResetPeakAllocatedBytes(); }
 
 qorRoom::~qorRoom() {
-    // The game's min/max and quit dialogs go with the room once the dialogs exist.
+    // The game's min/max and quit dialogs are among the planes from their making on.
     focusPlane_ = nullptr;
     qorPlane* plane = roomPlane_;
     roomPlane_ = nullptr;

@@ -66,7 +66,7 @@ void qorButton::LayOutLabel() {
     if (!label || !Plane()) return;
     label->SetWidth(right - left);
     label->SetHeight(bottom - top);
-    label->MoveTo(left, top);
+    label->MoveTo(x_, y_);
     label->cursorType = kCursorNone;
     label->SetPlane(Plane());
     if (!label->IsPlaced()) {
@@ -180,7 +180,8 @@ void qorButton::SetPriority(int32_t priority) {
 
 void qorButton::MoveTo(int32_t x, int32_t y) {
     qorProp::MoveTo(x, y);
-    if (qorText* label = Label()) label->MoveTo(left, top);
+    // The label goes to the button's point (where it was made), whatever the cel's origin.
+    if (qorText* label = Label()) label->MoveTo(x, y);
 }
 
 void qorButton::Show() {

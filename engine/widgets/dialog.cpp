@@ -347,6 +347,18 @@ void InfoBox::OnOK() {
     DisposeLater(this);
 }
 
+namespace {
+
+// A box of the game's own joins the current room's planes when it is made.
+void JoinCurrentRoom(qorPlane& box) {
+    if (qorGame* game = qorGame::Instance())
+        if (qorRoom* room = game->Room()) room->AddPlane(&box);
+}
+
+}  // namespace
+
+MinMax::MinMax() : ViewGroup(true, 0) { JoinCurrentRoom(*this); }
+
 MinMax::~MinMax() { LetGo(&qorGame::minMaxDialog, this); }
 
 void MinMax::Open() {
@@ -358,6 +370,8 @@ void MinMax::OnExit() {
     LetGo(&qorGame::minMaxDialog, this);
     DisposeLater(this);
 }
+
+QuitDialog::QuitDialog() : ViewGroup(true, 0) { JoinCurrentRoom(*this); }
 
 QuitDialog::~QuitDialog() { LetGo(&qorGame::quitDialog, this); }
 

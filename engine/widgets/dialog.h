@@ -180,20 +180,22 @@ public:
     void OnOK() override;
 };
 
-// The table limits box: layout 9, priority 750; Exit deletes it.
+// The table limits box: layout 9, priority 750; Exit deletes it. From its making on it is
+// one of the current room's planes, so the room deletes it, laid out or not.
 class MinMax : public ViewGroup {
 public:
-    MinMax() : ViewGroup(true, 0) {}
+    MinMax();
     ~MinMax() override;
     virtual void Open();
     void OnExit() override;
 };
 
 // Asks whether to quit: layout 8 at (160, 120), priority 1000. Yes ends the game, No
-// returns to it; either deletes the box.
+// returns to it; either deletes the box. Like the limits box, one of the current room's
+// planes from its making on.
 class QuitDialog : public ViewGroup {
 public:
-    QuitDialog() : ViewGroup(true, 0) {}
+    QuitDialog();
     ~QuitDialog() override;
     // Brings the main window forward, ends the busy state, lays the box out.
     virtual void Open();

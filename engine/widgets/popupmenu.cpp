@@ -252,8 +252,9 @@ bool PopupMenu::OnMe(int32_t x, int32_t y) {
 }
 
 bool PopupMenu::HandleEvent(qorEvent& event) {
-    event.Localize(Plane());
+    // A hidden menu passes everything on, as it came.
     if (IsHidden()) return event.IsClaimed();
+    event.Localize(Plane());
     RunGuard guard(*this);
     const bool leftPress =
         event.type == qorEvent::kButtonDown && (event.modifiers & qorEvent::kLeftButton) != 0;
@@ -278,6 +279,9 @@ bool PopupMenu::HandleEvent(qorEvent& event) {
     const bool rightPress =
         event.type == qorEvent::kButtonDown && (event.modifiers & qorEvent::kRightButton) != 0;
     if (!rightPress) event.Claim();
+    // A right press the menu passes on goes to the next receivers at the window's
+    // coordinates again (the right-click menu opens where it was).
+    if (!event.IsClaimed()) event.Unlocalize();
     return event.IsClaimed();
 }
 

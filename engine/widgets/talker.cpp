@@ -294,6 +294,9 @@ void Talker::SayText(const char* text) {
 void Talker::ShowEmotion(int32_t emotion) {
     if (emotion < kEmotionNone || emotion > kEmotionRude) emotion = kEmotionNone;
     if (voice.IsPlaying() || emotion == kEmotionNone) return;
+    // A speech whose voice is silent (its line had no recording, or it has just ended)
+    // ends here: the emotion takes the place of its script, which would cue it.
+    if (speaking_) EndSpeech();
     SetMode(kModeEmotion, emotion);
 }
 

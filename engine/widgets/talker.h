@@ -88,7 +88,8 @@ public:
     void Say(const MessageKey& key, qorScript* caller = nullptr);
     // Reacts to the emoticons and shows the text in the balloon (when balloons are on).
     void SayText(const char* text);
-    // Out of 1..9 counts as 1; nothing while the voice plays or for 1.
+    // Out of 1..9 counts as 1; nothing while the voice plays or for 1. A speech that is
+    // not over while its voice is silent ends first (its caller is cued).
     void ShowEmotion(int32_t emotion);
     void ReactToChatText(const char* text);
     void SetName(const char* name);

@@ -103,7 +103,10 @@ public:
             "ResultsServer=http://127.0.0.1:" + std::to_string(world.Port("world-http")) + "/\n");
         lobby::TheApp().SetTiming(ScaledTiming(0.1));
         host::null::SetAnswers("yes,yes,yes,yes,yes,yes");
-        host::ui::SetScript("login: name=" + member + ", password=pw, press=enter");
+        // The world's invitations are asked of the member in the game request dialog.
+        std::string script = "login: name=" + member + ", password=pw, press=enter";
+        for (int i = 0; i < 4; ++i) script += "; gamerequest: press=yes";
+        host::ui::SetScript(script);
         result = InitializeZOLK("127.0.0.1", world.Port("world-lobby"), nullptr, udpPort);
     }
     ~Started() { CloseDLL(); }

@@ -51,7 +51,14 @@ TEST(LobbyWindowCommand, IsPostedToTheUiThread) {
     ASSERT_TRUE(world.Ok());
     apitest::Started started(world, "ann");
     ASSERT_EQ(started.result, 1);
-    EXPECT_EQ(MoxLobbyWindowCommand(MOX_LOBBY_RAISE), 0) << "no lobby window yet";
+    // The lobby's own window stands aside for the test's while the test runs.
+    ASSERT_TRUE(Eventually([] { return GetLobbyWindows() != nullptr; }));
+    LobbyWindows* lobbys = nullptr;
+    host::ui::Call([&] {
+        lobbys = GetLobbyWindows();
+        SetLobbyWindows(nullptr);
+    });
+    EXPECT_EQ(MoxLobbyWindowCommand(MOX_LOBBY_RAISE), 0) << "no lobby window";
     Windows windows;
     SetLobbyWindows(&windows);
     EXPECT_EQ(GetGatheringPlaceHwnd(), &windows);
@@ -76,7 +83,7 @@ TEST(LobbyWindowCommand, IsPostedToTheUiThread) {
     ASSERT_TRUE(Eventually([&] { return windows.Commands().size() == 4; }));
     EXPECT_EQ(windows.Commands(),
               (std::vector<std::string>{"raise@ui", "minimise@ui", "restore@ui", "hide@ui"}));
-    host::ui::Call([] { SetLobbyWindows(nullptr); });
+    host::ui::Call([&] { SetLobbyWindows(lobbys); });
 }
 
 // A callback under way when the game closes the library: the close waits for it to

@@ -67,6 +67,19 @@ public:
         service_ =
             std::make_unique<nettest::FakeService>(std::vector<std::string>{}, lifetime, args);
     }
+    // Roles playing built-in scenarios of the service ("role=scenario"), traced alike.
+    struct Scenarios {
+        std::vector<std::string> roles;
+    };
+    explicit Service(const Scenarios& scenarios, double lifetime = 120) {
+        char tmpl[] = "/tmp/client_conn_svcXXXXXX";
+        const char* d = mkdtemp(tmpl);
+        if (!d) return;
+        dir_ = d;
+        trace_ = dir_ + "/trace";
+        service_ = std::make_unique<nettest::FakeService>(
+            scenarios.roles, lifetime, std::vector<std::string>{"--trace", trace_});
+    }
     // The stateful game world (tests/fakeservice/gameworld.py) with its options
     // ("key=value"), beside the scripted roles given.
     struct World {

@@ -28,6 +28,7 @@ plant engine/scene/game.cpp engine/widgets/dialog.h "\"engine/widgets/dialog.h\"
 plant engine/widgets/dialog.cpp engine/main/program.h "\"engine/main/program.h\" $up""widgets"
 plant engine/scene/game.cpp online/netmsg.h '"online/netmsg.h" builds on the engine'
 plant engine/platform/cursors.cpp world/casino.h '"world/casino.h" builds on the engine'
+plant engine/main/program.cpp world/casino.h '"world/casino.h" builds on the engine'
 plant engine/base/object.h client/api/exports.h '"client/api/exports.h" builds on the engine'
 plant engine/extra/thing.cpp engine/base/object.h "engine/extra has no place"
 plant host/window.cpp engine/platform/event.h '"engine/platform/event.h" is above host/'
@@ -38,6 +39,8 @@ plant engine/scene/game.cpp engine/platform/appparts.h ""
 plant engine/platform/bitmap.h engine/resources/resource.h ""
 plant engine/resources/volume.h engine/base/object.h ""
 plant engine/main/program.cpp engine/widgets/dialog.h ""
+# The game program's entry is above every area.
+plant engine/main/tromble_main.cpp world/casino.h ""
 plant online/rooms.cpp engine/scene/netmsg.h ""
 plant engine/sound/wave.cpp host/file.h ""
 
@@ -45,8 +48,10 @@ n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r file header expected <<<"$c"
     n=$((n + 1))
-    # engine/platform/window.cpp -> engine/platform/window_7.cpp
+    # engine/platform/window.cpp -> engine/platform/window_7.cpp; the program's entry
+    # keeps its name, by which the check knows it (it is planted once).
     planted=${file%.*}_$n.${file##*.}
+    [ "$file" = engine/main/tromble_main.cpp ] && planted=$file
     mkdir -p "$root/$(dirname "$planted")"
     printf '#include <cstdint>\n#include "%s"\n' "$header" >"$root/$planted"
     files+=("$planted|$header|$expected")

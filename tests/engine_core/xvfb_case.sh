@@ -18,9 +18,10 @@ trap 'kill -KILL $pid 2>/dev/null; rm -f "$err"' EXIT
 # What the game said, when a run fails.
 said() { grep -v "^ *#\\|leak\\|^$\\|=====" "$err" | head -5; }
 
-# The window appears (a loaded machine may take a while to start the game).
+# The window appears (a loaded machine may take a while to start the game); its title is
+# the product's, and a room's after it.
 for _ in $(seq 1 300); do
-    win=$(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino"' | head -1 | awk '{print $1}')
+    win=$(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino' | head -1 | awk '{print $1}')
     [ -n "$win" ] && break
     sleep 0.05
 done
@@ -32,7 +33,7 @@ first_frame)
     # renderer that needs another visual): the window found first may be gone, so each
     # look takes every window of the game's title.
     for _ in $(seq 1 50); do
-        for win in $(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino"' | awk '{print $1}'); do
+        for win in $(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino' | awk '{print $1}'); do
             if python3 "$here/xgrab.py" "$win" presented 2>/dev/null; then
                 kill -TERM $pid
                 wait $pid

@@ -149,8 +149,8 @@ TEST(MessageFileFormat, FilesCutShortOrMalformedLoadAsMissing) {
         {"identifier cut", "ME File Ident", R::kNoIdentifier},
         {"identifier without its line end", "ME File Identifier", R::kCutShort},
         {"no module line", "ME File Identifier\n", R::kCutShort},
-        {"module without its line end", "ME File Identifier\n5", R::kCutShort},
-        {"last line cut", File(5, "1 2 3 1 0 text\n1 2 3 2 0 te"), R::kCutShort},
+        {"module without its line end", "ME File Identifier\n5", R::kOk},
+        {"last line without its line end", File(5, "1 2 3 1 0 text\n1 2 3 2 0 te"), R::kOk},
         {"module not a number", "ME File Identifier\nfive\n", R::kBadModule},
         {"module too large", "ME File Identifier\n65536\n", R::kBadModule},
         {"module with more", "ME File Identifier\n5 6\n", R::kBadModule},
@@ -162,13 +162,12 @@ TEST(MessageFileFormat, FilesCutShortOrMalformedLoadAsMissing) {
             EXPECT_TRUE(list.entries.empty()) << c.name;
         }
     }
-    // Every strict prefix of a whole file either ends at a line end or loads as missing.
+    // Every strict prefix of a whole file that holds its module number loads.
     const std::string whole = File(5, "1 2 3 1 0 one\n1 2 3 2 0 two (note)\n");
     for (size_t n = 0; n < whole.size(); ++n) {
         MessageList list;
         const R r = ParseText(whole.substr(0, n), list);
-        const bool atLineEnd = n > 0 && whole[n - 1] == '\n';
-        EXPECT_EQ(r == R::kOk, atLineEnd && n >= 21) << n;
+        EXPECT_EQ(r == R::kOk, n >= 20) << n;
     }
 }
 
@@ -208,7 +207,7 @@ protected:
                                               "    5     5     5     3     0 gap\n"
                                               "    9     9     9     1     0 " +
                                                   longText + "\n")},
-                               {"28.ME", File(28, "1 1 1 1 0 cut sho")},
+                               {"28.ME", "ME File Identifier\n"},
                                {"29.ME", "not a message file\n"}}));
         manager = new ResourceManager;
         ResourceManager::SetMain(manager);

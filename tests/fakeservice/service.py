@@ -57,6 +57,7 @@ if HERE not in sys.path:
     sys.path.insert(0, HERE)
 
 import golden  # noqa: E402
+import lobbytour  # noqa: E402
 import wire  # noqa: E402
 
 MAX_LIFETIME = 300.0
@@ -83,6 +84,7 @@ SCENARIOS = {
     # Every golden vector, framed ones only, in turn.
     "golden": [["send_golden", n] for n, v in golden.BUILTIN.items() if v[3]] + [["echo", -1]],
 }
+SCENARIOS.update(lobbytour.SCENARIOS)
 
 
 def decode_fields(fields, ports=None):

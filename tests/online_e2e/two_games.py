@@ -57,7 +57,9 @@ class Game:
             "SDL_AUDIODRIVER": "dummy",
             "QT_QPA_PLATFORM": "offscreen",
             "HOST_DIALOG_ANSWERS": ",".join(["yes"] * 20),
-            "HOST_UI_SCRIPT": "login: name=%s, password=pw, press=enter" % name,
+            # The world's invitations are asked of the member in the game request dialog.
+            "HOST_UI_SCRIPT": "login: name=%s, password=pw, press=enter" % name
+                              + "; gamerequest: press=yes" * 4,
         })
         env.pop("E2E_STAY", None)
         if stay:

@@ -1,0 +1,79 @@
+"""Scenarios of the lobby window's tour: a lobby with several rooms (one private), a
+room with members and games, chat, an invitation, a game of the member's own and his
+leaving it, for the lobby's end-to-end tests (tests/moxlink/lobby_window_tour_test.cpp).
+
+Each scenario is the step list of one role (service.py: --scenario ROLE=NAME):
+
+  lobbytour-lobby   logs any member in, lists four rooms (the third private), answers
+                    the join of the first room (303 {0}) and then keeps reading.
+  lobbytour-room    enters the member into "Lounge" (id 2), lists three members and one
+                    game, echoes the member's public line with a line of Bob's after it,
+                    answers a private line to alice with one from her, invites him to
+                    Bob's game, answers his game creation (403, 404) and, after a short
+                    wait, his arrival in it (411); his leaving gives 412.
+  lobbytour-game    the game server of the member's game: 102 -> 103 naming the game
+                    port role ("lobbytour-port", an echo).
+
+The member's name is "Ann"; the texts the test types are fixed here (TEXTS).
+"""
+
+TEXTS = {
+    "public": "Hello everyone",
+    "private": "psst, alice",
+    "game": "Ann's game",
+}
+
+OPTIONS = [2, 4, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0]  # 401's 13 options: 2 to 4 players, no UDP
+
+LOBBY = [
+    ["expect", 601],
+    ["send", 302, [0, "KEY-7", 0]],
+    ["send", 306, ["Lounge", "poker", 2, 3, 0, 0, 0, "", "Cards and talk", "127.0.0.1", "$port:room"]],
+    ["send", 306, ["Poker Room", "poker", 3, 5, 0, 0, 0, "", "Serious play", "127.0.0.1", "$port:room"]],
+    ["send", 306, ["Private Club", "poker", 4, 2, 0, 0, 0, "secret", "Members only", "127.0.0.1",
+                   "$port:room"]],
+    ["send", 306, ["High Rollers", "poker", 5, 0, 0, 0, 0, "", "<b>Big</b> stakes", "127.0.0.1",
+                   "$port:room"]],
+    ["expect", 602],
+    ["send", 303, [0]],
+    ["drain"],
+]
+
+ROOM = [
+    ["expect", 111],
+    ["send", 401, [2] + OPTIONS],
+    ["send", 402, [1, 3]],
+    ["send", 201, ["Bob"]],
+    ["send", 201, ["alice"]],
+    ["send", 201, ["Carl <i>the</i> Great"]],
+    ["send", 403, ["Bob's table", 0, 4, 0, 1, "127.0.0.1", "$port:game"]],
+    ["send", 411, ["Bob's table", 0, 0, "Bob"]],
+    ["expect", 701],
+    ["send", 701, ["Ann", TEXTS["public"]]],
+    ["send", 701, ["Bob", "Hi Ann! <b>bold?</b> %s"]],
+    ["expect", 702],
+    ["send", 702, ["Ann", "alice", "psst back"]],
+    ["send", 407, ["Bob's table", 0, 0, "Bob"]],
+    ["expect", 607],
+    ["expect", 605],
+    ["send", 403, [TEXTS["game"], 0, 4, 0, 1, "127.0.0.1", "$port:game"]],
+    ["send", 404, [0, "127.0.0.1", "$port:game"]],
+    ["sleep", 0.5],
+    ["send", 411, [TEXTS["game"], 0, 0, "Ann"]],
+    ["expect", 615],
+    ["send", 412, [TEXTS["game"], 0, 0, "Ann"]],
+    ["drain"],
+]
+
+GAME = [
+    ["expect", 102],
+    ["send", 103, ["", "127.0.0.1", "$port:port", 0]],
+    ["drain"],
+]
+
+SCENARIOS = {
+    "lobbytour-lobby": LOBBY,
+    "lobbytour-room": ROOM,
+    "lobbytour-game": GAME,
+    "lobbytour-port": [["echo", -1]],
+}

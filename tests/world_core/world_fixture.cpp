@@ -1,0 +1,91 @@
+#include "tests/world_core/world_fixture.h"
+
+#include <cstdlib>
+
+#include "engine/platform/timer.h"
+#include "engine/resources/messagefile.h"
+#include "engine/resources/volume.h"
+#include "engine/scene/lifetime.h"
+#include "engine/widgets/dialog.h"
+#include "host/nullbackend.h"
+#include "host/video.h"
+#include "tests/support/golden.h"
+
+namespace worldtest {
+
+void WorldTest::SetUp() {
+    // The data folder, where the help pages are, is the data set's.
+    setenv("TROMBLE_DATA", TROMBLE_DATA_DIR, 1);
+    ASSERT_TRUE(host::null::Start());
+    app = std::make_unique<Application>();
+    window = std::make_unique<Window>();
+    frame = std::make_unique<FrameBuffer>(640, 480, 16);
+    ASSERT_NE(window->Handle(), nullptr) << host::LastVideoError();
+    RegisterMessageResources();
+    manager = std::make_unique<ResourceManager>();
+    auto* data = new Volume();
+    ASSERT_TRUE(data->Open(std::string(TROMBLE_DATA_DIR) + "/resource.vol"));
+    manager->AddVolume(data);
+    auto* audio = new Volume();
+    ASSERT_TRUE(audio->Open(std::string(TROMBLE_DATA_DIR) + "/audio.vol"));
+    manager->AddVolume(audio);
+    ResourceManager::SetMain(manager.get());
+    RegisterCasino();
+    qorGame::SetQuitDialogMaker(&MakeQuitDialog);
+    game = std::make_unique<Casino>();
+}
+
+void WorldTest::TearDown() {
+    game.reset();
+    DeleteDisposedObjects();
+    ResourceManager::SetMain(nullptr);
+    manager.reset();
+    frame.reset();
+    window.reset();
+    app.reset();
+}
+
+void WorldTest::StartIn(int32_t room) {
+    game->Init();
+    game->pendingRoom = room;
+    Pass();
+}
+
+void WorldTest::Pass(int count) {
+    for (int i = 0; i < count; ++i) {
+        host::null::AdvanceMs(Timer::MsOfTick(Timer::Ticks() + 1) - Timer::NowMs());
+        game->Doit();
+    }
+}
+
+void WorldTest::Paint() { window->Paint(window->drawingArea); }
+
+bool WorldTest::Route(int32_t type, int32_t x, int32_t y, uint32_t modifiers) {
+    // The screen's pointer goes there too: each pass's own mouse move reads it.
+    int32_t wx = 0, wy = 0;
+    if (host::GameWindow* main = window->Handle()) main->GetPosition(wx, wy);
+    host::null::SetPointer(wx + x, wy + y);
+    qorEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    event.modifiers = modifiers;
+    return window->HandleEvent(event);
+}
+
+bool WorldTest::Type(int32_t code) {
+    qorEvent event;
+    event.type = qorEvent::kChar;
+    event.key = code;
+    return window->HandleEvent(event);
+}
+
+::testing::AssertionResult WorldTest::ShownFrameMatches(const std::string& golden) {
+    const host::null::Frame shown = host::null::PresentedFrame();
+    if (shown.width != 640 || shown.height != 480)
+        return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
+    return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
+                                      shown.width * 2, "world/" + golden, testsupport::kWholeFrame);
+}
+
+}  // namespace worldtest

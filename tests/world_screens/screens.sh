@@ -1,0 +1,61 @@
+#!/bin/bash
+# The game program with the data set under Xvfb, started as a new player starts it: it
+# reaches the casino map; the pointer lights the blackjack spot and a picture of the map is
+# taken; a right click opens the menu, the pointer opens the possessions sub-menu and a
+# picture of the open menu is taken. The pictures go to the artefacts folder.
+# Usage: screens.sh <game> <world_xshot> <Xvfb> <data folder> <artefacts folder>
+set -u
+game=$1
+xshot=$2
+xvfb=$3
+data=$4
+out=$5
+tmp=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
+    exit 1
+}
+
+source "$(dirname "$0")/../support/xvfb_game.sh"
+export TROMBLE_DATA=$data
+mkdir -p "$out"
+
+(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
+gpid=$!
+"$xshot" wait 30 || fail "no game window"
+alive() { kill -0 "$gpid" 2>/dev/null; }
+
+# The first room is not built yet: the game says so and goes on to the map.
+for _ in $(seq 1 300); do
+    grep -q "going to the map" "$tmp/stderr" && break
+    alive || fail "the game ended"
+    sleep 0.1
+done
+sleep 2
+alive || fail "the game ended before the map"
+
+# The blackjack spot lit.
+"$xshot" move 200 215 && sleep 1 && "$xshot" move 201 216 && sleep 1
+"$xshot" shot "$out/map.png" || fail "no picture of the map"
+
+# The menu at (60, 60): its top row, the heading, a separator and the map entry come
+# first (20 + 20 + 8 + 20 pixels), then the possessions entry with its sub-menu.
+"$xshot" press 3 60 60 && sleep 1
+"$xshot" move 130 138 && sleep 1 && "$xshot" move 131 139 && sleep 1
+"$xshot" shot "$out/menu.png" || fail "no picture of the menu"
+alive || fail "the game ended with the menu open"
+
+kill -TERM "$gpid"
+for _ in $(seq 1 200); do alive || break; sleep 0.1; done
+alive && fail "the game did not end on SIGTERM"
+wait "$gpid"
+echo "pictures in $out"
