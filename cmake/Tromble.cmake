@@ -105,7 +105,8 @@ set(TROMBLE_TEST_ENV
   "TROMBLE_BINARY_DIR=${PROJECT_BINARY_DIR}"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 
 # tromble_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ONE_PROCESS])
 # One GoogleTest program; each of its tests is registered with CTest. With ONE_PROCESS

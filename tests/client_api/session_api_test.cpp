@@ -163,9 +163,13 @@ TEST_F(InAGame, UserRecordsSaveAndLoad) {
     EXPECT_EQ(load(8), 8) << "the copy stops at the size given";
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 8),
               std::vector<uint8_t>(record, record + 8));
+    // Record 2 was never saved: the first call asks; polls while its answer is on the way
+    // return 0 and ask nothing more, whatever key and record they name, and the poll that
+    // finds the answer takes it (on a loaded machine that may be the very next call).
     EXPECT_EQ(GetUserGameData(buffer.data(), 32, "Goodies", 2), 0);
-    EXPECT_EQ(GetUserGameData(buffer.data(), 32, "Goodies", 2), 0);
-    EXPECT_EQ(load(32), MOX_NO_SUCH_RECORD);
+    int polled = GetUserGameData(buffer.data(), 32, "Goodies", 2);
+    if (polled == 0) polled = load(32);
+    EXPECT_EQ(polled, MOX_NO_SUCH_RECORD);
     size_t asked = 0;
     for (const auto& e : world_.Received("world-lobby")) asked += e.id == 637;
     EXPECT_EQ(asked, 3u);
