@@ -373,7 +373,9 @@ def write_wave(samples, out_path, work, trompack, ima):
         with open(out_path, "wb") as f:
             f.write(riff)
         return
-    pcm = os.path.join(work, os.path.basename(out_path) + ".pcm.wav")
+    # Named by archive and resource: recordings are written by several workers at once.
+    pcm = os.path.join(work, "%s-%s.pcm.wav" % (os.path.basename(os.path.dirname(out_path)),
+                                                os.path.basename(out_path)))
     with open(pcm, "wb") as f:
         f.write(riff)
     subprocess.run([trompack, "wave", pcm, out_path, "--ima"], check=True)
@@ -512,9 +514,11 @@ def read_lines(path):
     return texts
 
 
-def make_speech(kind, number, args, out_path, voices, work, trompack):
+def make_speech(kind, number, args, out_path, voices, work, trompack, submit):
     """speak VOICE LINES [--ima]: the line of the key from the list of all lines, as a
-    recording (wave) or as its lip-sync list (sync)."""
+    recording (wave) or as its lip-sync list (sync). The utterance is made here, in
+    manifest order; the recording is written through submit (the pool of workers), as
+    its conversion takes longer than the speaking."""
     args, ima = take_ima(args)
     key = parse_key(number)
     if key is None or len(args) != 2:
@@ -525,16 +529,16 @@ def make_speech(kind, number, args, out_path, voices, work, trompack):
         with open(out_path, "wb") as f:
             f.write(speech.lipsync_bytes(speech.lipsync_records(events, total_ms)))
     else:
-        write_wave(list(samples), out_path, work, trompack, ima)
+        submit(write_wave, list(samples), out_path, work, trompack, ima)
 
 
-def make_say(args, out_path, voices, work, trompack):
+def make_say(args, out_path, voices, work, trompack, submit):
     """say VOICE WORDS... [--ima]: words spoken without a lip-sync list."""
     args, ima = take_ima(args)
     if len(args) < 2:
         fail("say needs VOICE and words")
     samples, _ = voices.speak(args[0], " ".join(args[1:]))
-    write_wave(list(samples), out_path, work, trompack, ima)
+    submit(write_wave, list(samples), out_path, work, trompack, ima)
 
 
 # ---------------------------------------------------------------------------------------
@@ -659,6 +663,10 @@ def main():
             name = resource_name(kind, number)
             add_name(archive, name, where)
             out_path = os.path.join(stages[archive], name)
+
+            def submit(fn, *args, where=where):
+                jobs.append((where, pool.submit(fn, *args)))
+
             if not how:
                 fail("%s: no way to make %s" % (where, name))
             if how[0] in INDEPENDENT and INDEPENDENT[how[0]] in (None, kind):
@@ -671,9 +679,10 @@ def main():
                                                 opts.work, stages[archive], opts.trompack,
                                                 number)))
             elif how[0] == "speak" and kind in ("wave", "sync"):
-                make_speech(kind, number, how[1:], out_path, voices, opts.work, opts.trompack)
+                make_speech(kind, number, how[1:], out_path, voices, opts.work, opts.trompack,
+                            submit)
             elif how[0] == "say" and kind == "wave":
-                make_say(how[1:], out_path, voices, opts.work, opts.trompack)
+                make_say(how[1:], out_path, voices, opts.work, opts.trompack, submit)
             elif how[0] == "lines" and kind == "message":
                 make_lines(how[1:], number, out_path, listings, opts.work, opts.trompack,
                            converted)

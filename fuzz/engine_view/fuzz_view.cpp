@@ -29,27 +29,47 @@ FrameBuffer& Screen() {
     return *fb;
 }
 
+// The harness's own checks below scan the whole frame a dozen times an input: they carry
+// no coverage feedback of their own (it was most of the time of a run), and read the
+// pixels by rows.
+#if defined(__clang__)
+#define TROMBLE_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define TROMBLE_UNTRACED  // the replay build has no coverage to leave out
+#endif
+
 // The background everywhere, and nothing dirty (a frame buffer without a screen only
 // forgets its dirty rectangles when presented).
-void Clear(FrameBuffer& fb) {
-    for (int32_t y = 0; y < fb.Height(); ++y)
-        for (int32_t x = 0; x < fb.Width(); ++x) *fb.Pixel16(x, y) = kBackground;
+TROMBLE_UNTRACED void Clear(FrameBuffer& fb) {
+    for (int32_t y = 0; y < fb.Height(); ++y) {
+        uint16_t* row = fb.Pixel16(0, y);
+        for (int32_t x = 0; x < fb.Width(); ++x) row[x] = kBackground;
+    }
     fb.Present();
 }
 
-bool Inside(const host::Rect& r, int32_t x, int32_t y) {
+TROMBLE_UNTRACED bool Inside(const host::Rect& r, int32_t x, int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // Nothing outside the area was drawn, and what was marked dirty lies inside it.
-void CheckOnlyInside(FrameBuffer& fb, const host::Rect& area) {
-    for (int32_t y = 0; y < fb.Height(); ++y)
+TROMBLE_UNTRACED void CheckOnlyInside(FrameBuffer& fb, const host::Rect& area) {
+    for (int32_t y = 0; y < fb.Height(); ++y) {
+        const uint16_t* row = fb.Pixel16(0, y);
         for (int32_t x = 0; x < fb.Width(); ++x)
-            if (!Inside(area, x, y) && *fb.Pixel16(x, y) != kBackground) std::abort();
+            if (row[x] != kBackground && !Inside(area, x, y)) std::abort();
+    }
     for (const host::Rect& d : fb.DirtyRects())
         if (!d.IsEmpty() && (d.left < area.left || d.top < area.top || d.right > area.right ||
                              d.bottom > area.bottom))
             std::abort();
+}
+
+// The same for an 8-bit bitmap.
+TROMBLE_UNTRACED void CheckOnlyInside(const VBitmap& target, const host::Rect& area) {
+    for (int32_t y = 0; y < target.Height(); ++y)
+        for (int32_t x = 0; x < target.Width(); ++x)
+            if (!Inside(area, x, y) && target.PixelAt(x, y) != kBackground8) std::abort();
 }
 
 // Draws every cel at places around the plane's clip rectangle, and through the lower
@@ -116,10 +136,7 @@ void DrawEveryCel(ViewBitmap& view, const uint8_t* data, size_t size) {
             const host::Rect destination{x / 8, y / 8, x / 8 + source.Width(),
                                          y / 8 + source.Height()};
             view.CopyCel(loop, c, target, destination, source);
-            for (int32_t ty = 0; ty < target.Height(); ++ty)
-                for (int32_t tx = 0; tx < target.Width(); ++tx)
-                    if (!Inside(destination, tx, ty) && target.PixelAt(tx, ty) != kBackground8)
-                        std::abort();
+            CheckOnlyInside(target, destination);
             // The transparency test inside the cel and just outside it.
             for (const int32_t px : {-1, 0, w / 2, w - 1, w})
                 for (const int32_t py : {-1, 0, h / 2, h - 1, h})

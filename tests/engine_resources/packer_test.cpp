@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -200,6 +201,14 @@ TEST(Trompack, BadOutputsAndInputsAreRefused) {
         EXPECT_EQ(ReadBytes(dir / "target"), "keep me") << c.what;
         EXPECT_TRUE(std::filesystem::is_symlink(dir / "link")) << c.what;
         EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo")) << c.what;
+    }
+    // A device node (one of our own, where the process may make one: as root) stays one.
+    const std::string device = dir / "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        const Result r = Trompack("view " + Q(png) + " " + Q(device), true);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("it is a device"), std::string::npos) << r.out;
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
     }
     // Nothing was left behind by the refused runs.
     for (const char* name : {"h.TEX", "f.TEX", "f.FNT", "f2.TEX", "new.FNT", "p.vol", "w.WAV"})

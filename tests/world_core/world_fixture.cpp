@@ -1,6 +1,7 @@
 #include "tests/world_core/world_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/platform/timer.h"
 #include "engine/resources/messagefile.h"
@@ -14,6 +15,20 @@
 namespace worldtest {
 
 void WorldTest::SetUp() {
+    // Per-user folders of this test alone: a test starts as a new player, whatever an
+    // earlier test of the same program stored.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tromble-world.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        const char* outer = std::getenv(name);
+        outerFolders_.emplace_back(name, outer ? outer : "");
+        const std::string folder = home_ + "/" + name;
+        std::filesystem::create_directory(folder);
+        setenv(name, folder.c_str(), 1);
+    }
     // The data folder, where the help pages are, is the data set's.
     setenv("TROMBLE_DATA", TROMBLE_DATA_DIR, 1);
     ASSERT_TRUE(host::null::Start());
@@ -43,6 +58,16 @@ void WorldTest::TearDown() {
     frame.reset();
     window.reset();
     app.reset();
+    for (const auto& [name, outer] : outerFolders_) {
+        if (outer.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), outer.c_str(), 1);
+    }
+    if (!home_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(home_, error);
+    }
 }
 
 void WorldTest::StartIn(int32_t room) {

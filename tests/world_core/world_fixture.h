@@ -1,5 +1,6 @@
-// What the world's tests share: the real application object (its settings file in the
-// test's own folders), the game window and its frame buffer on the null back end, the
+// What the world's tests share: the real application object (its settings file and the
+// possessions in per-user folders of each test's own, also when the test program runs on
+// its own and not through CTest), the game window and its frame buffer on the null back end, the
 // data set's archives, and the casino's game object on a clock that moves one tick a
 // pass. Input goes through the window's routing as the player's would.
 #pragma once
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/application.h"
 #include "engine/platform/event.h"
@@ -52,6 +55,10 @@ protected:
     std::unique_ptr<FrameBuffer> frame;
     std::unique_ptr<ResourceManager> manager;
     std::unique_ptr<Casino> game;
+
+private:
+    std::string home_;  // the test's per-user folders, removed after it
+    std::vector<std::pair<std::string, std::string>> outerFolders_;  // given back after it
 };
 
 }  // namespace worldtest
