@@ -1,6 +1,7 @@
 // The sdl back end: the game window, its input, the screen, cursors, the clipboard and
 // message boxes through SDL2, and the system's monotonic clock. Every SDL call of the
-// program is in this file but the audio output's (host/audio_sdl.cpp).
+// program is in this file but the audio output's (host/audio_sdl.cpp) and the watch on the
+// X connection's socket (host/xwatch_sdl.cpp).
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -22,6 +23,7 @@
 #include "host/backend.h"
 #include "host/signals.h"
 #include "host/text.h"
+#include "host/xwatch.h"
 
 namespace host {
 namespace {
@@ -305,11 +307,12 @@ void OnForkInChild() {
 // exit(), whose clean-up can wait for ever on the program's other threads (in the box's
 // child process, on locks copied at the fork). The handler is set in the X library that
 // SDL loads, before any box is shown, so a box's child process has it too.
-extern "C" int OnXConnectionLost(void*) {
+[[noreturn]] void EndOnXConnectionLost() {
     static const char text[] = "the connection to the X server is lost; the program ends\n";
     [[maybe_unused]] const ssize_t n = write(2, text, sizeof text - 1);
     _exit(1);
 }
+extern "C" int OnXConnectionLost(void*) { EndOnXConnectionLost(); }
 
 void WatchTheXConnection() {
     if (!std::getenv("DISPLAY")) return;
@@ -458,6 +461,8 @@ public:
             error = SDL_GetError();
             return nullptr;
         }
+        // A lost X server ends the program even where no Xlib call of ours finds out.
+        WatchXConnection(sdl, &EndOnXConnectionLost);
         return std::make_unique<SdlWindow>(sdl);
     }
 

@@ -1271,6 +1271,47 @@ std::string ApplyPair(QtForm& form, const std::string& key, const std::string& t
         b->click();
         return shown;
     }
+    case Kind::kMultiEdit: {
+        auto* e = static_cast<MultiEdit*>(w);
+        if (e->isReadOnly()) return shown + " (read-only)";
+        // As typed: what the limit does not take is lost.
+        QString text = ToQt(typed);
+        if (e->limit > 0 && text.size() > e->limit) text.truncate(e->limit);
+        e->setPlainText(text);
+        return shown;
+    }
+    case Kind::kDropList: {
+        auto* cb = static_cast<QComboBox*>(w);
+        const int row = cb->findText(ToQt(typed), Qt::MatchExactly);
+        if (row < 0) return shown + " (no such choice)";
+        cb->setCurrentIndex(row);
+        form.Fire(c->id, Event::kSelected);
+        return shown;
+    }
+    case Kind::kList: {
+        // The entries named ("|" between them) are ticked in a list of check boxes, else
+        // selected; every other entry is not.
+        std::vector<std::string> names;
+        for (const std::string& n : SplitEscaped(typed, "|"))
+            if (!Trim(n).empty()) names.push_back(Trim(n));
+        std::string missing;
+        const int count = form.ListCount(c->id);
+        for (const std::string& n : names) {
+            bool found = false;
+            for (int row = 0; row < count && !found; ++row) found = form.ListText(c->id, row) == n;
+            if (!found) missing += missing.empty() ? n : "|" + n;
+        }
+        for (int row = 0; row < count; ++row) {
+            const bool on =
+                std::find(names.begin(), names.end(), form.ListText(c->id, row)) != names.end();
+            if (c->checks)
+                form.ListSetChecked(c->id, row, on);
+            else
+                form.ListSelect(c->id, row, on);
+        }
+        if (!c->checks) form.Fire(c->id, Event::kSelected);
+        return missing.empty() ? shown : shown + " (not listed: " + missing + ")";
+    }
     default: return shown + " (takes nothing)";
     }
 }

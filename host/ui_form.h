@@ -13,8 +13,10 @@
 // ";" or by line breaks, or "@" and the path of a file holding them. A step is
 //     NAME: key=value, key=value, ...
 // where NAME is the form's name and each key a control's name or id. A value types
-// text into an edit or combo box, sets a check box (1 or 0), picks the radio button of
-// that code in a group (key: the group's name), or, for "page", shows that page; a key
+// text into an edit, combo or multi-line box, sets a check box (1 or 0), picks the radio
+// button of that code in a group (key: the group's name), picks the entry of that text
+// in a drop-down list, ticks (a list of check boxes) or selects the entries of a list
+// named with "|" between them (every other entry not), or, for "page", shows that page; a key
 // "press" clicks the button named or numbered, "focus" puts the focus on the control
 // named, and "key" presses "enter" or "escape" where the focus is. Pairs run in order,
 // as a person would do them (a read-only or disabled control takes nothing). When the

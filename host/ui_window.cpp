@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QUrl>
 
@@ -39,6 +41,26 @@ Area DesktopArea() {
         }
     });
     return a;
+}
+
+std::string PlatformName() {
+    std::string name;
+    Call([&] { name = QGuiApplication::platformName().toStdString(); });
+    return name;
+}
+
+std::shared_ptr<Picture> GrabScreen() {
+    std::shared_ptr<Picture> picture;
+    Call([&] {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return;
+        QImage image = s->grabWindow(0).toImage();
+        if (image.isNull()) return;
+        auto impl = std::make_unique<Picture::Impl>();
+        impl->image = image.convertToFormat(QImage::Format_ARGB32);
+        picture = std::make_shared<Picture>(std::move(impl));
+    });
+    return picture;
 }
 
 int ScreenDpiY() {

@@ -36,6 +36,12 @@ HOST_API void SendClick(WindowId id, int control);
 
 // The desktop's work area (without the panels of the system).
 HOST_API Area DesktopArea();
+// The name of the window system platform the UI thread draws on ("xcb", "offscreen",
+// ...); empty when the UI thread does not run.
+HOST_API std::string PlatformName();
+// A picture of the whole screen as the window system shows it (every program's
+// windows); null when it cannot be taken.
+HOST_API std::shared_ptr<Picture> GrabScreen();
 // Vertical dots per logical inch of the screen.
 HOST_API int ScreenDpiY();
 // The width in pixels of text in a font of that face and size (tenths of a point).

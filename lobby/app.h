@@ -54,6 +54,7 @@ public:
 
     // The lobby window while the session runs (null before and after).
     std::shared_ptr<LobbyWindow> Window() { return window_; }
+    LobbyHost& Host() { return host_; }
     std::shared_ptr<LobbyRequests> Requests() { return requests_; }
     // The member's mute and preferred lists (read by the room's handlers).
     MemberLists& Lists() { return lists_; }

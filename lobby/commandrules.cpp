@@ -60,4 +60,16 @@ bool ButtonEnabled(int id, const CommandState& s) {
     }
 }
 
+std::string LastChatLines(const std::string& text, size_t n) {
+    const size_t last = text.rfind("\r\n");
+    if (last == std::string::npos) return std::string();
+    const size_t end = last + 2;
+    size_t begin = end;  // where the earliest line taken so far begins
+    for (size_t taken = 0; taken < n && begin > 0; ++taken) {
+        const size_t before = begin >= 3 ? text.rfind("\r\n", begin - 3) : std::string::npos;
+        begin = before == std::string::npos ? 0 : before + 2;
+    }
+    return text.substr(begin, end - begin);
+}
+
 }  // namespace lobby

@@ -40,4 +40,9 @@ bool CommandEnabled(int id, const CommandState& s);
 // The picture buttons 1045-1051 (UpdateCommandButtons with 1).
 bool ButtonEnabled(int id, const CommandState& s);
 
+// The last n lines of a chat display's text (lines ended by CR LF), oldest first, each
+// with its CR LF; a text without a line break gives nothing, and text after the last
+// break is not a line.
+std::string LastChatLines(const std::string& text, size_t n);
+
 }  // namespace lobby

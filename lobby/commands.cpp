@@ -181,18 +181,8 @@ void LobbyWindow::OnCommand(Form& f, int id) {
     case cmd::kRemoveFromGame:
     case cmd::kBan15:
     case cmd::kBanRestart: ModeratorAction(f, id); break;
-    case cmd::kPreferredOpponents:       // later: the player list dialog
-    case cmd::kPreferences:              // later: the preferences dialog
-    case cmd::kFindOpponent:             // later: the find opponent dialog
-    case cmd::kChangeMembershipProfile:  // later: the membership profile change
-    case cmd::kShowGameChat:             // later: the game chat window
-    case cmd::kPolicy:                   // later: the policy dialog from the window
-    case cmd::kAbout:                    // later: the About dialog
-    case cmd::kPageModerator:            // later: the page moderator dialog
-    case cmd::kComplaint:                // later: the complaint dialog
-    case cmd::kModeratorMessage:         // later: the moderator message dialog
-    case cmd::kBanUnban:                 // later: the ban dialog
-    default: break;
+    case cmd::kShowGameChat: break;  // later: the game chat window
+    default: DialogCommand(f, id); break;
     }
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> CreateGameDialog::PlayerChoices(int32_t minimum, int32_
     // A room's counts are small; a server's wild numbers give no endless list.
     for (int64_t n = minimum; n <= maximum && out.size() < 1000; ++n)
         out.push_back(
-            Printf(n == 1 ? "%4d Player Maximum" : "%4d Players Maximum", static_cast<int>(n)));
+            Printf("%4d Player Maximum", static_cast<int>(n)));
     return out;
 }
 

@@ -178,4 +178,14 @@ int32_t LobbyHost::RunGameRequest(const std::string& text, bool ownerTop) {
     return dlg.DoModal(ownerTop || !w ? 0 : w->Id()) == 1 ? 1 : 0;
 }
 
+void LobbyHost::ChangeGamingProfile(int32_t skill, const std::string& location,
+                                    const std::string& information) {
+    if (auto r = Requests()) r->GamingProfileDialog(skill, location, information);
+}
+
+bool LobbyHost::StartNewsWindow(const std::string& text, int32_t justNewMessages) {
+    ClientSession* s = session_.load();
+    return s && news_.Start(text, justNewMessages, s->Settings(), s->Profile().MemberName());
+}
+
 }  // namespace lobby

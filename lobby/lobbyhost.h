@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/connections/ClientHost.h"
+#include "lobby/newsdlg.h"
 
 class ClientSession;
 
@@ -65,12 +66,11 @@ public:
     void ClearInvitation() override;
     // The game's game-type registration answers; without one every type is supported.
     bool IsGameTypeSupported(const std::string& gameType) override;
-    void ChangeGamingProfile(int32_t, const std::string&, const std::string&) override {
-        // later: the gaming profile dialog
-    }
+    void ChangeGamingProfile(int32_t skill, const std::string& location,
+                             const std::string& information) override;
 
     int32_t RunGameRequest(const std::string& text, bool ownerTop) override;
-    // later: the game chat and news windows
+    // later: the game chat window
     bool GameChatExists() override { return false; }
     bool StartGameChat() override { return false; }
     void CloseGameChat() override {}
@@ -78,7 +78,9 @@ public:
     void AddGameChatPlayer(const std::string&) override {}
     void RemoveGameChatPlayer(const std::string&) override {}
     void ShowGameChatInFront() override {}
-    bool StartNewsWindow(const std::string&, int32_t) override { return false; }
+    bool StartNewsWindow(const std::string& text, int32_t justNewMessages) override;
+    // The news windows still open (closed with the library).
+    NewsWindows& News() { return news_; }
 
 private:
     std::shared_ptr<LobbyWindow> Window() const;
@@ -88,6 +90,7 @@ private:
     mutable std::mutex lock_;
     std::shared_ptr<LobbyWindow> window_;
     std::shared_ptr<LobbyRequests> requests_;
+    NewsWindows news_;
 };
 
 }  // namespace lobby

@@ -173,7 +173,7 @@ host::ui::FormSpec LobbyWindow::Spec() const {
     spec.controls.push_back(frame);
     spec.controls.push_back(caption(lw::kTreeCaption, "", l.treeCaption));
     spec.controls.push_back(listed(Kind::kTree, lw::kTree, "tree", "ZOLK Tree Control", l.tree));
-    spec.controls.push_back(caption(lw::kListCaption, "Pla&yer Chat List", l.listCaption));
+    spec.controls.push_back(caption(lw::kListCaption, "Player Chat List", l.listCaption));
     Control list = listed(Kind::kList, lw::kPrivateList, "privatelist", "ZOLK Player Chat List",
                           l.privateList);
     list.pictures = true;
@@ -666,6 +666,11 @@ bool LobbyWindow::OnKey(Form& f, int target, const host::ui::KeyPress& key) {
     if (chatControl && (key.code == KeyPress::kEscape || key.code == KeyPress::kBreak)) return true;
     if (chatControl && key.code == KeyPress::kTab) {
         if (!key.alt) f.FocusNext(key.shift);
+        return true;
+    }
+    // Alt+Y, the key of the list's caption ("Pla&yer Chat List"), goes to the list.
+    if (key.alt && !key.control && (key.character == 'y' || key.character == 'Y')) {
+        f.Focus(lw::kPrivateList);
         return true;
     }
     if (key.code == KeyPress::kOther && key.character >= 33 && key.character <= 126 && !key.alt &&

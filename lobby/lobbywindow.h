@@ -178,6 +178,10 @@ private:
     void SendPublic(host::ui::Form& f);
     void SendPrivate(host::ui::Form& f);
     void ModeratorAction(host::ui::Form& f, int id);
+    // The commands that open the member's dialogs (dialogcommands.cpp); false for others.
+    bool DialogCommand(host::ui::Form& f, int id);
+    void ComplaintCommand(host::ui::Form& f);
+    std::vector<std::string> MemberNamesWith(const std::vector<std::string>& extra) const;
     void FocusEntry(host::ui::Form& f);
     void ChooseAndRepeat(host::ui::Form& f, const std::vector<std::string>& names,
                          const char* caption, const char* text, TreeKind kind, int command);

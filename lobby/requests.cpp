@@ -10,6 +10,7 @@
 #include "lobby/chooserdlg.h"
 #include "lobby/creategamedlg.h"
 #include "lobby/createroomdlg.h"
+#include "lobby/gamingprofiledlg.h"
 #include "lobby/lobbywindow.h"
 #include "lobby/strings.h"
 #include "lobby/viewdlg.h"
@@ -411,6 +412,20 @@ void LobbyRequests::ChangeGamingProfile() {
     const bool moderator = session_.Profile().Read([](const LobbyState& s) { return s.moderator; });
     session_.Tree().UpdateMember(session_.Profile().MemberName(), skill + (moderator ? 64 : 0),
                                  location, information, 0, 0);
+}
+
+void LobbyRequests::GamingProfileDialog(int32_t skill, const std::string& location,
+                                        const std::string& information) {
+    window_.Queue([this, skill, location, information](host::ui::Form&) {
+        lobby::GamingProfileDialog dlg;
+        dlg.Set(skill, location, information);
+        if (dlg.DoModal(window_.Id()) != 1) return;
+        worker_.Run(
+            [this, skill = dlg.skill, location = dlg.location, information = dlg.information] {
+                if (auto lobby = session_.Lobby())
+                    lobby->SendMemberInfo(skill, location, information);
+            });
+    });
 }
 
 }  // namespace lobby

@@ -33,6 +33,10 @@ public:
     void FindMember(const std::string& member);
     void RequestRoomData(int32_t roomId);
     void ChangeGamingProfile();
+    // The Gaming Profile dialog with these values (on the UI thread, the caller does not
+    // wait); on OK the values go to the lobby server (109).
+    void GamingProfileDialog(int32_t skill, const std::string& location,
+                             const std::string& information);
     void ClearCurrentGame();
     void ClearInvitation();
     bool IsGameTypeSupported(const std::string& gameType);

@@ -77,3 +77,34 @@ SCENARIOS = {
     "lobbytour-game": GAME,
     "lobbytour-port": [["echo", -1]],
 }
+
+# The dialogs' tour: a member in one room with two others, a news message on entry; the
+# lobby and the room then record everything the member's dialogs send.
+NEWS = "Welcome to the Moxnet!\r\nTonight: the <b>big</b> poker tournament at 9."
+
+DIALOGS_LOBBY = [
+    ["expect", 601],
+    ["send", 302, [0, "KEY-9", 0]],
+    ["send", 314, ["Ann", "Ann Real", "pw", "1 Main St", "", "Springfield", "IL", "USA",
+                   "12345", "ann@moxnet.example", "", 1, 0, 0, 5, 2, 4, 3, 2, 3]],
+    ["send", 306, ["Lounge", "poker", 2, 3, 0, 0, 0, "", "Cards and talk", "127.0.0.1",
+                   "$port:room"]],
+    ["expect", 602],
+    ["send", 303, [0]],
+    ["send", 803, [1700000000, "NEWS-1", NEWS]],
+    ["drain"],
+]
+
+DIALOGS_ROOM = [
+    ["expect", 111],
+    ["send", 401, [2] + OPTIONS],
+    ["send", 402, [1, 3]],
+    ["send", 201, ["Bob"]],
+    ["send", 201, ["alice"]],
+    ["drain"],
+]
+
+SCENARIOS.update({
+    "lobbytour-dialogs-lobby": DIALOGS_LOBBY,
+    "lobbytour-dialogs-room": DIALOGS_ROOM,
+})

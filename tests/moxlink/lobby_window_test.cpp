@@ -93,6 +93,12 @@ TEST(LobbyWindowKeys, PrintableKeysGoToTheEntryTabMovesOnEscapeDoesNothing) {
     host::ui::SendKey(id, kChatEntry, Named(KeyPress::kTab, true));
     w.With([&](Form& f) { focused = f.Focused(); });
     EXPECT_NE(focused, kChatEntry);
+    // Alt+Y, the key of the list's caption, takes the focus to the list.
+    KeyPress altY = Char('y');
+    altY.alt = true;
+    host::ui::SendKey(id, kChatEntry, altY);
+    w.With([&](Form& f) { focused = f.Focused(); });
+    EXPECT_EQ(focused, lobby::lw::kPrivateList);
     // Escape in the entry is swallowed: the window stays and asks nothing.
     std::string log = moxtest::Scripted("", "", [&] {
         host::ui::SendKey(id, kChatEntry, Named(KeyPress::kEscape));

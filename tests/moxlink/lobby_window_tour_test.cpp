@@ -26,14 +26,7 @@ namespace {
 using host::ui::Form;
 using namespace lobby::lw;
 
-bool Eventually(const std::function<bool()>& done, int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
+using moxtest::Eventually;
 
 class Tour {
 public:

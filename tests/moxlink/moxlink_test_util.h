@@ -4,10 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/msgbox.h"
@@ -45,6 +47,16 @@ inline std::string BoxLine(const std::string& caption, const std::string& text) 
     std::string line = "box: " + caption + ": ";
     for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
     return line;
+}
+
+// Waits (a bounded while) until done() holds; its last answer.
+inline bool Eventually(const std::function<bool()>& done, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 inline std::string ArtefactFolder(const std::string& sub) {
