@@ -5,13 +5,19 @@ Every resource is made as the manifest says (a committed file, a generated pictu
 into a view by trompack, a font, a message file, a tone, an effect or music made by code,
 a line spoken by espeak-ng and its lip-sync list), staged one folder per archive, and
 packed with trompack.
-Files of data/loose/, when there are any, are copied next to the archives, and the help
-pages of data/help/ into the help folder beside them. The output
-depends only on the sources: nothing records a time, and names are packed sorted.
+Files of data/loose/, when there are any, are copied next to the archives, and so are
+the files the areas make by code (FILES, such as the intro's movie); the help pages of
+data/help/ go into the help folder beside them. versions.txt next to them records the
+tools the set was made with (espeak-ng, FreeType, Pillow, libjpeg and each font file by
+its digest), and digests.txt the digest of every resource by the area that lists it, so
+that a difference in bytes can be told from a difference in tools. The output depends
+only on the sources and those tools: nothing records a time, and names are packed
+sorted.
 """
 import argparse
 import concurrent.futures
 import glob
+import hashlib
 import importlib.util
 import math
 import os
@@ -303,16 +309,22 @@ ENGINE_PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": patt
 
 def load_areas(source):
     """The makers of each area's resources: every data/areas/<area>.py may define
-    PATTERNS (pictures), EFFECTS and MUSIC (sounds made by code); a name that two
-    places define is an error."""
+    PATTERNS (pictures), EFFECTS and MUSIC (sounds made by code) and FILES (files made
+    next to the archives: name -> maker(out_path)), and FONT_FILES, the font files its
+    makers draw with (recorded in versions.txt); a name that two places define is an
+    error."""
     makers = {"PATTERNS": dict(ENGINE_PATTERNS), "EFFECTS": dict(sounds.EFFECTS),
-              "MUSIC": dict(sounds.MUSIC)}
+              "MUSIC": dict(sounds.MUSIC), "FILES": {}}
+    FILE_AREAS.clear()
     for path in sorted(glob.glob(os.path.join(source, "areas", "*.py"))):
         name = "area_" + os.path.splitext(os.path.basename(path))[0]
         spec = importlib.util.spec_from_file_location(name, path)
         module = importlib.util.module_from_spec(spec)
         sys.modules[name] = module
         spec.loader.exec_module(module)
+        FONT_FILES.update(getattr(module, "FONT_FILES", ()))
+        for file_name in getattr(module, "FILES", {}):
+            FILE_AREAS[file_name] = os.path.splitext(os.path.basename(path))[0]
         for table, known in makers.items():
             for key, maker in getattr(module, table, {}).items():
                 if key in known:
@@ -624,6 +636,67 @@ def make_independent(kind, how, out_path, source, work, stage, trompack, number)
         make_font(how[1:], number, out_path, stage, trompack)
 
 
+def make_file(name, out_path):
+    MAKERS["FILES"][name](out_path)
+
+
+def digest_lines(manifest, stages, out, file_areas):
+    """Each resource's digest by the area whose manifest lists it ("engine" for
+    manifest.tsv), and each file made by code by its area: "area archive name digest"
+    lines, sorted, so that a test can tell which of its area's resources changed."""
+    lines = []
+    for archive, kind, number, how, where in manifest:
+        area = os.path.splitext(os.path.basename(where.split(":")[0]))[0]
+        if area == "manifest":
+            area = "engine"
+        name = resource_name(kind, number)
+        with open(os.path.join(stages[archive], name), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        lines.append("%s %s %s %s" % (area, archive, name, digest))
+    for name, area in file_areas.items():
+        with open(os.path.join(out, name), "rb") as f:
+            lines.append("%s file %s %s" % (area, name, hashlib.sha256(f.read()).hexdigest()[:16]))
+    return "\n".join(sorted(lines)) + "\n"
+
+
+def tool_versions(source, manifest):
+    """The versions of the tools the set is made with, one "name value" line each; the
+    fonts by the digest of their files."""
+    lines = []
+    try:
+        espeak = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True,
+                                check=True).stdout
+        match = re.search(r"text-to-speech:\s*(\S+)", espeak)
+        lines.append("espeak-ng " + (match.group(1) if match else "unknown"))
+    except (OSError, subprocess.CalledProcessError):
+        lines.append("espeak-ng none")
+    try:
+        import PIL
+        from PIL import features
+        lines.append("pillow " + PIL.__version__)
+        lines.append("freetype " + (features.version("freetype2") or "none"))
+        lines.append("libjpeg " + (features.version("jpg") or "none"))
+    except ImportError:
+        lines.append("pillow none")
+    fonts = sorted({part for _, _, _, how, _ in manifest for part in how
+                    if part.lower().endswith((".ttf", ".otf"))} | set(FONT_FILES))
+    for font in fonts:
+        path = font if os.path.isabs(font) else os.path.join(source, font)
+        try:
+            with open(path, "rb") as f:
+                digest = hashlib.sha256(f.read()).hexdigest()[:16]
+        except OSError:
+            digest = "missing"
+        lines.append("font %s %s" % (os.path.basename(font), digest))
+    return "\n".join(lines) + "\n"
+
+
+# Font files the areas' makers draw with themselves (besides those the manifest renders).
+FONT_FILES = set()
+# The area of each file made by code.
+FILE_AREAS = {}
+
+
 INDEPENDENT = {"file": None, "picture": None, "tone": None, "effect": "wave", "music": "wave",
                "render": "font"}
 
@@ -649,6 +722,7 @@ def main():
     listings = Listings(source, opts.work)
     voices = Voices(listings)
     MAKERS.update(load_areas(source))
+    manifest = read_manifest(opts.manifest)
 
     def add_name(archive, name, where):
         if name.lower() in names[archive]:
@@ -659,7 +733,12 @@ def main():
     # between lines); everything that stands alone is made by a pool of workers.
     jobs = []
     with concurrent.futures.ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
-        for archive, kind, number, how, where in read_manifest(opts.manifest):
+        for name in sorted(MAKERS["FILES"]):
+            if name in ARCHIVES or "/" in name or name.startswith("."):
+                fail("the file %s cannot be made next to the archives" % name)
+            jobs.append(("file " + name, pool.submit(make_file, name,
+                                                     os.path.join(opts.out, name))))
+        for archive, kind, number, how, where in manifest:
             name = resource_name(kind, number)
             add_name(archive, name, where)
             out_path = os.path.join(stages[archive], name)
@@ -720,8 +799,14 @@ def main():
     loose = os.path.join(source, "loose")
     if os.path.isdir(loose):
         for name in sorted(os.listdir(loose)):
+            if name in MAKERS["FILES"]:
+                fail("loose/%s is also made by code" % name)
             if os.path.isfile(os.path.join(loose, name)) and not name.startswith("."):
                 shutil.copyfile(os.path.join(loose, name), os.path.join(opts.out, name))
+    with open(os.path.join(opts.out, "versions.txt"), "w", encoding="utf-8") as f:
+        f.write(tool_versions(source, manifest))
+    with open(os.path.join(opts.out, "digests.txt"), "w", encoding="utf-8") as f:
+        f.write(digest_lines(manifest, stages, opts.out, FILE_AREAS))
 
 
 if __name__ == "__main__":

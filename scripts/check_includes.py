@@ -21,11 +21,12 @@ through SoundCueTarget, the game object its quit dialog through a maker the prog
 installs. The engine includes nothing of the areas built on it (online/, world/,
 tablegames/, poker/) nor of the client library's (client/, lobby/, adbanner/).
 
-The host door: a source file outside host/ includes no SDL, Qt, libsodium or libcurl
-header, no socket header and no POSIX file, process or signal header, so that the game's
-and the client library's code cannot reach the platform by accident. The tests may build
-their hostile fixtures (FIFOs, links, modes, child processes, peer sockets) with POSIX
-headers; SDL and Qt only the host's own tests (tests/host) include.
+The host door: a source file outside host/ includes no SDL, Qt, libsodium, libcurl or
+media library (libav*, libsw*) header, no socket header and no POSIX file, process or
+signal header, so that the game's and the client library's code cannot reach the
+platform by accident. The tests may build their hostile fixtures (FIFOs, links, modes,
+child processes, peer sockets) with POSIX headers; SDL and Qt only the host's own tests
+(tests/host) include.
 
 Fails (exit 1, one line a finding) on any breach of either rule.
 
@@ -49,7 +50,7 @@ PROGRAM_ENTRY = ["engine", "main", "tromble_main.cpp"]
 ABOVE_HOST = ABOVE_ENGINE | {"engine", "tools", "tests", "bench", "fuzz", "data"}
 
 # Libraries whose headers only the host includes.
-LIBRARY = re.compile(r"^(SDL2?/|SDL[_.]|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|sodium|curl/)")
+LIBRARY = re.compile(r"^(SDL2?/|SDL[_.]|Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*$|sodium|curl/|libav|libsw)")
 # Socket, file, process and signal headers of the system.
 POSIX = re.compile(
     r"^(sys/|netinet/|arpa/|net/|netdb\.h$|unistd\.h$|fcntl\.h$|dirent\.h$|signal\.h$|"

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev qt6-base-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev libsodium-dev libpng-dev libfreetype-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   fonts-dejavu-core espeak-ng sox
   python3 python3-pil python3-numpy xvfb xauth xfonts-base locales libx11-dev libxtst-dev
 )

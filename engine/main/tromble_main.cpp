@@ -4,10 +4,12 @@
 #include "online/zolklink.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "world/casino.h"
+#include "world/rooms/firstrooms.h"
 
 int main(int argc, char** argv) {
     RegisterOnlineSession();
     RegisterCasino();
+    RegisterFirstRooms();
     RegisterRouletteRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

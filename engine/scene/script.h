@@ -52,6 +52,11 @@ public:
     virtual void Doit();
     // The next cue comes after this many ticks of game time (0: at the next doit).
     virtual void SetTicks(int32_t ticks);
+    // The wait set last is called off: no cue comes from it.
+    void ClearTicks() {
+        armed_ = false;
+        deadline_ = 0;
+    }
     // A sound started with this script as its cue target ended: the script is cued at
     // its next doit, unless it was retired meanwhile.
     void SoundCue() override;

@@ -1,6 +1,7 @@
 #!/bin/bash
-# The game program with the data set under Xvfb, started as a new player starts it: it
-# reaches the casino map; the pointer lights the blackjack spot and a picture of the map is
+# The game program with the data set under Xvfb, started as a player who has dressed
+# (a persona in the settings) and skips the movie: a click ends the intro's title, and the
+# hotel room's way out leads to the casino map; the pointer lights the blackjack spot and a picture of the map is
 # taken; a right click opens the menu, the pointer opens the possessions sub-menu and a
 # picture of the open menu is taken. The pictures go to the artefacts folder.
 # Usage: screens.sh <game> <world_xshot> <Xvfb> <data folder> <artefacts folder>
@@ -29,18 +30,17 @@ source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out"
 
+mkdir -p "$XDG_CONFIG_HOME/tromble"
+printf '[Settings]\nPersona=0\nShowMovie=false\n' > "$XDG_CONFIG_HOME/tromble/tromble.ini"
 (cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
 gpid=$!
 "$xshot" wait 30 || fail "no game window"
 alive() { kill -0 "$gpid" 2>/dev/null; }
 
-# The first room is not built yet: the game says so and goes on to the map.
-for _ in $(seq 1 300); do
-    grep -q "going to the map" "$tmp/stderr" && break
-    alive || fail "the game ended"
-    sleep 0.1
-done
-sleep 2
+# The intro's title, then the hotel room, then out to the map.
+sleep 3
+"$xshot" press 1 320 240 && sleep 4
+"$xshot" press 1 320 440 && sleep 3
 alive || fail "the game ended before the map"
 
 # The blackjack spot lit.

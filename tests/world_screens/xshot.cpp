@@ -39,6 +39,10 @@ Window FindGameWindow(Display* d, Window w) {
     return found;
 }
 
+// A window that goes while the tree is searched (the game makes and drops windows as it
+// starts) is an error of that request only: the search passes over it and tries again.
+int PassOverGoneWindows(Display*, XErrorEvent*) { return 0; }
+
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
 void Motion(Display* d, Window w, int x, int y) {
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "world_xshot: no display\n");
         return 2;
     }
+    XSetErrorHandler(PassOverGoneWindows);
     const std::string what = argv[1];
     const int seconds = what == "wait" && argc > 2 ? std::atoi(argv[2]) : 0;
     Window w = 0;
