@@ -220,12 +220,17 @@ display_lost_xvfb)
     under_x
     (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
     first=$!
-    for _ in $(seq 1 300); do
-        xwininfo -root -tree 2>/dev/null | grep -q '"Velko Casino' && break
+    # The server goes once the game's window is up (its watch on the connection is then in
+    # place); a slow start on a loaded machine is waited for, a window that never comes fails.
+    shown=""
+    for _ in $(seq 1 1200); do
+        xwininfo -root -tree 2>/dev/null | grep -q '"Velko Casino' && { shown=1; break; }
+        kill -0 "$first" 2>/dev/null || break
         sleep 0.1
     done
-    sleep 1
     kill -0 "$first" 2>/dev/null || fail "the game ended before the server: $(grep -v ALSA "$tmp/err" | tail -3)"
+    [ -n "$shown" ] || fail "the game's window did not come up within 120 s"
+    sleep 1
     kill -KILL "$XSERVER_PID"
     ended_within 200 "$first" || fail "the game still runs 20 s after its X server went"
     first=""
