@@ -173,7 +173,8 @@ TEST(Elevator, ItsWayBackLeadsToTheRoomItWasEnteredFrom) {
 }
 
 TEST(Elevator, ItsFloorButtonsLeadToTheBarTheHotelRoomAndTheWheelHall) {
-    for (const auto& [y, to] : {std::pair{125, 362}, {225, 200}, {325, 601}}) {
+    for (const auto& [buttonY, to] : {std::pair{125, 362}, {225, 200}, {325, 601}}) {
+        const int32_t y = buttonY;  // a lambda cannot capture a structured binding here
         GameRun run;
         run.startRoom = 340;
         run.atPass = [&](GameRun& r) {

@@ -43,7 +43,6 @@ constexpr struct {
 
 constexpr int32_t kOscillatingFigure = 32040;  // room 403
 constexpr int32_t kWigglingFigure = 34006;     // room 551
-constexpr int32_t kCrapsHallFirst = 33013;     // room 502: before its own sound
 
 bool Chance(int32_t n) { return SceneRandom().Range(1, n) == 1; }
 
@@ -235,7 +234,7 @@ void FloorRoom::Init() {
     case 502:
         MakeExits(number_);
         MakeDoor();
-        MakeFigures(0, 1);
+        MakeFigures(0, 1);  // the hall's first figure comes before its own sound
         own_.PlayLoop(30008, 1.0f, 32000);
         MakeFigures(1, all);
         MakeWalkingFigure(WalkerSlot(number_));
