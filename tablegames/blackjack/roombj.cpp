@@ -459,7 +459,8 @@ void RoomBJ::AddJoiningPlayers() {
         if (b == localNumber_) {
             SeatCharacterAt(b, kSeatLocalHuman, PlayerCash::Amount(), PositionOf(b));
         } else {
-            if (localNumber_ == oldest || oldest < 0) SendShoe(b);
+            // A joiner gets the shoe from the oldest player at the table alone.
+            if (localNumber_ == oldest) SendShoe(b);
             SeatCharacterAt(b, kSeatRemoteHuman, 0, PositionOf(b));
         }
         characters_[b]->seat = b;

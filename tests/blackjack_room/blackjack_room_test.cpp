@@ -22,9 +22,11 @@
 #include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
+#include "tablegames/blackjack/messages.h"
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/blackjack/rules.h"
 #include "tablegames/cards/card.h"
+#include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/playercash.h"
@@ -46,6 +48,21 @@ enum PlayAction { kHitButton = 1, kStandButton, kDoubleButton, kSplitButton, kSu
 CardCode Code(int32_t value, int32_t suit) {
     const int32_t face = value == 11 ? 0 : value == 10 ? 9 : value - 1;
     return {static_cast<uint8_t>(suit), static_cast<uint8_t>(face)};
+}
+
+// A shoe of four decks that deals the values in order, then the rest of four decks in
+// order.
+ShoeState ShoeOf(const std::vector<int32_t>& values) {
+    ShoeState state;
+    state.decks = 4;
+    state.reshuffle = 0;
+    int32_t counts[12] = {};
+    int32_t n = 0;
+    for (int32_t v : values) state.codes[n++] = Code(v, counts[v]++ % 4);
+    for (int32_t v = 2; v <= 11 && n < 208; ++v)
+        for (int32_t k = 0; k < (v == 10 ? 64 : 16) && n < 208; ++k)
+            state.codes[n++] = Code(v, k % 4);
+    return state;
 }
 
 class BlackjackRoom : public WorldTest {
@@ -111,24 +128,11 @@ protected:
     bool RunTo(int32_t state, int limit = 6000) {
         return RunUntil([&] { return room->ScriptState() == state; }, "state", limit);
     }
-    // The player alone at the table (the computer players' seats emptied), at the start
-    // of a round, with a shoe that deals the values in order (then the rest of four decks
-    // in order).
+    // The player alone at the table (the computer players' seats emptied).
     void Alone() {
         for (int32_t s = 0; s < 4; ++s) room->SeatHand(s)->SetSeatKind(kSeatEmpty);
     }
-    void ScriptShoe(const std::vector<int32_t>& values) {
-        ShoeState state;
-        state.decks = 4;
-        state.reshuffle = 0;
-        int32_t counts[12] = {};
-        int32_t n = 0;
-        for (int32_t v : values) state.codes[n++] = Code(v, counts[v]++ % 4);
-        for (int32_t v = 2; v <= 11 && n < 208; ++v)
-            for (int32_t k = 0; k < (v == 10 ? 64 : 16) && n < 208; ++k)
-                state.codes[n++] = Code(v, k % 4);
-        room->Shoe()->LoadState(state);
-    }
+    void ScriptShoe(const std::vector<int32_t>& values) { room->Shoe()->LoadState(ShoeOf(values)); }
     // Enters, waits for the first round and sets the shoe; the player alone unless the
     // computer players are wanted.
     void StartRound(const std::vector<int32_t>& values, double cash = 1000.0, bool alone = true) {
@@ -393,6 +397,168 @@ TEST_F(BlackjackRoom, GoldenFramesOfARound) {
     Step(2);
     Paint();
     EXPECT_TRUE(FrameMatches("settled"));
+}
+
+// ---------------------------------------------------------------------------------------
+// On line
+
+std::vector<uint8_t> ShoeBytes(const ShoeState& state) {
+    uint8_t bytes[kShoeMessageBytes];
+    EncodeShoeMessage(state, bytes);
+    return {bytes, bytes + sizeof bytes};
+}
+
+template <size_t N>
+std::vector<uint8_t> Bytes(const uint8_t (&bytes)[N]) {
+    return {bytes, bytes + N};
+}
+
+std::vector<uint8_t> BetBytes(double bet) {
+    uint8_t bytes[kBetBytes];
+    EncodeBet(bet, bytes);
+    return Bytes(bytes);
+}
+
+std::vector<uint8_t> ActionBytes(int32_t action) {
+    uint8_t bytes[kActionBytes];
+    EncodeAction(action, 0, bytes);
+    return Bytes(bytes);
+}
+
+class BlackjackOnline : public BlackjackRoom {
+protected:
+    // Ann (2) plays with Bob (1, the oldest at the table) and Dora (4), at a table of
+    // 5 to 50.
+    FakeSession& JoinSession(int32_t me = 2) {
+        app->settings.chat.live.showLog = false;
+        game->Init();
+        PlayerCash::SetAmount(1000);
+        fake_ = new FakeSession;
+        const char* names[5] = {"Eve", "Bob", "Ann", "Cy", "Dora"};
+        for (int32_t p : {1, 2, 4}) {
+            if (p == me)
+                fake_->SetMe(p, names[p]);
+            else
+                fake_->AddPlayer(p, names[p]);
+        }
+        game->AttachSession(fake_);
+        fake_->StartGame(RoomBJ::kRoomNumber, "0 5 50");
+        Step(2);
+        room = RoomBJ::Current();
+        return *fake_;
+    }
+    // Every other seat's money record as Ann's own: the money check agrees.
+    void AgreeOnMoney(FakeSession& fake) {
+        ASSERT_TRUE(
+            RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"));
+        const std::vector<uint8_t> mine = fake.SentOfType(kMoneyMessage).back().bytes;
+        for (int32_t s = 0; s < kTableSeats; ++s)
+            if (s != room->LocalSeat() && room->SeatHand(s)->seatKind != kSeatEmpty)
+                fake.Deliver(s, mine);
+    }
+    FakeSession* fake_ = nullptr;
+};
+
+// Seating turns the table so that Ann sits at the bottom; she is not the oldest, so she
+// sends no shoe and waits for Bob's. A shoe from Dora, or Bob's with a deck count out of
+// range, is refused; Bob's own is loaded as it came.
+TEST_F(BlackjackOnline, TheShoeComesOnlyFromTheOldestPlayerAndOnlyWhenItReads) {
+    FakeSession& fake = JoinSession();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->inSession);
+    EXPECT_EQ(room->LocalSeat(), 2);
+    EXPECT_EQ(room->SeatHand(2)->seatKind, kSeatLocalHuman);
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatHand(4)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatHand(0)->seatKind, kSeatEmpty);
+    EXPECT_EQ(room->SeatHand(2)->X(), SeatLayout(4).handX) << "Ann at the bottom";
+    EXPECT_EQ(room->SeatHand(1)->X(), SeatLayout(3).handX);
+    EXPECT_EQ(room->SeatHand(4)->X(), SeatLayout(1).handX);
+    EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "only the oldest sends the shoe";
+    EXPECT_EQ(room->Rules(), OnlineRules(app->settings.dealerVoice)) << "the fixed rules";
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe (state 4 comes back to 3)
+    const ShoeState shoe = ShoeOf({10, 9, 8, 7, 6, 5});
+    std::vector<uint8_t> badDeck = ShoeBytes(shoe);
+    badDeck[12] = 9;
+    std::vector<uint8_t> badCard = ShoeBytes(shoe);
+    badCard[42] = 7;  // a suit byte out of range
+    struct Refused {
+        const char* what;
+        int32_t sender;
+        std::vector<uint8_t> bytes;
+    };
+    for (const Refused& r :
+         {Refused{"from Dora", 4, ShoeBytes(shoe)}, Refused{"a bad deck byte", 1, badDeck},
+          Refused{"a bad card", 1, badCard}}) {
+        const int32_t before = room->dropped;
+        fake.Deliver(r.sender, r.bytes);
+        Step(5);
+        EXPECT_EQ(room->ScriptState(), 3) << r.what;  // still waiting
+        EXPECT_FALSE(room->gateOpen) << r.what;
+        EXPECT_EQ(room->dropped, before + 1) << r.what;
+    }
+    fake.Deliver(1, ShoeBytes(shoe));
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= kRoundStart; }, "round"));
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(room->Shoe()->CodeAt(i), shoe.codes[i]) << i;
+}
+
+// A whole round with Bob's bet and stand by message and Ann's by the spot and the
+// buttons; Dora leaves before she bets and holds nothing up. A late joiner (Cy, 3) is
+// seated at the next round; Bob, the oldest, would send him the shoe, not Ann.
+TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe (state 4 comes back to 3)
+    // Bob 10 and 9, Ann 10 and 8, Dora's seat 5 and 5, the dealer 6 and 10, then a ten.
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 10, 5, 6, 9, 8, 5, 10, 10})));
+    AgreeOnMoney(fake);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    fake.Leave(4);
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(4)->seatKind == kSeatEmpty; }, "leave"));
+    ASSERT_TRUE(RunUntil([&] { return room->CurrentHand() == room->SeatHand(1); }, "Bob's bet"));
+    fake.Deliver(1, BetBytes(20));
+    Bet(10);
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(1)->CardCount() == 2; }, "the deal"));
+    EXPECT_EQ(room->SeatHand(1)->baseBet, 20.0);
+    // The seat of a player who left in this round is dealt to and stood for, as on every
+    // other table of the game, so that all deal the same cards.
+    EXPECT_TRUE(room->SeatHand(4)->playerLeft);
+    fake.Deliver(1, ActionBytes(kStandButton));
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->SeatHand(1)->BestTotal(), 19);
+    EXPECT_EQ(room->SeatHand(4)->CardCount(), 2);
+    EXPECT_EQ(room->SeatHand(4)->baseBet, 0.0);
+    EXPECT_EQ(Mine().seatKind, kSeatEmpty) << "Ann sits at seat 2, not 4";
+    EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
+    EXPECT_EQ(room->SeatHand(2)->ResultView()->ViewNumber(), kWinView) << "dealer 16 busts";
+    // Cy asks to join; he is seated at the next round's money check.
+    fake.ClearSent();
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    ASSERT_TRUE(
+        RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
+    EXPECT_EQ(room->SeatHand(3)->X(), SeatLayout(DisplayPosition(2, 3)).handX);
+    EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "Ann is not the oldest";
+}
+
+// The oldest player sends the shoe to every player at the table's start, and to a late
+// joiner alone.
+TEST_F(BlackjackOnline, TheOldestSendsTheShoeToAJoinerAlone) {
+    FakeSession& fake = JoinSession(1);
+    ASSERT_NE(room, nullptr);
+    const auto sent = fake.SentOfType(kShoeMessage);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, -1);
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "check"));
+    fake.ClearSent();
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    AgreeOnMoney(fake);
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kShoeMessage).empty(); }, "shoe"));
+    EXPECT_EQ(fake.SentOfType(kShoeMessage)[0].to, 3);
+    EXPECT_EQ(room->SeatHand(3)->seatKind, kSeatRemoteHuman);
 }
 
 }  // namespace
