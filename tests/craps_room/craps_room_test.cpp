@@ -124,8 +124,15 @@ protected:
         ASSERT_EQ(ThrowState(), -1);
         room->table->die1 = static_cast<int16_t>(die1);
         room->table->die2 = static_cast<int16_t>(die2);
-        ASSERT_TRUE(StepUntil([&] { return ThrowState() >= RollDice_Script::kDone - 1; }, 4000,
-                              "the pay-out"));
+        // The throw's cels stay 3 ticks each, whatever the stick man's calls cue.
+        int shown = 0;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                if (!room->table->throwProp->IsHidden()) ++shown;
+                return ThrowState() >= RollDice_Script::kDone - 1;
+            },
+            4000, "the pay-out"));
+        EXPECT_GE(shown, 3 * (Craps_Game::kThrowCels - 1));
         EXPECT_EQ(room->table->die1, die1);
         EXPECT_EQ(room->table->die2, die2);
     }
