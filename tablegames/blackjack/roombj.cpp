@@ -305,11 +305,7 @@ void RoomBJ::Init() {
     SeatPlayers();
     MinMax* box = tables::MakeLimitsBox(tables::Currency(limits_.minimum, false),
                                         tables::Currency(limits_.maximum, false), 550, 290);
-    if (box) {
-        // The whole box inside the window.
-        box->MoveTo(std::min(550, 640 - box->Width()), 290);
-        box->Disable();
-    }
+    if (box) box->Disable();
     auto* script = new RoomBJTableScript(this);
     script->skipEntrance = gameWasRunning;
     SetScript(script);
