@@ -1,7 +1,7 @@
 // The blackjack table (room 450) as the game runs it, a tick at a time, while the cards
 // are dealt: five seats with their bets, the cards flying from the shoe to the hands and
 // turning over, the changed areas painted into the frame buffer and presented. The
-// player's bet and stand come in as its messages would. The game runs on the null back
+// player's bet, insurance answer and stand come in as its messages would. The game runs on the null back
 // end's manual clock, so a pass costs only its own work; the passes of the deals of
 // several rounds are timed until 600 have been. Target: a pass within 20 times the
 // baseline.
@@ -39,8 +39,8 @@ constexpr int32_t kLocalSeat = 4;
 double g_copySeconds = 0;
 double g_passSeconds = 0;
 
-// Plays the player's part (a bet of the minimum, a stand on every turn) and times the
-// passes in which a deal runs.
+// Plays the player's part (a bet of the minimum, no insurance, a stand on every turn) and
+// times the passes in which a deal runs.
 class TimedScript : public qorScript {
 public:
     void Doit() override {
@@ -50,12 +50,18 @@ public:
             ++timed_;
         }
         qorScript::Doit();
+        // The null back end's audio device plays a tick's worth, so that lines end.
+        if (auto device = host::null::Audio()) device->Render(22050 / 60);
         qorGame* game = qorGame::Instance();
         if (++passes_ > kPassLimit) game->Quit(true);
         RoomBJ* room = RoomBJ::Current();
         if (!room || game->currentRoomNumber != RoomBJ::kRoomNumber) return;
-        if (room->ScriptState() == 9 && room->pendingBets[kLocalSeat] == 0)
+        // The bet spot is shown while the round waits for the player's bet.
+        if (room->BetSpot() && !room->BetSpot()->IsHidden() && room->pendingBets[kLocalSeat] == 0) {
+            room->BetSpot()->Hide();
             room->pendingBets[kLocalSeat] = room->TableMinimum();
+        }
+        if (blackjack::InsuranceDialog* question = room->Insurance()) question->OnNo();
         if (room->ActionDialog() && room->ActionDialog()->IsEnabled() &&
             room->actions[kLocalSeat].empty())
             room->actions[kLocalSeat].push_back(2);
