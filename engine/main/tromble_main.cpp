@@ -3,6 +3,7 @@
 #include "engine/main/program.h"
 #include "online/zolklink.h"
 #include "tablegames/roulette/roomroulette.h"
+#include "tablegames/slots/roomslots.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     RegisterCasino();
     RegisterFirstRooms();
     RegisterRouletteRoom();
+    RegisterSlotRooms();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }
