@@ -16,7 +16,7 @@ using namespace slots;
 namespace {
 
 constexpr int32_t kSpinUpSteps = 5;
-constexpr int32_t kFullSpeed = 26;
+constexpr int32_t kTopSpeed = 26;  // pixels a step once the reels are up to speed
 constexpr int32_t kSlowSpeed = 2;
 constexpr int32_t kEngagedStep = 15;
 constexpr int32_t kNotSlowing = 100;
@@ -198,7 +198,7 @@ void Spin_Wheels::ChangeState(int32_t newState) {
         if (++room->stepCounter < kSpinUpSteps) {
             SetNextState(*this, kSpinUp);
         } else {
-            m.SetReelSpeed(0, kFullSpeed);
+            m.SetReelSpeed(0, kTopSpeed);
         }
         break;
     case kFullSpeed:

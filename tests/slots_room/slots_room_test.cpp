@@ -482,9 +482,16 @@ TEST_P(Speeds, TheOutcomeDoesNotDependOnTheGameSpeed) {
     Click(room->spinButton);
     qorScript* spin = SpinScript();
     ASSERT_NE(spin, nullptr);
-    for (int i = 0; i < 50 && spin->State() != Spin_Wheels::kSpinUp; ++i) Step();
-    ASSERT_EQ(spin->State(), Spin_Wheels::kSpinUp);
+    // The first step of the spin-up.
+    for (int i = 0; i < 50 && room->stepCounter == 0; ++i) Step();
+    ASSERT_EQ(room->stepCounter, 1);
     EXPECT_EQ(static_cast<int32_t>(spin->Deadline() - GameTime()), c.wait);
+    EXPECT_EQ(room->machine->GetReelSpeed(1), 2) << "the reels start slowly";
+    EXPECT_EQ(room->ReelView(0, 3)->GetY(), 232);
+    // Up to speed, each step moves the reels 26 pixels.
+    for (int i = 0; i < 200 && !room->spinSoundStarted; ++i) Step();
+    ASSERT_TRUE(room->spinSoundStarted);
+    for (int32_t reel = 1; reel <= kReels; ++reel) EXPECT_EQ(room->machine->GetReelSpeed(reel), 26);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(room->win, expected.win);
     EXPECT_EQ(Credits(), expected.win);
@@ -738,8 +745,8 @@ TEST_P(SlotFrames, GoldenFramesOfASpinAndThePayout) {
     Click(room->spinButton);
     qorScript* spin = SpinScript();
     ASSERT_NE(spin, nullptr);
-    for (int i = 0; i < 400 && spin->State() < Spin_Wheels::kStopping; ++i) Step();
-    Step(6);
+    // The first reel has stopped, the others turn.
+    for (int i = 0; i < 2000 && room->phase < 1; ++i) Step();
     ASSERT_TRUE(room->spinBusy);
     Paint();
     EXPECT_TRUE(FrameMatches("slots/spin" + std::to_string(c.room)));
