@@ -2,6 +2,7 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "tablegames/slots/roomslots.h"
 #include "world/casino.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     RegisterCasino();
     RegisterFirstRooms();
     RegisterRouletteRoom();
+    RegisterCrapsRoom();
     RegisterSlotRooms();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }
