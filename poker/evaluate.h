@@ -69,16 +69,16 @@ uint32_t FastLowOffTable(PokerCardSet::Words cards);
 PokerHandValue EvaluateOffTable(PokerCardSet::Words cards, const PokerEvalFlags& flags);
 
 // The standard high value, packed. The common case, ranks alone, in line with
-// one test before the table reads and one after; flushes in line too. The value
-// stays a plain integer up to the end (a compiler may otherwise take a value
-// made on two roads apart into its fields and put it together again).
+// one branch for everything that sends a hand elsewhere (the slot is read for
+// every word: the group tables cover every field); flushes in line too. The
+// value stays a plain integer up to the end (a compiler may otherwise take a
+// value made on two roads apart into its fields and put it together again).
 inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    if ((word & kPokerHighOffRanks) == 0) [[likely]] {
-        const uint32_t slot = PokerSlotOfSet(word);
-        if (slot < PokerEvalTables::kRankSets) [[likely]]
-            return gPokerEvalTables.high[slot];
-    } else if ((word & kPokerLowOffRanks) == 0) {
+    const uint32_t slot = PokerSlotOfSet(word);
+    if (((word & kPokerHighOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
+        return gPokerEvalTables.high[slot];
+    if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0) {
         const uint32_t value = PokerSuitedValue(cards, word >> PokerCardSet::kKeySumShift);
         if (value < PokerEvalTables::kOffTable) return value;
     }
@@ -88,11 +88,9 @@ inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
 // The ace-to-five low, packed.
 inline uint32_t PokerLowPacked(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    if ((word & kPokerLowOffRanks) == 0) [[likely]] {
-        const uint32_t slot = PokerSlotOfSet(word);
-        if (slot < PokerEvalTables::kRankSets) [[likely]]
-            return gPokerEvalTables.low[slot];
-    }
+    const uint32_t slot = PokerSlotOfSet(word);
+    if (((word & kPokerLowOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
+        return gPokerEvalTables.low[slot];
     return FastLowOffTable(cards.Share());
 }
 

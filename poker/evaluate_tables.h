@@ -151,6 +151,9 @@ inline constexpr uint64_t kPokerHighOffRanks =
                                    << PokerCardSet::kKeySumShift;
 inline constexpr uint64_t kPokerLowOffRanks =
     PokerCardSet::kNotInline | PokerCardKey::kOddCards << PokerCardSet::kKeySumShift;
+// The bits of a set's word that show a suit of five.
+inline constexpr uint64_t kPokerSuitOfFive = PokerCardKey::kFiveSuited
+                                             << PokerCardSet::kKeySumShift;
 
 // The standard high value of a set, packed, from its key sum; kOffTable or above
 // when the hand must take another road: a set on the heap (more than seven

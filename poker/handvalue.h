@@ -87,7 +87,8 @@ struct PokerHandValue {
     friend constexpr bool operator>=(PokerHandValue a, PokerHandValue b) { return !(a < b); }
 
 private:
-    uint8_t zero_ = 0;
+    // Read only through the value's four bytes (Packed).
+    [[maybe_unused]] uint8_t zero_ = 0;
 };
 
 static_assert(sizeof(PokerHandValue) == 4 && std::endian::native == std::endian::little);
