@@ -5,6 +5,7 @@
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
+#include "tablegames/slots/roomslots.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     RegisterFirstRooms();
     RegisterRouletteRoom();
     RegisterCrapsRoom();
+    RegisterSlotRooms();
     RegisterBlackjackRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }
