@@ -4,10 +4,11 @@
 The service's game world invites both members into one game whose room is the table
 (550 roulette or 500 craps); each game (tables_online_game) plays it and says every
 roulette result or craps roll its table takes. The head player draws for everyone: the
-other player takes each of the head's results or rolls, in the same order, once he is in
-the table's game (a newcomer may join after the head's first round). The test passes
-when the other player has taken at least three and they are the head's, one for one,
-from some round of the head's on.
+other player takes each of the head's results or rolls, in the same order, once each
+knows of the other (until then a player alone at the table plays alone: the two start
+together, and either may have a round or two before the other's join comes). The test
+passes when three in a row of the other player's, from one of his first three on, are
+the head's, one for one, from one of the head's first three on.
 
 Usage: tables_online.py ROOM GAME LIBRARY SERVICE DATA
 The games, the service and their folders come from tests/online_e2e/two_games.py.
@@ -26,6 +27,7 @@ from two_games import Game, fail, GAMES, SERVICE, TRACE  # noqa: E402
 
 WAIT = 240.0
 ENOUGH = 3
+EARLY = 3  # the rounds either may play before they know of each other
 
 
 def start_service(root, service, room):
@@ -70,7 +72,8 @@ def main():
         head, other = (GAMES[0], GAMES[1]) if heads[0] == "1" else (GAMES[1], GAMES[0])
         end = time.monotonic() + WAIT
         while time.monotonic() < end:
-            if len(taken(other, what)) >= ENOUGH and len(taken(head, what)) >= ENOUGH + 1:
+            if (len(taken(other, what)) >= ENOUGH + EARLY - 1 and
+                    len(taken(head, what)) >= ENOUGH + EARLY - 1):
                 break
             if any(g.said("FAIL") for g in GAMES) or any(g.process.poll() is not None
                                                         for g in GAMES):
@@ -79,12 +82,14 @@ def main():
         mine, theirs = taken(head, what), taken(other, what)
         if len(theirs) < ENOUGH:
             fail("%s took %d %ss, the head %d" % (other.name, len(theirs), what, len(mine)))
-        # The other's first one is one of the head's first two; from there they agree.
-        start = next((k for k in range(2) if mine[k:k + ENOUGH] == theirs[:ENOUGH]), None)
-        if start is None:
+        match = next(((j, k) for j in range(EARLY) for k in range(EARLY)
+                      if len(theirs[j:j + ENOUGH]) == ENOUGH and
+                      theirs[j:j + ENOUGH] == mine[k:k + ENOUGH]), None)
+        if match is None:
             fail("the %ss differ: the head %s, %s %s" % (what, mine, other.name, theirs))
-        print("ok: %s's %ss %s are the head's from round %d (%s)" %
-              (other.name, what, theirs[:ENOUGH], start + 1, mine), flush=True)
+        j, k = match
+        print("ok: %s's %ss from his round %d are the head's from round %d: %s (the head %s)" %
+              (other.name, what, j + 1, k + 1, theirs, mine), flush=True)
         return 0
     finally:
         for g in GAMES:

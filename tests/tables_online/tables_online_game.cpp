@@ -67,14 +67,17 @@ public:
         Craps_Game* table = room->table;
         auto* roll = dynamic_cast<RollDice_Script*>(table->throwProp->Script());
         const int32_t state = roll ? roll->State() : -100;
-        // The roll message puts the throw into its state 1 with the message's dice.
-        if (state >= RollDice_Script::kTaken && state < RollDice_Script::kSettle && !taken_) {
-            taken_ = true;
+        // The roll message puts the throw into its state 1 with the message's dice (a
+        // roll that came during a throw starts it again as soon as it is paid).
+        const bool throwing = state >= RollDice_Script::kTaken && state < RollDice_Script::kSettle;
+        const bool wasThrowing =
+            last_ >= RollDice_Script::kTaken && last_ < RollDice_Script::kSettle;
+        if (throwing && !wasThrowing) {
             Say("roll " + std::to_string(table->die1) + " " + std::to_string(table->die2) + " " +
                 std::to_string(table->rules.phase == 2 ? table->rules.point : 0));
             ++count_;
         }
-        if (state >= RollDice_Script::kDone || state < RollDice_Script::kTaken) taken_ = false;
+        last_ = state;
         if (!table->rolling && count_ < kRounds) table->StartRoll();
         return count_ >= kRounds && !table->rolling;
     }
@@ -83,7 +86,8 @@ public:
 
 private:
     int count_ = 0;
-    bool taken_ = false;
+    bool taken_ = false;   // the roulette result said
+    int32_t last_ = -100;  // the craps throw's state at the last pass
 };
 
 class PlayScript : public qorScript {
