@@ -2,6 +2,7 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "poker/roompoker.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     RegisterCasino();
     RegisterFirstRooms();
     RegisterRouletteRoom();
+    RegisterPokerRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }
