@@ -397,21 +397,29 @@ int ShowSdlBox(const BoxRequest& box, const std::vector<SDL_MessageBoxButtonData
     return id;
 }
 
+// Set before SDL's video part starts. The program handles SIGINT and SIGTERM itself.
+// Unless the driver is chosen (SDL_VIDEODRIVER), only a window system will do: SDL would
+// otherwise fall back to its window-less drivers when the server cannot be reached, and
+// the game would run on unseen. Xlib's handler for a lost server is in place before the
+// first connection, so a server lost during the start ends the program too.
+void BeforeVideo() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!chosen || !*chosen || std::strcmp(chosen, "x11") == 0) WatchTheXConnection();
+}
+
 class SdlBackend : public Backend {
 public:
     const char* Name() const override { return "sdl"; }
 
     bool StartVideo(std::string& error) override {
         if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-        // The program handles SIGINT and SIGTERM itself.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        BeforeVideo();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
             return false;
         }
-        if (const char* driver = SDL_GetCurrentVideoDriver();
-            driver && std::strcmp(driver, "x11") == 0)
-            WatchTheXConnection();
         // Only drivers that can sleep until an event come are waited on through SDL;
         // the others (dummy, offscreen) have nothing to wait for but our own wake-ups.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -436,6 +444,7 @@ public:
         // Asked before anything else is up: the video part is started for the question
         // and left as it was.
         const bool wasUp = VideoStarted();
+        if (!wasUp) BeforeVideo();
         if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         SDL_DisplayMode mode;
         const bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;

@@ -241,6 +241,20 @@ display_lost_xvfb)
     ended_within 200 "$first" || fail "the game still runs 20 s after its X server went (box up)"
     first=""
     ;;
+display_lost_at_start_xvfb)
+    # The X server goes at every moment of the start, before and after the window is
+    # made: every run ends within 20 s, and takes no box or other process with it.
+    for delay in 0.05 0.1 0.2 0.3 0.45 0.6 0.8 1.0 1.5 2.5; do
+        under_x
+        (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
+        first=$!
+        sleep "$delay"
+        kill -KILL "$XSERVER_PID"
+        ended_within 200 "$first" || fail "still running 20 s after the server went at $delay s"
+        first=""
+        stop_xserver
+    done
+    ;;
 *)
     fail "unknown case $what"
     ;;
