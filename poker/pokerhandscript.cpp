@@ -214,7 +214,8 @@ void PokerHandScript::ChangeState(int32_t newState) {
         break;
     }
     case kWinnerRemark: {
-        const PokerWinnerLine said = PokerWinnerRemarkLine(game, *hand_, game.Rng());
+        const PokerWinnerLine said =
+            PokerWinnerRemarkLine(game, hand_->RemarkCode(), hand_->RemarkSeat(), game.Rng());
         Go(kPause, -1);
         if (said.seat >= 0 && said.line > 0)
             room_.SeatSays(said.seat, said.line, this);

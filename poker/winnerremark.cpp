@@ -43,12 +43,9 @@ int32_t CommentLine(const HV& mine, int32_t last, PokerRandom& rng) {
 
 }  // namespace
 
-PokerWinnerLine PokerWinnerRemarkLine(const PokerGame& game, const PokerHand& hand,
-                                      PokerRandom& rng) {
+PokerWinnerLine PokerWinnerRemarkLine(const PokerGame& game, int code, int seat, PokerRandom& rng) {
     PokerWinnerLine said;
-    const int code = hand.RemarkCode();
-    const int seat = hand.RemarkSeat();
-    if (code == PokerRemark::kNone || seat < 0) return said;
+    if (code == PokerRemark::kNone || seat < 0 || seat >= PokerGame::kSeats) return said;
     if (game.Seat(seat).IsComputer()) {
         said.seat = seat;
         said.line = OwnLine(code, HighOf(game, seat), rng);

@@ -7,14 +7,13 @@
 #include "poker/airandom.h"
 
 class PokerGame;
-class PokerHand;
 
 struct PokerWinnerLine {
     int seat = -1;  // the speaker, -1 nobody
     int32_t line = 0;
 };
 
-// The remark after the hand's last pot (PokerHand::RemarkCode and RemarkSeat); the
-// strength tests look at the cards each seat itself holds.
-PokerWinnerLine PokerWinnerRemarkLine(const PokerGame& game, const PokerHand& hand,
-                                      PokerRandom& rng);
+// The remark after the hand's last pot: its code and the seat it is about
+// (PokerHand::RemarkCode and RemarkSeat). The strength tests look at the cards each seat
+// itself holds.
+PokerWinnerLine PokerWinnerRemarkLine(const PokerGame& game, int code, int seat, PokerRandom& rng);
