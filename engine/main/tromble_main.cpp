@@ -3,6 +3,7 @@
 #include "engine/main/program.h"
 #include "online/zolklink.h"
 #include "poker/roompoker.h"
+#include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     RegisterCasino();
     RegisterFirstRooms();
     RegisterRouletteRoom();
+    RegisterCrapsRoom();
     RegisterPokerRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

@@ -1,5 +1,7 @@
 #include "tablegames/common/tablehelpers.h"
 
+#include <algorithm>
+
 #include "engine/base/routines.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resourcemanager.h"
@@ -10,6 +12,11 @@
 #include "online/textpattern.h"
 
 namespace tables {
+
+namespace {
+constexpr int32_t kWindowWidth = 640;
+constexpr int32_t kWindowHeight = 480;
+}  // namespace
 
 const GameSettingsValues& Settings() {
     static const GameSettingsValues defaults;
@@ -92,7 +99,12 @@ MinMax* MakeLimitsBox(const std::string& minimum, const std::string& maximum, in
     box->SetMessage(
         FillPattern(MessageKey(0, 99, 1, 435, 1).GetText(), {minimum, maximum}).c_str());
     box->font = 68;
-    box->MoveTo(x, y);
+    // The box keeps inside the window: at a position nearer the right or bottom edge than
+    // its size it moves in until it is whole.
+    const host::Rect r = box->PlaneRect();
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
+    box->MoveTo(std::clamp(x, 0, std::max(0, kWindowWidth - width)),
+                std::clamp(y, 0, std::max(0, kWindowHeight - height)));
     box->SetPriority(750);
     box->Disable();
     return box;

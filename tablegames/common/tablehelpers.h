@@ -45,7 +45,8 @@ constexpr double kRefill = 5000.0;
 
 // The game's table-limits box (made when the game has none), hidden: the title
 // (0, 99, 1, 437, 1) and the text (0, 99, 1, 435, 1) filled with the two amounts, at
-// the position with priority 750.
+// the position with priority 750; a position too near the window's right or bottom
+// edge for the whole box moves in until the box is whole.
 MinMax* MakeLimitsBox(const std::string& minimum, const std::string& maximum, int32_t x, int32_t y);
 // The amount as currency, without its last three characters when cents is false.
 std::string Currency(double amount, bool cents);

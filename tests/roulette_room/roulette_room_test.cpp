@@ -20,6 +20,7 @@
 #include "engine/sound/soundmanager.h"
 #include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/dialog.h"
 #include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
@@ -299,6 +300,20 @@ TEST_F(RouletteRoom, OffLineAPlayerShortOfTheMinimumIsRefilled) {
     ASSERT_TRUE(RunTo(kBettingOpen));
     EXPECT_EQ(Money(), 5002.0);
     EXPECT_NE(game->messageDialog, nullptr);
+}
+
+// The limits box asked for at (550, 290) would stand half outside the window: it moves
+// in until its right edge is the window's, at the same height.
+TEST_F(RouletteRoom, TheLimitsBoxIsWholeInsideTheWindow) {
+    app->settings.showRouletteWheel = false;
+    Enter();
+    ASSERT_TRUE(RunTo(kBettingOpen));
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.top, 290);
+    EXPECT_LT(box.left, 550);
+    EXPECT_LE(box.bottom, 480);
 }
 
 // A frame of the round as the player sees it: chips on the felt, the marker on the
