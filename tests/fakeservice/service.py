@@ -56,6 +56,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 if HERE not in sys.path:
     sys.path.insert(0, HERE)
 
+import gamechattour  # noqa: E402
 import golden  # noqa: E402
 import lobbytour  # noqa: E402
 import wire  # noqa: E402
@@ -87,6 +88,7 @@ SCENARIOS = {
     "golden": [["send_golden", n] for n, v in golden.BUILTIN.items() if v[3]] + [["echo", -1]],
 }
 SCENARIOS.update(lobbytour.SCENARIOS)
+SCENARIOS.update(gamechattour.SCENARIOS)
 
 
 def decode_fields(fields, ports=None):
