@@ -1,14 +1,14 @@
 // IdSequence: the order of a long list of ids (the children of a tree node, the entries
 // of a list) in which inserting or removing anywhere, finding an id's place and reading
 // the id at a place all stay cheap: the ids are kept in blocks of a few hundred, each id
-// knows its block, and each block's starting place is kept up to date in one short
-// array. Header only; used on one thread.
+// knows its block (in an open-addressed table: no allocation per id, and one probe
+// mostly stays in one cache line), and each block's starting place is kept up to date
+// in one short array. Header only; used on one thread.
 #pragma once
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace host::ui {
@@ -17,7 +17,7 @@ class IdSequence {
 public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    bool contains(uint64_t id) const { return where_.count(id) != 0; }
+    bool contains(uint64_t id) const { return where_.Find(id) != nullptr; }
 
     // The id at place i (0 <= i < size()).
     uint64_t at(size_t i) const {
@@ -26,9 +26,8 @@ public:
     }
     // The place of id, or -1 when it is not in the sequence.
     long IndexOf(uint64_t id) const {
-        auto it = where_.find(id);
-        if (it == where_.end()) return -1;
-        const Block* b = it->second;
+        const Block* b = where_.Find(id);
+        if (!b) return -1;
         const auto pos = std::find(b->ids.begin(), b->ids.end(), id) - b->ids.begin();
         return static_cast<long>(starts_[b->pos] + static_cast<size_t>(pos));
     }
@@ -40,17 +39,16 @@ public:
         const size_t k = i == size_ ? blocks_.size() - 1 : BlockAt(i);
         Block* b = blocks_[k].get();
         b->ids.insert(b->ids.begin() + static_cast<long>(i - starts_[k]), id);
-        where_[id] = b;
+        where_.Set(id, b);
         ++size_;
         for (size_t j = k + 1; j < starts_.size(); ++j) ++starts_[j];
         if (b->ids.size() > 2 * kBlock) Split(k);
     }
     void Erase(uint64_t id) {
-        auto it = where_.find(id);
-        if (it == where_.end()) return;
-        Block* b = it->second;
+        Block* b = where_.Find(id);
+        if (!b) return;
         b->ids.erase(std::find(b->ids.begin(), b->ids.end(), id));
-        where_.erase(it);
+        where_.Erase(id);
         --size_;
         const size_t k = b->pos;
         for (size_t j = k + 1; j < starts_.size(); ++j) --starts_[j];
@@ -63,7 +61,7 @@ public:
     void Clear() {
         blocks_.clear();
         starts_.clear();
-        where_.clear();
+        where_.Clear();
         size_ = 0;
     }
     std::vector<uint64_t> All() const {
@@ -107,6 +105,73 @@ private:
         size_t pos = 0;  // in blocks_
     };
 
+    // Each id's block: linear probing in a table of a power of two slots at most half
+    // full; an empty slot has no block; erasing shifts the run after it back.
+    class Where {
+    public:
+        Block* Find(uint64_t id) const {
+            if (slots_.empty()) return nullptr;
+            for (size_t i = Home(id);; i = (i + 1) & mask_) {
+                const Slot& s = slots_[i];
+                if (!s.block) return nullptr;
+                if (s.id == id) return s.block;
+            }
+        }
+        void Set(uint64_t id, Block* block) {
+            if (2 * (count_ + 1) > slots_.size()) Grow();
+            size_t i = Home(id);
+            while (slots_[i].block && slots_[i].id != id) i = (i + 1) & mask_;
+            if (!slots_[i].block) ++count_;
+            slots_[i] = Slot{id, block};
+        }
+        void Erase(uint64_t id) {
+            if (slots_.empty()) return;
+            size_t i = Home(id);
+            while (slots_[i].block && slots_[i].id != id) i = (i + 1) & mask_;
+            if (!slots_[i].block) return;
+            // Every later slot of the run whose home is not after the hole moves into it.
+            for (size_t j = (i + 1) & mask_; slots_[j].block; j = (j + 1) & mask_) {
+                const size_t home = Home(slots_[j].id);
+                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+                if (stays) continue;
+                slots_[i] = slots_[j];
+                i = j;
+            }
+            slots_[i] = Slot{};
+            --count_;
+        }
+        void Clear() {
+            slots_.clear();
+            count_ = 0;
+            mask_ = 0;
+            shift_ = 64;
+        }
+
+    private:
+        struct Slot {
+            uint64_t id = 0;
+            Block* block = nullptr;
+        };
+        size_t Home(uint64_t id) const {
+            return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+        }
+        void Grow() {
+            std::vector<Slot> old = std::move(slots_);
+            const size_t size = old.empty() ? 16 : 2 * old.size();
+            slots_.assign(size, Slot{});
+            mask_ = size - 1;
+            shift_ = 64;
+            for (size_t n = size; n > 1; n >>= 1) --shift_;
+            count_ = 0;
+            for (const Slot& s : old)
+                if (s.block) Set(s.id, s.block);
+        }
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+        size_t mask_ = 0;
+        int shift_ = 64;
+    };
+
     size_t BlockAt(size_t i) const {
         return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
                                    starts_.begin()) -
@@ -128,12 +193,12 @@ private:
         second->ids.assign(first->ids.begin() + static_cast<long>(kBlock), first->ids.end());
         first->ids.resize(kBlock);
         starts_[k + 1] = starts_[k] + kBlock;
-        for (uint64_t id : second->ids) where_[id] = second;
+        for (uint64_t id : second->ids) where_.Set(id, second);
     }
 
     std::vector<std::unique_ptr<Block>> blocks_;
     std::vector<size_t> starts_;  // the place of each block's first id
-    std::unordered_map<uint64_t, Block*> where_;
+    Where where_;
     size_t size_ = 0;
 };
 

@@ -72,21 +72,28 @@ void RowView::Attach(QAbstractItemModel* model) {
 
 int RowView::LastShownRow() const { return TopRow() + viewport()->height() / rowHeight_ + 1; }
 
-// The scroll bars follow the rows once the run of changes is over; the rows are drawn
-// again only when the change is in sight or above it (which moves them).
+// The scroll bars follow the rows once the run of changes is over, and no more often
+// than every kBarsMs while changes keep coming: bars drawn again for every row of a
+// flood of changes cost far more than the rows themselves. The rows are drawn again
+// only when the change is in sight or above it (which moves them).
 void RowView::Changed(int first) {
     selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
                                    [](const QPersistentModelIndex& i) { return !i.isValid(); }),
                     selected_.end());
     if (!barsStale_) {
         barsStale_ = true;
-        QTimer::singleShot(0, this, [this] {
-            if (!barsStale_) return;
-            barsStale_ = false;
-            UpdateScrollBars();
-        });
+        const qint64 since = barsShown_.isValid() ? barsShown_.elapsed() : kBarsMs;
+        QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kBarsMs - since)), this,
+                           [this] { FlushScrollBars(); });
     }
     if (first <= LastShownRow()) viewport()->update();
+}
+
+void RowView::FlushScrollBars() {
+    if (!barsStale_) return;
+    barsStale_ = false;
+    UpdateScrollBars();
+    barsShown_.restart();
 }
 
 void RowView::SetRowHeight(int h) {
@@ -129,6 +136,7 @@ QRect RowView::RowRect(int row) const {
 
 void RowView::ScrollToRow(int row, bool top) {
     if (row < 0 || row >= RowCount()) return;
+    FlushScrollBars();  // the rows added since may be the ones scrolled to
     const int visible = std::max(1, viewport()->height() / rowHeight_);
     QScrollBar* v = verticalScrollBar();
     if (top)

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,9 +79,12 @@ protected:
 
 private:
     void Changed(int first);
+    void FlushScrollBars();
     int LastShownRow() const;
+    static constexpr qint64 kBarsMs = 50;
     bool multi_;
     bool barsStale_ = false;
+    QElapsedTimer barsShown_;
     int rowHeight_ = 18;
     int width_ = 0;
     QPersistentModelIndex current_;

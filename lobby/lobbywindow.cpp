@@ -254,9 +254,75 @@ void LobbyWindow::Close() {
 
 void LobbyWindow::Queue(std::function<void(Form&)> work) {
     if (!open_) return;
+    // Changes gathered after this work are shown after it.
+    std::lock_guard<std::mutex> g(batchLock_);
+    openBatch_.reset();
     queue_.Push([this, work = std::move(work)] {
         if (form_) work(*form_);
     });
+}
+
+void LobbyWindow::Wake() {
+    if (open_) queue_.Push([] {});
+}
+
+void LobbyWindow::Gather(ViewChange change) {
+    if (!open_) return;
+    std::lock_guard<std::mutex> g(batchLock_);
+    if (!openBatch_ || openBatch_->taken) {
+        openBatch_ = std::make_shared<ViewBatch>();
+        queue_.PushPart([this, batch = openBatch_](UiQueue::Clock::time_point until) {
+            return !form_ || ShowBatch(*form_, *batch, until);
+        });
+    }
+    openBatch_->changes.push_back(std::move(change));
+}
+
+// The tree's changes go to the view in runs (the items they add read at once); a run
+// ends at a selection, which the window follows before the next change.
+bool LobbyWindow::ShowBatch(Form& f, ViewBatch& batch, UiQueue::Clock::time_point until) {
+    if (!batch.taken) {
+        std::lock_guard<std::mutex> g(batchLock_);
+        batch.taken = true;
+    }
+    constexpr size_t kRun = 32;
+    std::vector<ViewChange>& all = batch.changes;  // no longer changed by other threads
+    while (batch.done < all.size()) {
+        if (all[batch.done].kind != ViewChange::kTree) {
+            ShowListChange(f, all[batch.done++]);
+        } else {
+            std::vector<TreeChange> run;
+            while (batch.done < all.size() && all[batch.done].kind == ViewChange::kTree &&
+                   run.size() < kRun) {
+                run.push_back(all[batch.done++].tree);
+                if (run.back().op == TreeChange::Selected) break;
+            }
+            tree_.ApplyAll(f, run.data(), run.size());
+            for (const TreeChange& c : run)
+                if (c.op == TreeChange::Removed && c.item == selected_) selected_ = 0;
+            if (run.back().op == TreeChange::Selected) SelectItem(f, run.back().item);
+        }
+        if (UiQueue::Clock::now() >= until) break;
+    }
+    return batch.done == all.size();
+}
+
+void LobbyWindow::ShowListChange(Form& f, const ViewChange& c) {
+    switch (c.kind) {
+    case ViewChange::kListAdd: privateList_.Add(f, c.name, c.picture); break;
+    case ViewChange::kListPicture: privateList_.SetPicture(f, c.name, c.picture); break;
+    case ViewChange::kListRemove: {
+        const PrivateList::Removal r = privateList_.Remove(f, c.name);
+        const bool playing = session_.Profile().Read(
+            [](const LobbyState& s) { return s.gameStarting || s.gameRunning; });
+        if (r.selected && !playing)
+            ShowMessageOnActiveWindow(
+                FormatText("Player %s is no longer available for private chat.", {c.name}),
+                mb::kOk);
+        break;
+    }
+    case ViewChange::kTree: break;
+    }
 }
 
 // Once per slice of queued work: the sorts the changes asked for, the buttons.
@@ -268,8 +334,11 @@ void LobbyWindow::AfterSlice() {
     for (TreeChange::Op op : {TreeChange::Changed, TreeChange::Sorted}) {
         std::unordered_set<TreeItemId>& from =
             op == TreeChange::Changed ? pending_.changed : pending_.sorted;
+        // Items shown again a run at a time (read from the model at once); sorts one at
+        // a time.
+        const size_t run = op == TreeChange::Changed ? 64 : 1;
         for (;;) {
-            TreeItemId id = 0;
+            std::vector<TreeItemId> ids;
             {
                 std::lock_guard<std::mutex> g(pending_.lock);
                 if (from.empty()) break;
@@ -277,11 +346,17 @@ void LobbyWindow::AfterSlice() {
                     more = true;
                     break;
                 }
-                id = *from.begin();
-                from.erase(from.begin());
+                while (!from.empty() && ids.size() < run) {
+                    ids.push_back(*from.begin());
+                    from.erase(from.begin());
+                }
             }
-            tree_.Apply(*form_, TreeChange{op, id});
-            if (op == TreeChange::Sorted) tree_.Finish(*form_);
+            if (op == TreeChange::Changed) {
+                tree_.RefreshAll(*form_, ids);
+            } else {
+                tree_.Apply(*form_, TreeChange{op, ids.front()});
+                tree_.Finish(*form_);
+            }
         }
     }
     {
@@ -289,7 +364,7 @@ void LobbyWindow::AfterSlice() {
         more = more || !pending_.changed.empty() || !pending_.sorted.empty();
         pending_.queued = more;
     }
-    if (more) Queue([](Form&) {});
+    if (more) Wake();
     if (buttonsDirty_.exchange(false)) ApplyButtons(*form_);
 }
 
@@ -373,7 +448,7 @@ void LobbyWindow::ShowModeratorPage(const std::string& sender, const std::string
 // ---- the buttons, the lists, the tree ---------------------------------------------
 
 void LobbyWindow::UpdateCommandButtons() {
-    if (!buttonsDirty_.exchange(true)) Queue([](Form&) {});  // a slice that refreshes them
+    if (!buttonsDirty_.exchange(true)) Wake();  // a slice that refreshes them
 }
 
 void LobbyWindow::ApplyButtons(Form& f) {
@@ -382,22 +457,15 @@ void LobbyWindow::ApplyButtons(Form& f) {
 }
 
 void LobbyWindow::AddToPrivateList(const std::string& name, int32_t picture) {
-    Queue([this, name, picture](Form& f) { privateList_.Add(f, name, picture); });
+    Gather(ViewChange{ViewChange::kListAdd, {}, name, picture});
 }
 
 void LobbyWindow::SetPrivateListPicture(const std::string& name, int32_t picture) {
-    Queue([this, name, picture](Form& f) { privateList_.SetPicture(f, name, picture); });
+    Gather(ViewChange{ViewChange::kListPicture, {}, name, picture});
 }
 
 void LobbyWindow::RemoveFromPrivateList(const std::string& name) {
-    Queue([this, name](Form& f) {
-        const PrivateList::Removal r = privateList_.Remove(f, name);
-        const bool playing = session_.Profile().Read(
-            [](const LobbyState& s) { return s.gameStarting || s.gameRunning; });
-        if (r.selected && !playing)
-            ShowMessageOnActiveWindow(
-                FormatText("Player %s is no longer available for private chat.", {name}), mb::kOk);
-    });
+    Gather(ViewChange{ViewChange::kListRemove, {}, name, 0});
 }
 
 void LobbyWindow::ClearPrivateList() {
@@ -492,14 +560,10 @@ void LobbyWindow::TreeChanged(const TreeChange& change) {
             queue = !pending_.queued;
             pending_.queued = true;
         }
-        if (queue) Queue([](Form&) {});
+        if (queue) Wake();
         return;
     }
-    Queue([this, change](Form& f) {
-        tree_.Apply(f, change);
-        if (change.op == TreeChange::Selected) SelectItem(f, change.item);
-        if (change.op == TreeChange::Removed && change.item == selected_) selected_ = 0;
-    });
+    Gather(ViewChange{ViewChange::kTree, change, {}, 0});
 }
 
 void LobbyWindow::SelectTreeItem(TreeItemId id) {

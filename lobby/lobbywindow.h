@@ -150,6 +150,8 @@ public:
 private:
     friend class LobbyRequests;
     void Queue(std::function<void(host::ui::Form&)> work);
+    // A slice runs soon (for the work gathered after the slice), in no particular order.
+    void Wake();
     void AfterSlice();
     host::ui::Form* form() const { return form_; }
 
@@ -221,6 +223,26 @@ private:
         bool queued = false;
     };
     AfterSliceWork pending_;
+    // The changes of the tree and of the private chat list, gathered (any thread) into
+    // the batch at the end of the queue and shown together on the UI thread, a slice's
+    // worth at a time, in the order they came.
+    struct ViewChange {
+        enum Kind : uint8_t { kTree, kListAdd, kListRemove, kListPicture };
+        Kind kind = kTree;
+        TreeChange tree;
+        std::string name;
+        int32_t picture = 0;
+    };
+    struct ViewBatch {
+        std::vector<ViewChange> changes;  // under batchLock_ until taken
+        bool taken = false;               // the UI thread has it: no more are added
+        size_t done = 0;                  // UI thread
+    };
+    void Gather(ViewChange change);
+    bool ShowBatch(host::ui::Form& f, ViewBatch& batch, UiQueue::Clock::time_point until);
+    void ShowListChange(host::ui::Form& f, const ViewChange& c);
+    std::mutex batchLock_;
+    std::shared_ptr<ViewBatch> openBatch_;
     bool chatEnterLastPublic_ = true;
     std::mutex pingLock_;
     mutable std::mutex typesLock_;

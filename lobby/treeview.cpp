@@ -30,7 +30,7 @@ std::vector<TreeItemId> TreeView::ShownChildren(TreeItemId id) const {
     std::vector<TreeItemId> out;
     auto it = nodes_.find(id);
     if (it != nodes_.end())
-        for (uint64_t c : it->second.children.All()) out.push_back(static_cast<TreeItemId>(c));
+        for (uint64_t c : it->second.children.All()) out.push_back(Of(c)->item.id);
     return out;
 }
 
@@ -55,38 +55,39 @@ bool TreeView::Less(const Node& parent, const TreeItem& a, const TreeItem& b) co
 
 // After every child that does not sort after it: the order of arrival among equals.
 int TreeView::PlaceOf(const Node& parent, const TreeItem& item) const {
-    return static_cast<int>(parent.children.UpperBound([&](uint64_t c) {
-        return Less(parent, item, nodes_.at(static_cast<TreeItemId>(c)).item);
-    }));
+    return static_cast<int>(
+        parent.children.UpperBound([&](uint64_t c) { return Less(parent, item, Of(c)->item); }));
 }
 
-void TreeView::Insert(host::ui::Form& f, TreeItemId id, TreeItemId parentId) {
+void TreeView::Insert(host::ui::Form& f, TreeItemId id, TreeItemId parentId, TreeItem* read) {
     auto p = nodes_.find(parentId);
     if (p == nodes_.end()) return;
     Node& parent = p->second;  // the map's nodes stay where they are when it grows
     auto [it, added] = nodes_.try_emplace(id);
     if (!added) return;
     Node& node = it->second;
-    if (!session_.Tree().GetItem(id, &node.item)) {  // gone again already
+    if (read)
+        node.item = std::move(*read);
+    else if (!session_.Tree().GetItem(id, &node.item)) {  // gone again already
         nodes_.erase(it);
         return;
     }
     node.byName = alphabetical_;
     if (parent.item.kind == TreeKind::Game && node.item.kind == TreeKind::Own) ReadOwnNumbers();
     const int row = PlaceOf(parent, node.item);
-    parent.children.Insert(static_cast<size_t>(row), id);
+    parent.children.Insert(static_cast<size_t>(row), Key(node));
     f.TreeInsert(control_, id, parentId, row, NodeOf(node.item));
 }
 
 void TreeView::Remove(host::ui::Form& f, TreeItemId id, bool inControl) {
     auto it = nodes_.find(id);
     if (it == nodes_.end()) return;
-    for (uint64_t c : it->second.children.All()) Remove(f, static_cast<TreeItemId>(c), false);
+    for (uint64_t c : it->second.children.All()) Remove(f, Of(c)->item.id, false);
     const TreeItemId parent = it->second.item.parent;
     if (inControl) {
         f.TreeRemove(control_, id);
         auto p = nodes_.find(parent);
-        if (p != nodes_.end()) p->second.children.Erase(id);
+        if (p != nodes_.end()) p->second.children.Erase(Key(it->second));
     }
     toSort_.erase(id);
     nodes_.erase(id);
@@ -96,9 +97,25 @@ void TreeView::Refresh(host::ui::Form& f, TreeItemId id) {
     auto it = nodes_.find(id);
     if (it == nodes_.end()) return;
     TreeItem fresh;
-    if (!session_.Tree().GetItem(id, &fresh)) return;
-    it->second.item = fresh;
-    f.TreeUpdate(control_, id, NodeOf(fresh));
+    if (session_.Tree().GetItem(id, &fresh)) Show(f, it->second, std::move(fresh));
+}
+
+void TreeView::RefreshAll(host::ui::Form& f, const std::vector<TreeItemId>& ids) {
+    std::vector<TreeItemId> shown;
+    for (TreeItemId id : ids)
+        if (nodes_.count(id)) shown.push_back(id);
+    std::vector<TreeItem> items;
+    const std::vector<bool> found = session_.Tree().GetItems(shown, &items);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        auto it = nodes_.find(shown[k]);  // an earlier one's onChanged may have changed much
+        if (found[k] && it != nodes_.end()) Show(f, it->second, std::move(items[k]));
+    }
+}
+
+void TreeView::Show(host::ui::Form& f, Node& node, TreeItem fresh) {
+    node.item = std::move(fresh);
+    const TreeItemId id = node.item.id;
+    f.TreeUpdate(control_, id, NodeOf(node.item));
     if (onChanged) onChanged(id);
 }
 
@@ -115,21 +132,22 @@ void TreeView::Sort(host::ui::Form& f, TreeItemId parentId, bool force) {
     if (game) {
         // The players' numbers may have changed (420): read them again.
         ReadOwnNumbers();
-        for (uint64_t c : parent.children.All())
-            session_.Tree().GetItem(static_cast<TreeItemId>(c),
-                                    &nodes_[static_cast<TreeItemId>(c)].item);
+        for (uint64_t c : parent.children.All()) {
+            TreeItem fresh;
+            if (session_.Tree().GetItem(Of(c)->item.id, &fresh)) Of(c)->item = std::move(fresh);
+        }
         TreeItem fresh;
         if (session_.Tree().GetItem(parentId, &fresh)) parent.item = fresh;
     }
-    auto less = [&](uint64_t a, uint64_t b) {
-        return Less(parent, nodes_[static_cast<TreeItemId>(a)].item,
-                    nodes_[static_cast<TreeItemId>(b)].item);
-    };
+    auto less = [&](uint64_t a, uint64_t b) { return Less(parent, Of(a)->item, Of(b)->item); };
     std::vector<uint64_t> order = parent.children.All();
     if (!force && std::is_sorted(order.begin(), order.end(), less)) return;
     std::stable_sort(order.begin(), order.end(), less);
     parent.children.Assign(order);
-    f.TreeReorder(control_, parentId, order);
+    std::vector<uint64_t> ids;
+    ids.reserve(order.size());
+    for (uint64_t c : order) ids.push_back(Of(c)->item.id);
+    f.TreeReorder(control_, parentId, ids);
 }
 
 void TreeView::SortNow(host::ui::Form& f, TreeItemId parent, bool alphabetical) {
@@ -139,13 +157,12 @@ void TreeView::SortNow(host::ui::Form& f, TreeItemId parent, bool alphabetical) 
 
 void TreeView::Apply(host::ui::Form& f, const TreeChange& c) {
     switch (c.op) {
-    case TreeChange::Inserted: Insert(f, c.item, c.parent); break;
+    case TreeChange::Inserted: Insert(f, c.item, c.parent, nullptr); break;
     case TreeChange::Removed: Remove(f, c.item, true); break;
     case TreeChange::ChildrenRemoved: {
         auto it = nodes_.find(c.item);
         if (it == nodes_.end()) break;
-        for (uint64_t child : it->second.children.All())
-            Remove(f, static_cast<TreeItemId>(child), true);
+        for (uint64_t child : it->second.children.All()) Remove(f, Of(child)->item.id, true);
         break;
     }
     case TreeChange::Changed: Refresh(f, c.item); break;
@@ -153,6 +170,24 @@ void TreeView::Apply(host::ui::Form& f, const TreeChange& c) {
     case TreeChange::Selected: f.TreeSelect(control_, c.item); break;
     case TreeChange::ScrolledToTop: f.TreeScrollToTop(control_, c.item); break;
     case TreeChange::Sorted: toSort_.insert(c.item); break;
+    }
+}
+
+void TreeView::ApplyAll(host::ui::Form& f, const TreeChange* changes, size_t count) {
+    std::vector<TreeItemId> added;
+    for (size_t k = 0; k < count; ++k)
+        if (changes[k].op == TreeChange::Inserted) added.push_back(changes[k].item);
+    std::vector<TreeItem> items;
+    const std::vector<bool> found = session_.Tree().GetItems(added, &items);
+    size_t next = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const TreeChange& c = changes[k];
+        if (c.op != TreeChange::Inserted) {
+            Apply(f, c);
+            continue;
+        }
+        const size_t i = next++;
+        if (found[i]) Insert(f, c.item, c.parent, &items[i]);  // else gone again already
     }
 }
 

@@ -33,6 +33,11 @@ public:
     void Begin();
     // Every change, in the order the model made them (UI thread).
     void Apply(host::ui::Form& f, const TreeChange& change);
+    // A run of changes, in order, as Apply one by one does them; the items they add are
+    // read from the model at once.
+    void ApplyAll(host::ui::Form& f, const TreeChange* changes, size_t count);
+    // Shown items shown again as they are now, read from the model at once.
+    void RefreshAll(host::ui::Form& f, const std::vector<TreeItemId>& ids);
     // The sorts asked for since the last time (UI thread).
     void Finish(host::ui::Form& f);
     // The children of parent sorted again now, by name or by arrival.
@@ -47,14 +52,18 @@ public:
 private:
     struct Node {
         TreeItem item;
-        host::ui::IdSequence children;  // in the control's order
+        host::ui::IdSequence children;  // the children's Node addresses, in the control's order
         bool byName = true;             // ordered by name (else by arrival)
     };
+    static uint64_t Key(const Node& n) { return reinterpret_cast<uintptr_t>(&n); }
+    static Node* Of(uint64_t key) { return reinterpret_cast<Node*>(static_cast<uintptr_t>(key)); }
     bool Less(const Node& parent, const TreeItem& a, const TreeItem& b) const;
     int PlaceOf(const Node& parent, const TreeItem& item) const;
-    void Insert(host::ui::Form& f, TreeItemId id, TreeItemId parent);
+    // read: the item as read already (moved from), or null to read it now.
+    void Insert(host::ui::Form& f, TreeItemId id, TreeItemId parent, TreeItem* read);
     void Remove(host::ui::Form& f, TreeItemId id, bool inControl);
     void Refresh(host::ui::Form& f, TreeItemId id);
+    void Show(host::ui::Form& f, Node& node, TreeItem fresh);
     void Sort(host::ui::Form& f, TreeItemId parent, bool force);
     host::ui::TreeNode NodeOf(const TreeItem& item) const;
     void ReadOwnNumbers();

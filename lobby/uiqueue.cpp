@@ -6,19 +6,32 @@ namespace lobby {
 
 struct UiQueue::State {
     std::mutex lock;
-    std::deque<Work> work;
+    std::deque<Item> work;
     bool posted = false;
     bool stopped = false;
     int depth = 0;  // slices running (a box shown by work runs the next one inside)
     Work afterSlice;
     std::chrono::microseconds slice;
 
-    bool Take(Work* w) {
+    bool Take(Item* w) {
         std::lock_guard<std::mutex> g(lock);
         if (stopped || work.empty()) return false;
         *w = std::move(work.front());
         work.pop_front();
         return true;
+    }
+    // Work not done yet goes back first in line.
+    void PutBack(Item w) {
+        std::lock_guard<std::mutex> g(lock);
+        if (!stopped) work.push_front(std::move(w));
+    }
+    // Runs an item until the time given; false when it is not done.
+    static bool Run(Item& w, Clock::time_point until) {
+        if (!w.part) {
+            w.work();
+            return true;
+        }
+        return w.part(until);
     }
 };
 
@@ -30,12 +43,16 @@ UiQueue::UiQueue(Work afterSlice, std::chrono::microseconds slice)
 
 UiQueue::~UiQueue() { Stop(); }
 
-void UiQueue::Push(Work work) {
+void UiQueue::Push(Work work) { PushItem(Item{std::move(work), nullptr}); }
+
+void UiQueue::PushPart(Part work) { PushItem(Item{nullptr, std::move(work)}); }
+
+void UiQueue::PushItem(Item item) {
     bool post = false;
     {
         std::lock_guard<std::mutex> g(state_->lock);
         if (state_->stopped) return;
-        state_->work.push_back(std::move(work));
+        state_->work.push_back(std::move(item));
         post = !state_->posted;
         state_->posted = true;
     }
@@ -57,14 +74,18 @@ void UiQueue::RunSlice(const std::shared_ptr<State>& s) {
         if (s->stopped) return;
     }
     ++s->depth;
-    const auto end = std::chrono::steady_clock::now() + s->slice;
+    const auto end = Clock::now() + s->slice;
     bool did = false;
-    Work w;
+    Item w;
     while (s->Take(&w)) {
-        w();
-        w = nullptr;
+        const bool done = State::Run(w, end);
         did = true;
-        if (std::chrono::steady_clock::now() >= end) break;
+        if (!done) {
+            s->PutBack(std::move(w));
+            break;
+        }
+        w = Item{};
+        if (Clock::now() >= end) break;
     }
     --s->depth;
     bool more = false;
@@ -78,12 +99,13 @@ void UiQueue::RunSlice(const std::shared_ptr<State>& s) {
 }
 
 void UiQueue::RunAll() {
-    Work w;
+    Item w;
     bool did = true;
     while (did) {  // the refresh after the work may leave work of its own
         did = false;
         while (state_->Take(&w)) {
-            w();
+            while (!State::Run(w, Clock::time_point::max())) {
+            }
             did = true;
         }
         if (did && state_->afterSlice) state_->afterSlice();

@@ -5,7 +5,9 @@
 // thread (off screen). It reports the messages per second until the window has caught
 // up, and the longest time the UI thread took to answer a probe posted to it every
 // millisecond; beside them, the same messages decoded and dropped. Targets: at least
-// 50,000 messages a second and no stall of 16 ms or more.
+// 50,000 messages a second and no stall of 16 ms or more. The CPU time per message of
+// the receiving thread and of the UI thread are given too: a busy machine changes them
+// least.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -241,14 +243,17 @@ private:
     std::shared_ptr<lobby::LobbyRequests> requests_;
 };
 
+// The CPU time the calling thread has used.
+double ThreadCpuSeconds() {
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 // The CPU time the UI thread has used.
 double UiCpuSeconds() {
     double seconds = 0;
-    host::ui::Call([&] {
-        struct timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        seconds = ts.tv_sec + ts.tv_nsec / 1e9;
-    });
+    host::ui::Call([&] { seconds = ThreadCpuSeconds(); });
     return seconds;
 }
 
@@ -273,8 +278,10 @@ void BM_LobbyTree(benchmark::State& state) {
         probe.Start();
         const double uiBefore = UiCpuSeconds();
         auto start = Clock::now();
+        const double receiveBefore = ThreadCpuSeconds();
         for (const auto& m : messages.flow) Handle(m, &lobby.RoomHandler());
         const double handled = Seconds(start);
+        const double receiveCpu = ThreadCpuSeconds() - receiveBefore;
         lobby.CaughtUp();
         const double shown = Seconds(start);
         const double uiCpu = UiCpuSeconds() - uiBefore;
@@ -292,6 +299,7 @@ void BM_LobbyTree(benchmark::State& state) {
         state.counters["ratio_to_dropped"] = dropped / shown;
         state.counters["ui_busy"] = uiCpu / shown;
         state.counters["ui_cpu_us_per_msg"] = uiCpu * 1e6 / kFlow;
+        state.counters["receive_cpu_us_per_msg"] = receiveCpu * 1e6 / kFlow;
         state.counters["members_left"] = static_cast<double>(lobby.Members());
         state.SetIterationTime(shown);
     }

@@ -28,27 +28,33 @@ LobbyTreeModel::~LobbyTreeModel() = default;
 // The indexes: by id, by kind and name, rooms by their room id, children by parent;
 // where several items match, the one made first (the lowest id) is the one found.
 void LobbyTreeModel::Index(TreeItem* item) {
-    byName_[{item->kind, item->name}].insert(item->id);
+    Named(item->kind)[item->name].push_back(item->id);  // ids grow: made order
     children_[item->parent].insert(item->id);
 }
 
 void LobbyTreeModel::IndexRoom(TreeItem* room) { rooms_[room->roomId].insert(room->id); }
 
 void LobbyTreeModel::Unindex(TreeItem* item) {
+    ByName& named = Named(item->kind);
+    if (auto it = named.find(item->name); it != named.end()) {
+        std::vector<TreeItemId>& ids = it->second;
+        ids.erase(std::remove(ids.begin(), ids.end(), item->id), ids.end());
+        if (ids.empty()) named.erase(it);
+    }
     auto erase = [](auto& map, const auto& key, TreeItemId id) {
         auto it = map.find(key);
         if (it == map.end()) return;
         it->second.erase(id);
         if (it->second.empty()) map.erase(it);
     };
-    erase(byName_, std::make_pair(item->kind, item->name), item->id);
     erase(children_, item->parent, item->id);
     if (item->kind == TreeKind::Room) erase(rooms_, item->roomId, item->id);
 }
 
 TreeItem* LobbyTreeModel::Find(const std::string& name, TreeKind kind) const {
-    auto it = byName_.find({kind, name});
-    return it == byName_.end() ? nullptr : FindId(*it->second.begin());
+    const auto& named = Named(kind);
+    auto it = named.find(name);
+    return it == named.end() ? nullptr : FindId(it->second.front());
 }
 
 TreeItem* LobbyTreeModel::FindId(TreeItemId id) const {
@@ -360,7 +366,7 @@ void LobbyTreeModel::AddGame(const std::string& name, const std::string& host,
         TreeItem* room =
             FindId(session_.Profile().Read([](const LobbyState& s) { return s.currentRoomItem; }));
         if (!room) return;
-        if (auto same = byName_.find({TreeKind::Game, name}); same != byName_.end())
+        if (auto same = Named(TreeKind::Game).find(name); same != Named(TreeKind::Game).end())
             for (TreeItemId i : same->second)
                 if (FindId(i)->parent == room->id) return;
         TreeItem* game = Insert(TreeKind::Game, room->id, name, fx);
@@ -698,6 +704,19 @@ bool LobbyTreeModel::GetItem(TreeItemId id, TreeItem* item) const {
     return i != nullptr;
 }
 
+std::vector<bool> LobbyTreeModel::GetItems(const std::vector<TreeItemId>& ids,
+                                           std::vector<TreeItem>* items) const {
+    std::vector<bool> found(ids.size(), false);
+    items->resize(ids.size());
+    std::lock_guard<std::mutex> g(lock_);
+    for (size_t k = 0; k < ids.size(); ++k)
+        if (TreeItem* i = FindId(ids[k])) {
+            (*items)[k] = *i;
+            found[k] = true;
+        }
+    return found;
+}
+
 bool LobbyTreeModel::FindItem(const std::string& name, TreeKind kind, TreeItem* item) const {
     std::lock_guard<std::mutex> g(lock_);
     TreeItem* i = Find(name, kind);
@@ -714,9 +733,7 @@ std::vector<TreeItemId> LobbyTreeModel::Children(TreeItemId id) const {
 std::vector<TreeItem> LobbyTreeModel::ItemsOfKind(TreeKind kind) const {
     std::lock_guard<std::mutex> g(lock_);
     std::vector<TreeItemId> ids;
-    for (auto it = byName_.lower_bound({kind, std::string()});
-         it != byName_.end() && it->first.first == kind; ++it)
-        ids.insert(ids.end(), it->second.begin(), it->second.end());
+    for (const auto& [name, same] : Named(kind)) ids.insert(ids.end(), same.begin(), same.end());
     std::sort(ids.begin(), ids.end());
     std::vector<TreeItem> out;
     out.reserve(ids.size());
@@ -727,9 +744,8 @@ std::vector<TreeItem> LobbyTreeModel::ItemsOfKind(TreeKind kind) const {
 bool LobbyTreeModel::AnyOfKind(TreeKind kind,
                                const std::function<bool(const TreeItem&)>& pred) const {
     std::lock_guard<std::mutex> g(lock_);
-    for (auto it = byName_.lower_bound({kind, std::string()});
-         it != byName_.end() && it->first.first == kind; ++it)
-        for (TreeItemId id : it->second)
+    for (const auto& [name, same] : Named(kind))
+        for (TreeItemId id : same)
             if (pred(*FindId(id))) return true;
     return false;
 }

@@ -139,6 +139,9 @@ public:
     // A copy of an item (by id, or by name and kind: the first made); false when absent.
     bool GetItem(TreeItemId id, TreeItem* item) const;
     bool FindItem(const std::string& name, TreeKind kind, TreeItem* item) const;
+    // Copies of many items under one lock: items[k] is ids[k]'s where found[k].
+    std::vector<bool> GetItems(const std::vector<TreeItemId>& ids,
+                               std::vector<TreeItem>* items) const;
     // The ids of an item's children, in the order they were added.
     std::vector<TreeItemId> Children(TreeItemId id) const;
     // Copies of the items of a kind, in the order they were made.
@@ -173,7 +176,14 @@ private:
     ClientSession& session_;
     mutable std::mutex lock_;
     std::unordered_map<TreeItemId, std::unique_ptr<TreeItem>> byId_;
-    std::map<std::pair<TreeKind, std::string>, std::set<TreeItemId>> byName_;
+    // By kind, then name: the ids of the items of that name, in the order made.
+    using ByName = std::unordered_map<std::string, std::vector<TreeItemId>>;
+    ByName& Named(TreeKind kind) { return byName_[static_cast<size_t>(kind) % kKinds]; }
+    const ByName& Named(TreeKind kind) const {
+        return byName_[static_cast<size_t>(kind) % kKinds];
+    }
+    static constexpr size_t kKinds = 6;
+    ByName byName_[kKinds];
     std::unordered_map<int32_t, std::set<TreeItemId>> rooms_;        // by room id
     std::unordered_map<TreeItemId, std::set<TreeItemId>> children_;  // ids grow: made order
     TreeItemId nextId_ = 1;

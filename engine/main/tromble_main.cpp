@@ -2,6 +2,7 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "poker/roompoker.h"
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     RegisterCrapsRoom();
     RegisterSlotRooms();
     RegisterBlackjackRoom();
+    RegisterPokerRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

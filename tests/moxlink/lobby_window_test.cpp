@@ -1,7 +1,13 @@
 // The lobby window over the tree's model: rooms, games and members shown in their order
 // with their labels and pictures, the status texts of the selected entry, the room chat,
-// the private chat list, the keys and the closing question.
+// the private chat list, the keys and the closing question; changes shown together as
+// they are shown one by one.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <random>
 
 #include "lobby/obscenity.h"
 #include "lobby/treetexts.h"
@@ -239,6 +245,25 @@ TEST(LobbyWindowPrivateList, SortedNamesOnceEachAndTheNoticeForASelectedOne) {
     EXPECT_TRUE(moxtest::BoxLines(log).empty()) << "no notice during a game";
 }
 
+TEST(LobbyWindowPrivateList, ScrollingToEntriesJustAddedReachesThem) {
+    // The scroll bars follow a flood of entries late; scrolling brings them up to date.
+    LobbyWindowFixture w;
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%03d", i);
+        w.window->AddToPrivateList(name, 218);
+    }
+    int top = -1;
+    std::string first;
+    w.With([&](Form& f) {
+        f.ListSetTop(lobby::lw::kPrivateList, 250);
+        top = f.ListTop(lobby::lw::kPrivateList);
+        first = f.ListText(lobby::lw::kPrivateList, top);
+    });
+    EXPECT_EQ(top, 250);
+    EXPECT_EQ(first, "m250");
+}
+
 TEST(LobbyWindowModerators, APageIsShownCutForTheGameAndFlashesAWindowInTheBackground) {
     LobbyWindowFixture w;
     w.session->Profile().Update([](LobbyState& s) { s.gameRunning = 1; });
@@ -256,6 +281,108 @@ TEST(LobbyWindowModerators, APageIsShownCutForTheGameAndFlashesAWindowInTheBackg
     EXPECT_TRUE(
         w.game.Has("special-chat|Please read the rules|Moderator Page from \"Mod\" in ro|2"))
         << "the sender field holds 31 characters";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole tree control, depth first (a line per node: its depth, label, picture and
+// overlay), then the private chat list.
+std::vector<std::string> Shown(LobbyWindowFixture& w) {
+    std::vector<std::string> out;
+    w.With([&](Form& f) {
+        std::function<void(uint64_t, int)> walk = [&](uint64_t node, int depth) {
+            for (uint64_t c : f.TreeChildren(kTree, node)) {
+                host::ui::TreeNode n;
+                f.TreeGet(kTree, c, &n);
+                out.push_back(std::to_string(depth) + " " + n.label + " " +
+                              std::to_string(n.picture) + (n.overlay ? "+" : ""));
+                walk(c, depth + 1);
+            }
+        };
+        walk(0, 0);
+        for (int i = 0; i < f.ListCount(lobby::lw::kPrivateList); ++i)
+            out.push_back("list " + f.ListText(lobby::lw::kPrivateList, i));
+    });
+    return out;
+}
+
+// A busy room: members come and go, join games and leave them, games come and go, as
+// the room server's messages make the model do it (the handler takes a leaving member
+// off the private chat list).
+void BusyRoom(LobbyWindowFixture& w, const std::function<void()>& afterEach) {
+    w.Tree().SetInitialJoin(2);
+    w.AddRoom("Lounge", 1, 0, "", "poker");
+    w.AddRoom("Annex", 2, 0, "", "chat");
+    w.Tree().MemberEnteredRoom(1, "Ann");
+    std::mt19937 rng(11);
+    std::vector<std::string> inRoom, inGame, games;
+    int next = 0;
+    const int32_t numbers[4] = {0, 6, 0, 1};
+    for (int i = 0; i < 400; ++i) {
+        const unsigned kind = rng() % 12;
+        auto take = [&](std::vector<std::string>& from) {
+            const size_t k = rng() % from.size();
+            std::string n = from[k];
+            from[k] = from.back();
+            from.pop_back();
+            return n;
+        };
+        if (kind < 4 || inRoom.size() < 5) {
+            inRoom.push_back((rng() % 2 ? "m" : "M") + std::to_string(next++));
+            w.Tree().MemberEnteredRoom(1, inRoom.back());
+        } else if (kind < 6) {
+            const std::string m = take(inRoom);
+            w.Tree().RemoveItem(m, TreeKind::Member);
+            w.window->RemoveFromPrivateList(m);
+        } else if (kind < 8 && !games.empty()) {
+            const std::string m = take(inRoom);
+            w.Tree().PlayerJoinedGame(games[rng() % games.size()], 0,
+                                      static_cast<int32_t>(rng() % 6), m);
+            inGame.push_back(m);
+        } else if (kind < 10 && !inGame.empty()) {
+            const std::string m = take(inGame);
+            w.Tree().OnPlayerLeftGame(m);
+            inRoom.push_back(m);
+        } else if (kind == 10 || games.empty()) {
+            games.push_back((rng() % 2 ? "g" : "G") + std::to_string(next++));
+            w.Tree().AddGame(games.back(), "127.0.0.1", numbers, 5000 + next);
+        } else {
+            w.Tree().SetRoomPopulation(2, static_cast<int32_t>(rng() % 40));
+        }
+        afterEach();
+    }
+    w.Tree().ShowRoomListed("Lounge");
+    afterEach();
+}
+
+TEST(LobbyWindowBatches, ChangesShownTogetherGiveTheTreeOfChangesShownOneByOne) {
+    std::vector<std::string> oneByOne, together;
+    {
+        LobbyWindowFixture w;
+        BusyRoom(w, [&] { w.window->RunQueued(); });
+        oneByOne = Shown(w);
+    }
+    {
+        LobbyWindowFixture w;
+        // The UI thread is held while the changes come, so that they wait together.
+        std::promise<void> release;
+        std::shared_future<void> held = release.get_future().share();
+        std::promise<void> holding;
+        host::ui::Post([&holding, held] {
+            holding.set_value();
+            held.wait();
+        });
+        holding.get_future().wait();
+        BusyRoom(w, [] {});
+        const size_t waiting = w.window->Waiting();
+        release.set_value();
+        EXPECT_LT(waiting, 10u) << "the changes wait as a few batches, not one by one";
+        together = Shown(w);
+    }
+    ASSERT_GT(oneByOne.size(), 100u);
+    EXPECT_EQ(together, oneByOne);
 }
 
 }  // namespace

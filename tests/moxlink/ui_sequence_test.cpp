@@ -23,11 +23,15 @@ void ExpectSame(const IdSequence& s, const std::vector<uint64_t>& v) {
     }
 }
 
-TEST(IdSequence, InsertsAndErasesAnywhereAsAVectorWould) {
+// Ids one apart (a list's) and 4096 apart (addresses, as the trees keep).
+class IdSequenceOf : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(IdSequenceOf, InsertsAndErasesAnywhereAsAVectorWould) {
+    const uint64_t step = GetParam();
     std::mt19937 rng(3);
     IdSequence s;
     std::vector<uint64_t> v;
-    uint64_t next = 1;
+    uint64_t next = step;
     // Enough to split blocks many times over and empty some again.
     for (int round = 0; round < 20000; ++round) {
         const unsigned what = rng() % 10;
@@ -35,7 +39,7 @@ TEST(IdSequence, InsertsAndErasesAnywhereAsAVectorWould) {
             const size_t i = what == 0 ? v.size() : rng() % (v.size() + 1);
             s.Insert(i, next);
             v.insert(v.begin() + static_cast<long>(i), next);
-            ++next;
+            next += step;
         } else {
             const size_t i = what == 9 ? 0 : rng() % v.size();
             s.Erase(v[i]);
@@ -52,7 +56,10 @@ TEST(IdSequence, InsertsAndErasesAnywhereAsAVectorWould) {
     ExpectSame(s, v);
     s.Insert(5, 42);
     EXPECT_EQ(s.at(0), 42u);
+    EXPECT_FALSE(s.contains(step));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, IdSequenceOf, testing::Values(1u, 4096u));
 
 TEST(IdSequence, KeepsAnIdOnceAndIgnoresOneItDoesNotHold) {
     IdSequence s;
