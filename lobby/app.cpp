@@ -108,7 +108,8 @@ void MoxlinkApp::CloseWindows() {
 int MoxlinkApp::Close() {
     Trace("lobby connection");
     if (session_) session_->CloseConnections();  // logout; the room and UDP links go too
-    Trace("windows");                            // later: the game chat window
+    Trace("windows");
+    host_.CloseGameChat();
     host_.News().CloseAll();
     CloseWindows();
     Trace("format table");  // kept: made once, shared read-only for the library's life

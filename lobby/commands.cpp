@@ -11,6 +11,7 @@
 #include "lobby/boxes.h"
 #include "lobby/chooserdlg.h"
 #include "lobby/commandrules.h"
+#include "lobby/gamechat.h"
 #include "lobby/lobbywindow.h"
 #include "lobby/obscenity.h"
 #include "lobby/passworddlg.h"
@@ -181,7 +182,14 @@ void LobbyWindow::OnCommand(Form& f, int id) {
     case cmd::kRemoveFromGame:
     case cmd::kBan15:
     case cmd::kBanRestart: ModeratorAction(f, id); break;
-    case cmd::kShowGameChat: break;  // later: the game chat window
+    case cmd::kShowGameChat:
+        if (GameChat* chat = gameChat_; chat && chat->Exists()) {
+            if (chat->Shown())
+                chat->Hide();
+            else
+                chat->Show();
+        }
+        break;
     default: DialogCommand(f, id); break;
     }
 }
@@ -194,9 +202,11 @@ void LobbyWindow::OnMenuOpening(Form& f, int) {
         cmd::kCreateRoom, cmd::kJoinRoom,  cmd::kCreateGame,  cmd::kJoinGame,  cmd::kInvitePlayer,
         cmd::kStartGame,  cmd::kLeaveGame, cmd::kViewPlayers, cmd::kViewGames, cmd::kSortRoom};
     for (int id : ruled) f.SetCommand(id, CommandEnabled(id, s), false);
-    const bool chat = session_.Room() && session_.Host().GameChatExists();
-    f.SetCommand(cmd::kShowGameChat, chat, false);
-    f.SetCommandText(cmd::kShowGameChat, "Show &MOX Game Chat");  // later: hide while shown
+    GameChat* chat = gameChat_;
+    const bool exists = session_.Room() && chat && chat->Exists();
+    f.SetCommand(cmd::kShowGameChat, exists, false);
+    f.SetCommandText(cmd::kShowGameChat,
+                     exists && chat->Shown() ? "Hide &MOX Game Chat" : "Show &MOX Game Chat");
 }
 
 void LobbyWindow::OnTreeMenu(Form& f, TreeItemId id, int x, int y) {

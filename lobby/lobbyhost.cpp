@@ -32,8 +32,14 @@ unsigned FlagsOf(BoxStyle style) {
 
 }  // namespace
 
+void LobbyHost::SetSession(ClientSession* session) {
+    if (session != session_.load()) chat_.Close();
+    session_ = session;
+}
+
 void LobbyHost::SetWindow(std::shared_ptr<LobbyWindow> window,
                           std::shared_ptr<LobbyRequests> requests) {
+    if (window) window->SetGameChat(&chat_);
     std::lock_guard<std::mutex> g(lock_);
     window_ = std::move(window);
     requests_ = std::move(requests);
@@ -181,6 +187,30 @@ int32_t LobbyHost::RunGameRequest(const std::string& text, bool ownerTop) {
 void LobbyHost::ChangeGamingProfile(int32_t skill, const std::string& location,
                                     const std::string& information) {
     if (auto r = Requests()) r->GamingProfileDialog(skill, location, information);
+}
+
+// The game chat window asks the lobby window (when there is one) for pictures, its
+// place and the mute list.
+bool LobbyHost::StartGameChat() {
+    ClientSession* s = session_.load();
+    if (!s) return false;
+    GameChatLinks links;
+    links.privatePicture = [this](const std::string& name) {
+        auto w = Window();
+        return w ? w->GetPrivateListPicture(name) : -1;
+    };
+    links.lobbyFrame = [this]() -> std::optional<host::ui::Area> {
+        auto w = Window();
+        std::optional<host::ui::Area> frame;
+        if (w && w->Exists())
+            host::ui::With(w->Id(), [&](host::ui::Form& f) { frame = f.Frame(); });
+        return frame;
+    };
+    links.muteListEmpty = [this] {
+        auto w = Window();
+        return !w || w->Lists().Muted().empty();
+    };
+    return chat_.Start(*s, std::move(links));
 }
 
 bool LobbyHost::StartNewsWindow(const std::string& text, int32_t justNewMessages) {

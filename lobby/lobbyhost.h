@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/connections/ClientHost.h"
+#include "lobby/gamechat.h"
 #include "lobby/newsdlg.h"
 
 class ClientSession;
@@ -21,8 +22,9 @@ class LobbyRequests;
 
 class LobbyHost : public ClientHost {
 public:
-    // The session whose lobby connection serves the tree's requests (set once it exists).
-    void SetSession(ClientSession* session) { session_ = session; }
+    // The session whose lobby connection serves the tree's requests (set once it exists);
+    // the game chat window closes with the session.
+    void SetSession(ClientSession* session);
     // The lobby window and its requests while they exist (null: none). A call that is
     // under way when they go keeps them until it returns.
     void SetWindow(std::shared_ptr<LobbyWindow> window, std::shared_ptr<LobbyRequests> requests);
@@ -70,14 +72,15 @@ public:
                              const std::string& information) override;
 
     int32_t RunGameRequest(const std::string& text, bool ownerTop) override;
-    // later: the game chat window
-    bool GameChatExists() override { return false; }
-    bool StartGameChat() override { return false; }
-    void CloseGameChat() override {}
-    void AddGameChatLine(const ChatLine&) override {}
-    void AddGameChatPlayer(const std::string&) override {}
-    void RemoveGameChatPlayer(const std::string&) override {}
-    void ShowGameChatInFront() override {}
+    bool GameChatExists() override { return chat_.Exists(); }
+    bool StartGameChat() override;
+    void CloseGameChat() override { chat_.Close(); }
+    void AddGameChatLine(const ChatLine& line) override { chat_.AddChatLine(line); }
+    void AddGameChatPlayer(const std::string& member) override { chat_.AddPlayer(member); }
+    void RemoveGameChatPlayer(const std::string& member) override { chat_.PlayerLeft(member); }
+    void ShowGameChatInFront() override { chat_.ShowInFront(); }
+    // The game chat window (closed with the session).
+    GameChat& Chat() { return chat_; }
     bool StartNewsWindow(const std::string& text, int32_t justNewMessages) override;
     // The news windows still open (closed with the library).
     NewsWindows& News() { return news_; }
@@ -91,6 +94,7 @@ private:
     std::shared_ptr<LobbyWindow> window_;
     std::shared_ptr<LobbyRequests> requests_;
     NewsWindows news_;
+    GameChat chat_;  // closed before the news windows and the session go
 };
 
 }  // namespace lobby

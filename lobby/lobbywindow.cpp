@@ -10,6 +10,7 @@
 #include "lobby/app.h"
 #include "lobby/boxes.h"
 #include "lobby/commandrules.h"
+#include "lobby/gamechat.h"
 #include "lobby/obscenity.h"
 #include "lobby/requests.h"
 #include "lobby/strings.h"
@@ -63,19 +64,6 @@ std::vector<host::ui::MenuItem> MenuBar() {
                    MenuCommand(cmd::kPolicy, "MOX &Membership Policy..."), MenuSeparator(),
                    MenuCommand(cmd::kAbout, "&About MOX...")}),
     };
-}
-
-uint32_t SchemeOf(ChatColour c) {
-    switch (c) {
-    case ChatColour::SenderA: return colour::kSenderOthers;
-    case ChatColour::SenderB: return colour::kSenderOwn;
-    case ChatColour::Text: return colour::kPublicText;
-    case ChatColour::PrivateSender: return colour::kPrivateReceived;
-    case ChatColour::PrivateText: return colour::kPrivateText;
-    case ChatColour::Notice: return colour::kNotice;
-    case ChatColour::Moderator: return colour::kModerator;
-    }
-    return colour::kPublicText;
 }
 
 }  // namespace
@@ -419,8 +407,8 @@ void LobbyWindow::AddChatLine(const std::string& text, int textColour, const std
 }
 
 void LobbyWindow::AddChatLine(const ChatLine& line) {
-    AddChatLine(line.text, static_cast<int>(SchemeOf(line.textColour)), line.sender,
-                static_cast<int>(SchemeOf(line.senderColour)));
+    AddChatLine(line.text, SchemeColourOf(line.textColour), line.sender,
+                SchemeColourOf(line.senderColour));
 }
 
 void LobbyWindow::ClearChatDisplay() {
@@ -514,7 +502,10 @@ void LobbyWindow::BringToFront() {
 // ---- the exports' operations (on the UI thread) -----------------------------------
 
 void* LobbyWindow::LobbyHandle() { return id_ ? this : nullptr; }
-void* LobbyWindow::GameChatHandle() { return nullptr; }  // later: the game chat window
+void* LobbyWindow::GameChatHandle() {
+    GameChat* chat = gameChat_;
+    return chat && chat->Exists() ? chat : nullptr;
+}
 
 void LobbyWindow::ShowLobby() {
     if (form_) form_->ShowWindow(host::ui::Show::kNormal);
@@ -539,8 +530,13 @@ void LobbyWindow::MinimiseLobby() {
     if (form_) form_->ShowWindow(host::ui::Show::kMinimised);
 }
 
-void LobbyWindow::ShowGameChat() {}  // later: the game chat window
-void LobbyWindow::HideGameChat() {}
+void LobbyWindow::ShowGameChat() {
+    if (GameChat* chat = gameChat_) chat->Show();
+}
+
+void LobbyWindow::HideGameChat() {
+    if (GameChat* chat = gameChat_) chat->Hide();
+}
 
 void LobbyWindow::WindowCommand(WindowAction action) {
     Queue([action](Form& f) {

@@ -32,6 +32,7 @@ class ClientSession;
 namespace lobby {
 
 struct CommandState;
+class GameChat;
 class LobbyRequests;
 class Worker;
 
@@ -63,6 +64,8 @@ public:
     LobbyWindow(ClientSession& session, std::shared_ptr<Worker> worker, MemberLists& lists);
     ~LobbyWindow() override;
     void SetRequests(LobbyRequests* requests) { requests_ = requests; }
+    // The game chat window's owner, which the window's command shows and hides.
+    void SetGameChat(GameChat* chat) { gameChat_ = chat; }
 
     // Makes and shows the window (any thread but the UI thread's own work); false when
     // it cannot be made (no window system).
@@ -194,6 +197,7 @@ private:
     Worker& worker_;
     MemberLists& lists_;
     LobbyRequests* requests_ = nullptr;
+    std::atomic<GameChat*> gameChat_{nullptr};
     std::unique_ptr<ResourcePack> pack_;
     ColourScheme colours_;
     LobbyFont font_;

@@ -245,12 +245,18 @@ public:
         return sum;
     }
     // The key sum of a set of at most seven cards, with their count; false for a
-    // larger set or one on the heap (the evaluator's in-line road).
+    // larger set or one on the heap (the evaluator's careful road).
     bool InlineKeySum(uint64_t& sum, unsigned& count) const {
         count = Tag();
         sum = word_ >> 8;
         return count <= kBlock;
     }
+    // The evaluator's in-line road reads the set's word itself: the key sum
+    // above the low byte, which holds the count of a set of at most seven
+    // cards, or a tag with some of kNotInline set (no storage, on the heap).
+    static constexpr uint64_t kNotInline = 0xF8;
+    static constexpr int kKeySumShift = 8;
+    uint64_t InlineWord() const { return word_; }
 
     void Append(PokerCard card) {
         if (Tag() < kBlock) [[likely]] {  // room in the inline block
@@ -280,7 +286,7 @@ public:
     // end, wherever its first copy is: the enumerations' road.
     void Remove(PokerCard card) {
         if (Tag() - 1 < kBlock && static_cast<uint8_t>(block_) == card.byte) [[likely]] {
-            word_ -= kWordKeys[card.byte];
+            word_ -= WordKey(card.byte);
             block_ >>= 8;
             return;
         }
@@ -320,21 +326,26 @@ public:
 
 private:
     static constexpr int kBlock = 7;
+    static_assert(kNotInline == (0xFF & ~unsigned(kBlock)));
     // Tag() values beside 0 to 7 (cards in the inline block).
     static constexpr unsigned kNoStorage = 0x80;
     static constexpr unsigned kOnHeap = 0xFF;  // count and room in front of the cards
 
-    // What a card adds to word_: its key above, one card below.
+    // A card's key shifted above the count byte (which the table leaves zero).
     static constexpr std::array<uint64_t, 256> kWordKeys = [] {
         std::array<uint64_t, 256> keys{};
-        for (int b = 0; b < 256; ++b) keys[b] = kPokerCardKeys[b] << 8 | 1;
+        for (int b = 0; b < 256; ++b) keys[b] = kPokerCardKeys[b] << 8;
         return keys;
     }();
-    // The same, its low byte made 1 where the compiler sees it, so that it
-    // follows the count through a run of appends to a set just emptied (seven
-    // appends after Clear then test no count at all). Removal reads the table
-    // as it is (one instruction fewer).
-    static uint64_t WordKey(uint8_t byte) { return (kWordKeys[byte] & ~uint64_t(0xFF)) + 1; }
+    // What a card adds to word_: its key above, one card below. The compiler is
+    // told that the table's low byte is zero, so that it follows the count
+    // through a run of appends to a set just emptied (seven appends after Clear
+    // then test no count at all) and adds the table's word straight from memory.
+    static uint64_t WordKey(uint8_t byte) {
+        const uint64_t key = kWordKeys[byte];
+        if ((key & 0xFF) != 0) __builtin_unreachable();
+        return key + 1;
+    }
     // The word of an inline block with no cards.
     static constexpr uint64_t kEmpty = PokerCardKey::kStart << 8;
 
@@ -386,7 +397,7 @@ private:
             const uint64_t last = block_ & 0xFF;
             block_ = (block_ & ~(uint64_t(0xFF) << at)) | last << at;
             block_ >>= 8;
-            word_ -= kWordKeys[byte];
+            word_ -= WordKey(byte);
             return;
         }
     }

@@ -89,27 +89,27 @@ struct OmahaWalk {
 };
 }  // namespace
 
-PokerHandValue EvaluateHighOffTable(PokerCardSet::Words words) {
+uint32_t EvaluateHighOffTable(PokerCardSet::Words words) {
     const PokerCardSet cards(words);
-    if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards);
+    if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards).Packed();
     FillPokerEvalTables();
     const uint32_t value = PokerTableHigh(cards);
-    if (value < Tables::kOffTable) return HV::FromPacked(value);
-    return EvaluateReference(cards, PokerEvalFlags::High());
+    if (value < Tables::kOffTable) return value;
+    return EvaluateReference(cards, PokerEvalFlags::High()).Packed();
 }
 
-PokerHandValue FastLowOffTable(PokerCardSet::Words words) {
+uint32_t FastLowOffTable(PokerCardSet::Words words) {
     const PokerCardSet cards(words);
-    if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards);
+    if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards).Packed();
     FillPokerEvalTables();
     const uint32_t value = PokerTableLow(cards);
-    if (value < Tables::kOffTable) return HV::FromPacked(value);
-    return EvaluateReference(cards, PokerEvalFlags::AceToFiveLow());
+    if (value < Tables::kOffTable) return value;
+    return EvaluateReference(cards, PokerEvalFlags::AceToFiveLow()).Packed();
 }
 
 PokerHandValue EvaluateOffTable(PokerCardSet::Words words, const PokerEvalFlags& flags) {
-    if (flags == PokerEvalFlags::High()) return EvaluateHighOffTable(words);
-    if (flags == PokerEvalFlags::AceToFiveLow()) return FastLowOffTable(words);
+    if (flags == PokerEvalFlags::High()) return HV::FromPackedValue(EvaluateHighOffTable(words));
+    if (flags == PokerEvalFlags::AceToFiveLow()) return HV::FromPackedValue(FastLowOffTable(words));
     return EvaluateReference(PokerCardSet(words), flags);
 }
 

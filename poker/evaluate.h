@@ -62,25 +62,46 @@ struct PokerEvalFlags {
 
 // The roads for every hand the in-line road hands over (evaluate.cpp). They take
 // the set's words, so that the set's own address stays in line (card.h says
-// why); the hands they see are rare, or not on an enumeration's road.
-PokerHandValue EvaluateHighOffTable(PokerCardSet::Words cards);
-PokerHandValue FastLowOffTable(PokerCardSet::Words cards);
+// why); the hands they see are rare, or not on an enumeration's road. The first
+// two give the value packed, as the in-line roads carry it.
+uint32_t EvaluateHighOffTable(PokerCardSet::Words cards);
+uint32_t FastLowOffTable(PokerCardSet::Words cards);
 PokerHandValue EvaluateOffTable(PokerCardSet::Words cards, const PokerEvalFlags& flags);
+
+// The standard high value, packed. The common case, ranks alone, in line with
+// one branch for everything that sends a hand elsewhere (the slot is read for
+// every word: the group tables cover every field); flushes in line too. The
+// value stays a plain integer up to the end (a compiler may otherwise take a
+// value made on two roads apart into its fields and put it together again).
+inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
+    const uint64_t word = cards.InlineWord();
+    const uint32_t slot = PokerSlotOfSet(word);
+    if (((word & kPokerHighOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
+        return gPokerEvalTables.high[slot];
+    if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0) {
+        const uint32_t value = PokerSuitedValue(cards, word >> PokerCardSet::kKeySumShift);
+        if (value < PokerEvalTables::kOffTable) return value;
+    }
+    return EvaluateHighOffTable(cards.Share());
+}
+
+// The ace-to-five low, packed.
+inline uint32_t PokerLowPacked(const PokerCardSet& cards) {
+    const uint64_t word = cards.InlineWord();
+    const uint32_t slot = PokerSlotOfSet(word);
+    if (((word & kPokerLowOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
+        return gPokerEvalTables.low[slot];
+    return FastLowOffTable(cards.Share());
+}
 
 // Evaluate with PokerEvalFlags::High().
 inline PokerHandValue EvaluateHigh(const PokerCardSet& cards) {
-    const uint32_t value = PokerTableHigh(cards);
-    if (value < PokerEvalTables::kOffTable) [[likely]]
-        return PokerHandValue::FromPacked(value);
-    return EvaluateHighOffTable(cards.Share());
+    return PokerHandValue::FromPackedValue(PokerHighPacked(cards));
 }
 
 // The ace-to-five low of a set; always equal to Evaluate with aceLow only.
 inline PokerHandValue FastLow(const PokerCardSet& cards) {
-    const uint32_t value = PokerTableLow(cards);
-    if (value < PokerEvalTables::kOffTable) [[likely]]
-        return PokerHandValue::FromPacked(value);
-    return FastLowOffTable(cards.Share());
+    return PokerHandValue::FromPackedValue(PokerLowPacked(cards));
 }
 
 inline PokerHandValue Evaluate(const PokerCardSet& cards, const PokerEvalFlags& flags) {

@@ -1,5 +1,8 @@
 #include "poker/evaluate_tables.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "poker/card.h"
 #include "poker/evaluate.h"
 #include "poker/evaluate_reference.h"
@@ -19,6 +22,7 @@ struct RankCounts {
     int size = 0;
 };
 
+// The value of a flush entry.
 HV ValueOf(uint32_t entry) { return HV::FromPacked(entry & (T::kOffTable - 1)); }
 
 // Calls fn(counts) for every multiset of the ranks first .. first + ranks - 1
@@ -26,8 +30,9 @@ HV ValueOf(uint32_t entry) { return HV::FromPacked(entry & (T::kOffTable - 1)); 
 template <class Fn>
 void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
     RankCounts c;
+    const int last = first + ranks - 1;  // below kRanks
     auto walk = [&](auto&& self, int r, int left) -> void {
-        if (r == first + ranks - 1) {
+        if (r >= last || r >= kRanks - 1) {
             if (left > kMaxOfARank) return;
             c.n[r] = static_cast<uint8_t>(left);
             c.size = size;
@@ -46,11 +51,15 @@ void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
 
 using K = PokerCardKey;
 
-// The sum of a multiset's ranks in group g.
-uint32_t GroupKey(const RankCounts& c, int g) {
-    uint32_t key = 0;
-    for (int r = 0; r < K::kGroupRanks[g]; ++r) key += c.n[K::kGroupFirst[g] + r] * K::kWeights[r];
-    return key;
+// The field of group g of a multiset's key sum.
+uint32_t GroupField(const RankCounts& c, int g) {
+    uint32_t field = 0;
+    for (int r = 0; r < K::kGroupRanks[g]; ++r)
+        field += c.n[K::kGroupFirst[g] + r] * K::kWeights[r];
+    if (g == 1)
+        for (int r = 0; r < K::kGroupRanks[2]; ++r)
+            field += c.n[K::kGroupFirst[2] + r] * K::kOuterCardInMiddle;
+    return field;
 }
 
 void FillCardBits(T& t) {
@@ -60,30 +69,48 @@ void FillCardBits(T& t) {
     }
 }
 
-// Low multisets numbered by size; high multisets get blocks of the low ones
-// that fit beside them.
+constexpr uint32_t Word(uint32_t slotPart, uint32_t cards) {
+    return slotPart | cards << T::kCountShift;
+}
+
+// Every group's multisets numbered smallest first; the middle ones once for
+// every number of outer cards beside them, the outer ones with kFilled.
 void FillSlots(T& t) {
-    for (uint16_t& number : t.lowNumber) number = 0;  // sums of no multiset
-    for (uint32_t& block : t.highBlock) block = 0;
-    int fitting[T::kMaxCards + 1];  // low multisets of at most s cards
+    std::memset(t.inner, 0, sizeof t.inner);  // fields of no multiset
+    std::memset(t.middle, 0, sizeof t.middle);
+    std::memset(t.outer, 0, sizeof t.outer);
+    int innerFitting[T::kMaxCards + 1];  // inner multisets of at most s cards
     int number = 0;
     for (int s = 0; s <= T::kMaxCards; ++s) {
         ForEachMultiset(K::kGroupFirst[0], K::kGroupRanks[0], s, [&](const RankCounts& c) {
-            t.lowNumber[GroupKey(c, 0)] = static_cast<uint16_t>(number++);
+            t.inner[GroupField(c, 0)] = Word(number++, s);
         });
-        fitting[s] = number;
+        innerFitting[s] = number;
+    }
+    int pairsFitting[T::kMaxCards + 1];  // middle and inner multisets of at most s cards
+    for (int room = 0; room <= T::kMaxCards; ++room) {
+        const uint32_t outerCards = T::kMaxCards - room;
+        uint32_t block = 0;
+        for (int s = 0; s <= room; ++s) {
+            ForEachMultiset(K::kGroupFirst[1], K::kGroupRanks[1], s, [&](const RankCounts& c) {
+                t.middle[GroupField(c, 1) + outerCards * K::kOuterCardInMiddle] = Word(block, s);
+                block += innerFitting[room - s];
+            });
+        }
+        pairsFitting[room] = static_cast<int>(block);
     }
     uint32_t slot = 0;
     for (int s = 0; s <= T::kMaxCards; ++s) {
-        ForEachMultiset(K::kGroupFirst[1], K::kGroupRanks[1], s, [&](const RankCounts& c) {
-            t.highBlock[GroupKey(c, 1)] = slot;
-            slot += fitting[T::kMaxCards - s];
+        ForEachMultiset(K::kGroupFirst[2], K::kGroupRanks[2], s, [&](const RankCounts& c) {
+            t.outer[GroupField(c, 2)] = Word(slot, s + T::kFilled);
+            slot += pairsFitting[T::kMaxCards - s];
         });
     }
 }
 
 uint32_t Slot(const T& t, const RankCounts& c) {
-    return t.highBlock[GroupKey(c, 1)] + t.lowNumber[GroupKey(c, 0)];
+    return PokerSlotOf(
+        t.outer[GroupField(c, 2)] + t.middle[GroupField(c, 1)] + t.inner[GroupField(c, 0)], c.size);
 }
 
 // Cards for the multiset, the suits dealt round in rank order so that no suit
@@ -119,14 +146,14 @@ void FillRankValues(T& t) {
                     if (c.n[r] == 0) continue;
                     --smaller.n[r];
                     const uint32_t s = Slot(t, smaller);
-                    if (ValueOf(t.high[s]) > high) high = ValueOf(t.high[s]);
-                    if (ValueOf(t.low[s]) < low) low = ValueOf(t.low[s]);
+                    high = std::max(high, HV::FromPacked(t.high[s]));
+                    low = std::min(low, HV::FromPacked(t.low[s]));
                     ++smaller.n[r];
                 }
             }
             const uint32_t s = Slot(t, c);
-            t.high[s] = PokerEntry(high, size);
-            t.low[s] = PokerEntry(low, size);
+            t.high[s] = high.Packed();
+            t.low[s] = low.Packed();
         });
     }
 }

@@ -7,26 +7,33 @@
 // alone (with seven cards or fewer nothing else can then beat the flush).
 //
 // The 76,155 rank multisets of at most seven cards, at most four of a rank,
-// are numbered without gaps by two sums of rank weights, one over the low
-// ranks (two to eight), one over the high ranks (nine to ace). The sums of the
-// multisets of a group are all different, and a sum with five or more of a
-// rank (below) is no multiset's sum or a smaller multiset's; each weight is the
-// smallest that keeps both true (found by a search; the tests check both).
-// The low multisets are numbered smallest first, so those that fit beside a
-// high multiset of h cards are exactly the first ones; every high multiset
-// gets a block of that many slots, and the slot of a hand is its high block
-// plus its low number.
+// are numbered without gaps from the three group fields of the key sum
+// (poker/cardkey.h), each read in a small table; the three words read are
+// added. Within a group the multisets are numbered smallest first, so that
+// those that fit beside the cards of the other groups are always the first
+// ones: every outer multiset gets a block of slots, as many as the middle and
+// inner multisets that fit beside it; within it every middle multiset gets a
+// block of as many inner multisets as fit beside both. The size of that middle
+// block depends on the number of outer cards, which is why the middle field
+// counts them too. The weights are the smallest that give every multiset of a
+// group a sum of its own and give a sum with five or more of a rank (below)
+// either to no multiset or to a smaller one (found by a search; the tests
+// check both).
 //
-// A hand's key sum (poker/cardkey.h), which the card set keeps as cards come and
-// go, holds the two group sums, the suit counters and the number of odd bytes.
-// A card held twice is simply counted twice. That changes nothing while no rank
-// reaches five cards and no suit five (the plain road values such a hand by its
-// ranks too); five of a rank gives a group multiset that is not numbered, and
-// the weights are chosen so that its sum is either no numbered sum at all
-// (the tables then read 0, the empty multiset) or the sum of a smaller one.
-// Either way the slot's entry was made from fewer cards than the hand holds,
-// and every entry records that number: such hands, like the flushes and the
-// odd bytes, leave the table road for the careful one.
+// Each word read holds its part of the slot in the low bits, and above
+// kCountShift the number of cards of the multiset it stands for; the outer word
+// adds kFilled there. The sum of the three, less kFilled plus the hand's number
+// of cards above kCountShift, is therefore the slot exactly when every field
+// was read as the multiset the hand holds; otherwise it is 1 << kCountShift or
+// more, far past the last slot (PokerSlotOf).
+//
+// A hand's key sum holds the group fields, the suit counters and the number of
+// odd bytes. A card held twice is simply counted twice. That changes nothing
+// while no rank reaches five cards and no suit five (the plain road values
+// such a hand by its ranks too); five of a rank gives a group field that is
+// read as no multiset (a word of no cards, and no kFilled in the outer one) or
+// as a smaller one, and the cards counted then fall short: such hands, like
+// the flushes and the odd bytes, leave the table road for the careful one.
 #pragma once
 
 #include <cstddef>
@@ -37,41 +44,44 @@
 #include "poker/cardkey.h"
 #include "poker/handvalue.h"
 
-struct PokerEvalTables {
+struct alignas(64) PokerEvalTables {
     static constexpr int kMaxCards = 7;
-    // One past the largest sum of seven cards of a group, numbered or not.
-    static constexpr int kLowKeys = 7 * 9757 + 1;
-    static constexpr int kHighKeys = 7 * 2273 + 1;
     static constexpr int kRankSets = 76155;
     static constexpr int kSuitMasks = 8192;
 
-    // Entries: a value as PokerHandValue::Packed gives it (24 bits), with
+    // The slot words of the group tables: the slot part below kCountShift, the
+    // cards counted above.
+    static constexpr int kCountShift = 28;
+    static constexpr uint32_t kFilled = 8;
+
+    // Flush entries: a value as PokerHandValue::Packed gives it (24 bits), with
     // kEntryMark plus the number of cards it was made from in the top byte.
-    // Tables still holding zeros (before they are filled) thus hold no value
-    // for any hand.
     static constexpr uint32_t kEntryMark = 0x80;
-    // An entry read for n cards and its tag taken away (PokerEntryValue) is the
-    // value when below this, and any other number of cards or no entry above.
+    // A packed value is below this; the table road gives it or more for a hand
+    // it hands over.
     static constexpr uint32_t kOffTable = 1u << 24;
 
-    // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
-    // 0 for bytes that are no deck card.
-    uint64_t cardBits[256];
-    // Low sum -> the number of that low multiset (0 for a sum of none).
-    uint16_t lowNumber[kLowKeys];
-    // High sum -> the first slot of that high multiset's block (0 for none).
-    uint32_t highBlock[kHighKeys];
-    // Slot -> the standard high value of the rank multiset, no suit of five.
+    // Group field -> slot word (the whole range of each field: a sum of seven
+    // cards, whatever they are, reads inside the table). The small tables of
+    // every hand first, side by side.
+    uint32_t inner[1 << 12];
+    uint32_t middle[1 << 11];
+    uint32_t outer[1 << 12];
+    // Slot -> the standard high value of the rank multiset, no suit of five,
+    // packed.
     uint32_t high[kRankSets];
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
     uint32_t low[kRankSets];
+    // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
+    // 0 for bytes that are no deck card.
+    uint64_t cardBits[256];
     // Rank bits of one suit holding five to seven cards -> the high value of
     // those cards, as an entry (zero for other masks).
     uint32_t flush[kSuitMasks];
 };
 
-static_assert(sizeof(PokerHandValue) == 4 && offsetof(PokerHandValue, rank) == 0 &&
-              offsetof(PokerHandValue, kickers) == 2);
+static_assert(PokerCardKey::kFieldKeys[0] <= 1 << 12 && PokerCardKey::kFieldKeys[1] <= 1 << 11 &&
+              PokerCardKey::kFieldKeys[2] <= 1 << 12);
 
 // Fills the tables from the plain road: every hand of up to five cards is
 // valued by it, larger ones as the best (or, for lows, the least) of their
@@ -86,20 +96,35 @@ extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The slot of the key sum of at most seven cards (the high sum is the top field).
-inline uint32_t PokerRankSlot(uint64_t sum) {
+// The sum of the three slot words of a key sum of at most seven cards.
+inline uint32_t PokerSlotWord(uint64_t sum) {
     using K = PokerCardKey;
-    return gPokerEvalTables.highBlock[sum >> K::kGroupShift[1]] +
-           gPokerEvalTables.lowNumber[(sum >> K::kGroupShift[0]) & K::kGroupMask[0]];
+    const PokerEvalTables& t = gPokerEvalTables;
+    return t.outer[(sum >> K::kGroupShift[2]) & K::kGroupMask[2]] +
+           t.middle[(sum >> K::kGroupShift[1]) & K::kGroupMask[1]] +
+           t.inner[(sum >> K::kGroupShift[0]) & K::kGroupMask[0]];
 }
 
-// The entry of a value made from n cards.
+// The slot of a hand of n cards (at most seven) from its slot word: below
+// kRankSets when every field was read as the multiset the hand holds, and
+// 1 << kCountShift or more otherwise.
+constexpr uint32_t PokerSlotOf(uint32_t word, unsigned n) {
+    return word - ((PokerEvalTables::kFilled + n) << PokerEvalTables::kCountShift);
+}
+
+// The slot of a set of at most seven cards from the set's word
+// (PokerCardSet::InlineWord), as PokerSlotOf gives it.
+inline uint32_t PokerSlotOfSet(uint64_t setWord) {
+    return PokerSlotOf(PokerSlotWord(setWord >> PokerCardSet::kKeySumShift), setWord & 0xFF);
+}
+
+// The entry of a flush value made from n cards.
 constexpr uint32_t PokerEntry(PokerHandValue v, int n) {
     return v.Packed() | (PokerEvalTables::kEntryMark | uint32_t(n)) << 24;
 }
 
-// The packed value of an entry read for a hand of n cards; kOffTable or above
-// when the entry was made from another number of cards.
+// The packed value of a flush entry read for a hand of n cards; kOffTable or
+// above when the entry was made from another number of cards.
 constexpr uint32_t PokerEntryValue(uint32_t entry, unsigned n) {
     return entry ^ (PokerEvalTables::kEntryMark | n) << 24;
 }
@@ -118,6 +143,18 @@ inline uint32_t PokerSuitedValue(const PokerCardSet& cards, uint64_t sum) {
     return PokerEntryValue(gPokerEvalTables.flush[ranks], suited);
 }
 
+// The bits of a set's word (PokerCardSet::InlineWord) that send a hand off the
+// in-line road for the high value (a set not inline, an odd byte, a suit of
+// five), and for the low (the first two).
+inline constexpr uint64_t kPokerHighOffRanks =
+    PokerCardSet::kNotInline | (PokerCardKey::kOddCards | PokerCardKey::kFiveSuited)
+                                   << PokerCardSet::kKeySumShift;
+inline constexpr uint64_t kPokerLowOffRanks =
+    PokerCardSet::kNotInline | PokerCardKey::kOddCards << PokerCardSet::kKeySumShift;
+// The bits of a set's word that show a suit of five.
+inline constexpr uint64_t kPokerSuitOfFive = PokerCardKey::kFiveSuited
+                                             << PokerCardSet::kKeySumShift;
+
 // The standard high value of a set, packed, from its key sum; kOffTable or above
 // when the hand must take another road: a set on the heap (more than seven
 // cards, or fewer after more), a byte that is no deck card, a card held twice
@@ -133,7 +170,10 @@ inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
         if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
         return PokerSuitedValue(cards, sum);
     }
-    return PokerEntryValue(gPokerEvalTables.high[PokerRankSlot(sum)], n);
+    const uint32_t slot = PokerSlotOf(PokerSlotWord(sum), n);
+    if (slot >= PokerEvalTables::kRankSets) [[unlikely]]
+        return PokerEvalTables::kOffTable;
+    return gPokerEvalTables.high[slot];
 }
 
 // The same for the ace-to-five low (suits never count).
@@ -142,5 +182,8 @@ inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     unsigned n;
     if (!cards.InlineKeySum(sum, n) || (sum & PokerCardKey::kOddCards) != 0)
         return PokerEvalTables::kOffTable;
-    return PokerEntryValue(gPokerEvalTables.low[PokerRankSlot(sum)], n);
+    const uint32_t slot = PokerSlotOf(PokerSlotWord(sum), n);
+    if (slot >= PokerEvalTables::kRankSets) [[unlikely]]
+        return PokerEvalTables::kOffTable;
+    return gPokerEvalTables.low[slot];
 }

@@ -6,6 +6,7 @@
 // Hands order by the byte, then by the word as unsigned.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,10 @@ struct PokerHandValue {
     static constexpr uint8_t kCategoryMask = 240;
     static constexpr uint8_t kMainMask = 15;
 
-    uint8_t rank = kHighCard;
+    // In this order, with a byte that stays zero, so that the four bytes of a
+    // value are its packed form (on the little-endian machines the game runs on).
     uint16_t kickers = 0;
+    uint8_t rank = kHighCard;
 
     static constexpr PokerHandValue Make(uint8_t category, uint8_t main, uint8_t k1 = 0,
                                          uint8_t k2 = 0, uint8_t k3 = 0, uint8_t k4 = 0) {
@@ -43,14 +46,16 @@ struct PokerHandValue {
                                           (k4 & 15));
         return v;
     }
-    // byte << 16 | word: one integer with the same order as the value.
+    // byte << 16 | word: one integer with the same order as the value (bits
+    // above 24 are ignored).
     static constexpr PokerHandValue FromPacked(uint32_t packed) {
-        PokerHandValue v;
-        v.rank = static_cast<uint8_t>(packed >> 16);
-        v.kickers = static_cast<uint16_t>(packed & 0xFFFF);
-        return v;
+        return std::bit_cast<PokerHandValue>(packed & 0xFFFFFF);
     }
-    constexpr uint32_t Packed() const { return (uint32_t(rank) << 16) | kickers; }
+    // The same for a packed value below 1 << 24 (as the evaluator's tables hold).
+    static constexpr PokerHandValue FromPackedValue(uint32_t packed) {
+        return std::bit_cast<PokerHandValue>(packed);
+    }
+    constexpr uint32_t Packed() const { return std::bit_cast<uint32_t>(*this); }
 
     // The value of an empty hand; the start of every search for the best high hand.
     static constexpr PokerHandValue Empty() { return Make(kHighCard, 0); }
@@ -71,7 +76,7 @@ struct PokerHandValue {
     }
 
     friend constexpr bool operator==(PokerHandValue a, PokerHandValue b) {
-        return a.rank == b.rank && a.kickers == b.kickers;
+        return a.Packed() == b.Packed();
     }
     friend constexpr bool operator!=(PokerHandValue a, PokerHandValue b) { return !(a == b); }
     friend constexpr bool operator<(PokerHandValue a, PokerHandValue b) {
@@ -80,7 +85,13 @@ struct PokerHandValue {
     friend constexpr bool operator>(PokerHandValue a, PokerHandValue b) { return b < a; }
     friend constexpr bool operator<=(PokerHandValue a, PokerHandValue b) { return !(b < a); }
     friend constexpr bool operator>=(PokerHandValue a, PokerHandValue b) { return !(a < b); }
+
+private:
+    // Read only through the value's four bytes (Packed).
+    [[maybe_unused]] uint8_t zero_ = 0;
 };
+
+static_assert(sizeof(PokerHandValue) == 4 && std::endian::native == std::endian::little);
 
 // "byte/word" in hex, for test messages and traces, e.g. "46/b720".
 std::string ToString(PokerHandValue v);

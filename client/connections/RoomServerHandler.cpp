@@ -216,7 +216,11 @@ int32_t RoomServerHandler::AskOrRefuse(bool invitation, const std::string& game,
     if (invitation && !host.IsGameTypeSupported(session_.Tree().CurrentRoomGameType())) return 0;
     const std::string question =
         FillIn(invitation ? text::kInvitation : text::kJoinRequest, other, game);
-    return host.RunGameRequest(question, !invitation && startingOrRunning) == 1 ? 1 : 0;
+    // The room's keep-alive is answered while the member makes up his mind.
+    const bool ownerTop = !invitation && startingOrRunning;
+    const int32_t answer =
+        connection_.AskWhileAnswering([&] { return host.RunGameRequest(question, ownerTop); });
+    return answer == 1 ? 1 : 0;
 }
 
 int32_t RoomServerHandler::On407(const uint8_t*) {

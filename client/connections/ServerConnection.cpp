@@ -1,6 +1,7 @@
 #include "client/connections/ServerConnection.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 
 #include "client/connections/Session.h"
@@ -75,7 +76,8 @@ bool ServerConnection::OpenSocket(const char* caption, int32_t kind, uint16_t lo
     CloseSocket();  // a connection opened again gives up its old socket first
     PQSocketRef s = session_.Comms().CreateSocket(kind);
     if (!s) {
-        if (!GivenUp()) session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());
+        if (!GivenUp())
+            session_.Host().ShowConnectionError(caption, session_.Comms().GetLastError());
         return false;
     }
     {
@@ -99,7 +101,7 @@ int32_t ServerConnection::OpenUdpPeer(const char* caption, const std::string& ho
     SetServerAddress(host, port);
     const int32_t own = session_.Profile().Read([](const LobbyState& s) { return s.udpPort; });
     return OpenSocket(caption, kPQSocketUdp, static_cast<uint16_t>(ValidPort(own) ? own : 0)) ? 1
-                                                                                             : 0;
+                                                                                              : 0;
 }
 
 void ServerConnection::CloseSocket() {
@@ -236,6 +238,54 @@ void ServerConnection::StopThread() {
     thread_.Detach();
 }
 
+int32_t ServerConnection::AskWhileAnswering(const std::function<int32_t()>& ask) {
+    if (!OnOwnThread()) return ask();
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    int32_t answer = 0;
+    host::Thread asker;
+    const bool started = asker.Start([&] {
+        const int32_t a = ask();
+        std::lock_guard<std::mutex> g(m);
+        answer = a;
+        answered = true;
+        cv.notify_all();
+    });
+    if (!started) return ask();
+    auto isAnswered = [&] {
+        std::lock_guard<std::mutex> g(m);
+        return answered;
+    };
+    // A turn's wait: how late the loop may notice the answer.
+    constexpr int32_t kTurnMs = 20;
+    PQSocketRef s = GetSocket();
+    while (s && !isAnswered()) {
+        const int32_t w = s->WaitMs(false, kTurnMs);
+        if (w == -2) continue;
+        const int32_t frame = w < 0 ? -1 : s->Receive();
+        if (frame == 0) continue;
+        PQMessageHeader header;
+        std::vector<uint8_t> bytes(frame > 0 ? static_cast<size_t>(frame) : 0);
+        if (frame < 0 || s->Read(bytes.data(), frame, false) != frame) {
+            s = nullptr;  // the loop meets the failure again once the question is answered
+            break;
+        }
+        if (header.Read(bytes.data(), bytes.size()) && header.id == 314)
+            s->WipeReceiveBuffer();  // the member's own profile: its copy is held only
+        if (header.id == 207)
+            SendKeepAliveAnswer();
+        else
+            held_.push_back(std::move(bytes));
+    }
+    {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return answered; });
+    }
+    asker.Join(host::kInfinite);
+    return answer;
+}
+
 bool ServerConnection::ReadFrame(PQComSoc& s, int32_t frame, PQMessage& msg,
                                  PQMessageHeader& header, uint8_t** buffer, int32_t* status) {
     uint8_t head[kPQHeaderSize];
@@ -265,22 +315,37 @@ void ServerConnection::RunReceiveLoop(PQMessageHandler& handler, const ReceivePr
     };
     if (p.waitForLobbyWindow && !session_.WaitLobbyWindowReady(stopEvent_)) s = nullptr;
     while (s && running()) {
-        const int32_t w = s->Wait(false, session_.Timing().receiveWaitSeconds);
-        if (w == -2) continue;
-        if (w < 0 || (p.endsOnShownError && session_.errorShown.load() != 0)) {
-            status = s->GetLastError();
-            break;
-        }
-        const int32_t frame = s->Receive();
-        if (frame < 0) {
-            status = s->GetLastError();
-            break;
-        }
-        if (frame == 0) continue;
         PQMessageHeader header;
         PQMessage msg(session_.Formats());
         uint8_t* buffer = nullptr;
-        if (!ReadFrame(*s, frame, msg, header, &buffer, &status)) break;
+        if (!held_.empty()) {
+            // A message read while a question waited, in its turn.
+            std::vector<uint8_t> bytes = std::move(held_.front());
+            held_.pop_front();
+            const bool decoded =
+                header.Read(bytes.data(), bytes.size()) &&
+                msg.DecodeHeader(header, &buffer, static_cast<uint32_t>(bytes.size()));
+            if (decoded) std::memcpy(buffer, bytes.data(), header.totalLength);
+            host::WipeMemory(bytes.data(), bytes.size());
+            if (!decoded) {
+                status = -1;
+                break;
+            }
+        } else {
+            const int32_t w = s->Wait(false, session_.Timing().receiveWaitSeconds);
+            if (w == -2) continue;
+            if (w < 0 || (p.endsOnShownError && session_.errorShown.load() != 0)) {
+                status = s->GetLastError();
+                break;
+            }
+            const int32_t frame = s->Receive();
+            if (frame < 0) {
+                status = s->GetLastError();
+                break;
+            }
+            if (frame == 0) continue;
+            if (!ReadFrame(*s, frame, msg, header, &buffer, &status)) break;
+        }
         if (msg.DecodeFields())
             handler.Dispatch(&msg, header, buffer);
         else

@@ -16,17 +16,24 @@
 // let go and leaves on its own; its connection is kept (ClientSession::Retire) until it
 // has.
 //
+// A handler that asks the member something (a dialog that stays open as long as he
+// takes) asks through AskWhileAnswering: the receive thread goes on reading meanwhile,
+// answers the server's keep-alive at once and holds every other message, which the
+// loop handles in the order they came once the question is answered.
+//
 // Requests follow one send pattern (SendMessage): the message is built and encoded,
 // sent under the send lock, and a partly sent frame gets RetryPendingSend's flushes.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/commlib/MsgHdr.h"
 #include "client/commlib/PQComMgr.h"
@@ -93,6 +100,12 @@ public:
     // The login (601): the member's name, his password without trailing blanks and the
     // blob, sent with retries and wiped once sent.
     int32_t SendLogin(const uint8_t* blob, uint32_t length);
+    // Runs ask (a question to the member) on a thread of its own and returns its answer.
+    // Called on the receive thread, the thread reads on while it waits: the server's
+    // keep-alive (207) is answered at once, every other message is held for the receive
+    // loop, which handles the held ones in order before it reads again. On any other
+    // thread it asks directly.
+    int32_t AskWhileAnswering(const std::function<int32_t()>& ask);
     // Finishes a partly sent frame: sleeps one retry delay and flushes, while bytes are
     // still pending and fewer than attempts flushes were made. The last flush's result:
     // 0 gone, above 0 bytes still pending, below 0 the socket's failure.
@@ -165,6 +178,9 @@ private:
     std::atomic<bool> inThread_{false};
     std::atomic<bool> stopRequested_{false};
     host::Event stopEvent_{true, false};
+    // Whole messages read while a question waited (AskWhileAnswering), for the loop;
+    // only the receive thread touches them.
+    std::deque<std::vector<uint8_t>> held_;
 };
 
 // The base of the three server handlers: the session, and dropping a message that

@@ -4,6 +4,7 @@
 #include "online/zolklink.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
+#include "tablegames/slots/roomslots.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     RegisterFirstRooms();
     RegisterRouletteRoom();
     RegisterCrapsRoom();
+    RegisterSlotRooms();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

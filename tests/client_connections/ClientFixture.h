@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "RecordingHost.h"
@@ -50,3 +53,38 @@ private:
     MemberSettings settings_;
     std::unique_ptr<ClientSession> session_;
 };
+
+// The member's game request dialog held open: Hold() makes the host's dialog wait (at
+// most a minute) until Release().
+class HeldGameRequest {
+public:
+    void Hold(RecordingHost& host) {
+        host.onGameRequest = [this] {
+            std::unique_lock<std::mutex> g(lock_);
+            cv_.wait_for(g, std::chrono::seconds(60), [this] { return released_; });
+        };
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable cv_;
+    bool released_ = false;
+};
+
+// The session's room connection to a room server on loopback, its receive thread
+// running; null when it did not connect or its thread did not start.
+inline std::shared_ptr<RoomServerConnection> StartRoom(ClientSession& session, uint16_t port) {
+    auto room = std::make_shared<RoomServerConnection>(session);
+    room->SetServerAddress("127.0.0.1", port);
+    if (room->Connect() != 1) return nullptr;
+    session.roomConnected = 1;
+    session.ReplaceRoom(room);
+    return room->StartReceiveThread() ? room : nullptr;
+}

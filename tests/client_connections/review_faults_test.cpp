@@ -70,30 +70,13 @@ TEST(ReviewFaults, ASessionOutlivesAThreadItLetGo) {
     svc::Service service({{"room", R"([["expect", 111], ["send", 409, ["g1", 0, 0, "carl"]]])"}});
     ASSERT_TRUE(service.Ok());
     ClientFixture client;
-    std::mutex m;
-    std::condition_variable cv;
-    bool answer = false;
-    client.Host().onGameRequest = [&] {
-        std::unique_lock<std::mutex> g(m);
-        cv.wait(g, [&] { return answer; });
-    };
-    {
-        ClientSession& session = client.Session();
-        auto room = std::make_shared<RoomServerConnection>(session);
-        room->SetServerAddress("127.0.0.1", service.Port("room"));
-        ASSERT_EQ(room->Connect(), 1);
-        session.roomConnected = 1;
-        session.ReplaceRoom(room);
-        ASSERT_TRUE(room->StartReceiveThread());
-    }
+    HeldGameRequest dialog;
+    dialog.Hold(client.Host());
+    ASSERT_NE(StartRoom(client.Session(), service.Port("room")), nullptr);
     ASSERT_TRUE(client.Host().WaitFor("game-request|"));
     client.ReleaseSession();  // the library closes while the dialog is open
     EXPECT_EQ(KeptSessionCount(), 1u);
-    {
-        std::lock_guard<std::mutex> g(m);
-        answer = true;
-    }
-    cv.notify_all();
+    dialog.Release();
     EXPECT_TRUE(WaitUntil([] {
         DeleteLeftSessions();
         return KeptSessionCount() == 0;

@@ -3,10 +3,12 @@
 // messages dropped, frames in pieces, and the send pattern's retries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "ClientFixture.h"
 #include "ServiceHarness.h"
@@ -283,31 +285,49 @@ TEST(ReceiveThreads, AConnectionIsDeletedOnlyAfterItsThreadHasLeft) {
     ASSERT_TRUE(service.Ok());
     ClientFixture client;
     ClientSession& session = client.Session();
-    std::mutex m;
-    std::condition_variable cv;
-    bool answer = false;
-    client.Host().onGameRequest = [&] {
-        std::unique_lock<std::mutex> g(m);
-        cv.wait(g, [&] { return answer; });
-    };
-    {
-        auto room = std::make_shared<RoomServerConnection>(session);
-        room->SetServerAddress("127.0.0.1", service.Port("room"));
-        ASSERT_EQ(room->Connect(), 1);
-        session.roomConnected = 1;
-        session.ReplaceRoom(room);
-        ASSERT_TRUE(room->StartReceiveThread());
-    }
+    HeldGameRequest dialog;
+    dialog.Hold(client.Host());
+    ASSERT_NE(StartRoom(session, service.Port("room")), nullptr);
     ASSERT_TRUE(client.Host().WaitFor("game-request|"));
     session.ReplaceRoom(nullptr);  // the member moves on while the dialog is open
     EXPECT_EQ(client.Host().Count("log|receive thread did not end within the stop wait"), 1u);
     EXPECT_EQ(session.RetiredCount(), 1u);
-    {
-        std::lock_guard<std::mutex> g(m);
-        answer = true;
-    }
-    cv.notify_all();
+    dialog.Release();
     session.DrainRetired(5000);
     EXPECT_EQ(session.RetiredCount(), 0u);
+    EXPECT_EQ(client.Host().Count("connerror|"), 0u);
+}
+
+// A game request waits for the member on a thread of its own: meanwhile the room's
+// receive thread answers the keep-alive at once and holds what else the room sends,
+// which it handles once the member has answered, in the order it came.
+TEST(ReceiveThreads, TheRoomKeepAliveIsAnsweredWhileAGameRequestWaits) {
+    svc::Service service({{"room", R"([["expect", 111], ["send", 409, ["g1", 0, 0, "carl"]],
+                                       ["send", 701, ["dora", "held"]], ["send", 207, []],
+                                       ["expect", 107], ["send", 207, []], ["expect", 107]])"}});
+    ASSERT_TRUE(service.Ok());
+    ClientFixture client;
+    ClientSession& session = client.Session();
+    HeldGameRequest dialog;
+    dialog.Hold(client.Host());
+    ASSERT_NE(StartRoom(session, service.Port("room")), nullptr);
+    ASSERT_TRUE(client.Host().WaitFor("game-request|"));
+    auto keepAlives = [&] {
+        const std::vector<int> ids = service.Ids("room");
+        return std::count(ids.begin(), ids.end(), 107);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (keepAlives() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const size_t chatWhileAsked = client.Host().Count("chat|");
+    dialog.Release();
+    EXPECT_EQ(keepAlives(), 2) << "the keep-alive waited for the dialog";
+    EXPECT_EQ(chatWhileAsked, 0u) << "a message was handled inside the request's handler";
+    EXPECT_TRUE(client.Host().WaitFor("chat|dora|held"));
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (service.Ids("room").size() < 4 && std::chrono::steady_clock::now() < answered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(service.Ids("room"), (std::vector<int>{111, 107, 107, 609}));
+    session.ReplaceRoom(nullptr);
     EXPECT_EQ(client.Host().Count("connerror|"), 0u);
 }

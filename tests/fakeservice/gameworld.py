@@ -29,8 +29,9 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
   world-game     102 -> 103 {"", host, game port, UDP port} and 201; 619 starts the
                  game; 625 -> 505 (the data back); 636 keeps the game's buffer and
                  635 -> 507 {number, data}; 701 relayed to the game's players.
-  world-gameport the relay: 601 gives the connection its member's player number (one
-                 in no game: the next free number); 703 {data} -> 704 {sender, 0, data}
+  world-gameport the relay, one thread serving all its connections: 601 gives the
+                 connection its member's player number (one in no game: the next
+                 free number from 100); 703 {data} -> 704 {sender, 0, data}
                  to every other player; 704 {to, 0, data} -> 704 {sender, 0, data} to
                  that player. One lock orders every relayed message: all receivers see
                  the messages of all senders in the same order.
@@ -52,10 +53,12 @@ Every message received is traced as service.py traces its roles.
 """
 
 import http.server
+import selectors
 import socket
 import struct
 import threading
 import time
+import traceback
 
 import wire
 
@@ -252,6 +255,18 @@ class Role:
         self.handler = handler
 
     @staticmethod
+    def decoded(conn, msg, arrived):
+        """(id, fields) of one message, traced as the service traces its roles (decoded
+        once); (0, []) when it breaks the wire rules."""
+        try:
+            msg_id, _, fields = wire.decode(msg)
+        except wire.WireError as e:
+            conn.service.trace(conn, "error", [str(e)])
+            return 0, []
+        conn.service.trace(conn, "msg", [msg_id] + fields, arrived)
+        return msg_id, fields
+
+    @staticmethod
     def next_message(conn):
         """(id, fields) of the next message, traced as the service traces its roles
         (decoded once); None when the peer closed."""
@@ -267,17 +282,24 @@ class Role:
             except wire.WireError:
                 return None
         msg, arrived = conn.pending.pop(0)
-        try:
-            msg_id, _, fields = wire.decode(msg)
-        except wire.WireError as e:
-            conn.service.trace(conn, "error", [str(e)])
-            return 0, []
-        conn.service.trace(conn, "msg", [msg_id] + fields, arrived)
-        return msg_id, fields
+        return Role.decoded(conn, msg, arrived)
 
-    def run(self, conn):
+    def opened(self, conn):
         conn.member = None
         conn.service.trace(conn, "open", [])
+
+    def closed(self, conn):
+        conn.service.forget(conn)
+        if conn.open:
+            conn.close()
+        conn.service.trace(conn, "close", [])
+        gone = getattr(self.handler, "gone", None)
+        if gone:
+            gone(self.world, conn)
+
+    def run(self, conn):
+        """Serves one connection on its own thread."""
+        self.opened(conn)
         try:
             while True:
                 got = self.next_message(conn)
@@ -288,13 +310,73 @@ class Role:
         except OSError:
             pass
         finally:
-            conn.service.forget(conn)
-            if conn.open:
-                conn.close()
-            conn.service.trace(conn, "close", [])
-            gone = getattr(self.handler, "gone", None)
-            if gone:
-                gone(self.world, conn)
+            self.closed(conn)
+
+    def take(self, conn):
+        """Reads what one readable connection holds and handles every whole message in
+        it; False when the peer closed or the connection failed."""
+        try:
+            chunk, arrived = conn.receive()
+        except OSError:
+            return False
+        if not chunk:
+            return False
+        try:
+            messages = conn.reader.feed(chunk)
+        except wire.WireError:
+            return False
+        for msg in messages:
+            msg_id, fields = Role.decoded(conn, msg, arrived)
+            if msg_id:
+                self.handler(self.world, conn, msg_id, fields)
+        return True
+
+    def serve_polled(self, service, listener, role):
+        """Serves every connection of the listener on this one thread, in the order
+        their bytes arrive. The game port's relay goes this way: a message is passed on
+        by the thread that has just passed on the one before, without a hand-over
+        between threads (and their wait for the interpreter) on the way."""
+        poll = selectors.DefaultSelector()
+        listener.setblocking(False)
+        poll.register(listener, selectors.EVENT_READ, None)
+        try:
+            while not service.stopped.is_set():
+                try:
+                    ready = poll.select(0.2)
+                except (OSError, ValueError):
+                    return
+                for key, _ in ready:
+                    if key.data is None:
+                        try:
+                            c, _ = listener.accept()
+                        except (BlockingIOError, InterruptedError):
+                            continue
+                        except OSError:
+                            return
+                        c.setblocking(True)
+                        conn = service.adopt(c, role)
+                        self.opened(conn)
+                        poll.register(c, selectors.EVENT_READ, conn)
+                        continue
+                    conn = key.data
+                    try:
+                        alive = self.take(conn)
+                    except OSError:
+                        alive = False
+                    except Exception:  # a fault of the handler ends its connection only
+                        traceback.print_exc()
+                        alive = False
+                    if not alive:
+                        try:
+                            poll.unregister(conn.sock)
+                        except (KeyError, ValueError, OSError):
+                            pass
+                        self.closed(conn)
+        finally:
+            for key in list(poll.get_map().values()):
+                if key.data is not None:
+                    self.closed(key.data)
+            poll.close()
 
 
 # ---- the lobby ----------------------------------------------------------------------------
@@ -491,7 +573,15 @@ def game_port(world, conn, msg_id, fields):
     m = conn.member
     if m is None or msg_id not in (703, 704):
         return
-    w.relay(m, msg_id, fields, lambda to, f: w.send(to.port, 704, f))
+    def deliver(to, f):
+        conn = to.port
+        if conn is not None and conn.open:
+            try:
+                conn.send(wire.game_frame(f[0], f[1], f[2]))
+            except OSError:
+                pass
+
+    w.relay(m, msg_id, fields, deliver)
 
 
 def game_port_gone(world, conn):
@@ -598,6 +688,9 @@ TCP_ROLES = {
     "world-lobby": lobby,
     "world-room": room,
     "world-game": game_server,
+}
+# Roles whose connections one thread serves together.
+POLLED_ROLES = {
     "world-gameport": game_port,
 }
 
@@ -610,6 +703,12 @@ def start(service, options):
         port = service.listen_with(role, Role(world, handler).run)
         world.ports[role] = port
         out.append((role, port))
+    for role, handler in POLLED_ROLES.items():
+        s = service.listener(role)
+        threading.Thread(target=Role(world, handler).serve_polled, args=(service, s, role),
+                         daemon=True).start()
+        world.ports[role] = s.getsockname()[1]
+        out.append((role, world.ports[role]))
     for role, handle in (("world-udp", udp_game), ("world-udptest", udp_test)):
         sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         sock.bind((HOST, 0))

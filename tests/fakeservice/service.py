@@ -56,6 +56,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 if HERE not in sys.path:
     sys.path.insert(0, HERE)
 
+import gamechattour  # noqa: E402
 import golden  # noqa: E402
 import lobbytour  # noqa: E402
 import wire  # noqa: E402
@@ -66,6 +67,8 @@ BYTE_DELAY = 0.002
 
 SCENARIOS = {
     "echo": [["echo", -1]],
+    # The game port's login (601) taken, then every frame sent back as it came.
+    "gameecho": [["expect", 601], ["echo", -1]],
     "relay": [["relay", -1]],
     # A 704 sent one byte per write, then the connection stays open for echo.
     "bytewise": [["send_bytewise", 704, [3, 0, {"hex": "68656c6c6f"}]], ["echo", -1]],
@@ -85,6 +88,7 @@ SCENARIOS = {
     "golden": [["send_golden", n] for n, v in golden.BUILTIN.items() if v[3]] + [["echo", -1]],
 }
 SCENARIOS.update(lobbytour.SCENARIOS)
+SCENARIOS.update(gamechattour.SCENARIOS)
 
 
 def decode_fields(fields, ports=None):
@@ -158,6 +162,8 @@ class Connection:
                 self.open = False
                 return None
         msg, arrived = self.pending.pop(0)
+        if not self.service.recording():
+            return msg
         try:
             msg_id, flags, fields = wire.decode(msg)
             self.service.log({"role": self.role, "id": msg_id, "fields": jsonable(fields)})
@@ -169,7 +175,10 @@ class Connection:
 
     def receive(self):
         """Bytes and the time the system received them (nanoseconds since 1970, from the
-        socket's receive time stamps where the system gives them)."""
+        socket's receive time stamps where the system gives them; now, when nothing is
+        traced)."""
+        if self.service.trace_file is None:
+            return self.sock.recv(65536), None
         chunk, ancillary, _, _ = self.sock.recvmsg(65536, socket.CMSG_SPACE(16))
         for level, kind, data in ancillary:
             if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
@@ -270,6 +279,10 @@ class Service:
         self.counts = {}
         self.on_stop = []  # called when the service stops (roles of other modules)
 
+    def recording(self):
+        """True when received messages are logged or traced."""
+        return self.log_file is not None or self.trace_file is not None
+
     def trace(self, conn, kind, values, when=None):
         if not self.trace_file:
             return
@@ -294,19 +307,20 @@ class Service:
             port = s.getsockname()[1]
             s.close()
             return port
-        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.bind(("127.0.0.1", 0))
-        s.listen(128)
-        s.settimeout(0.2)
-        self.listeners.append(s)
-        self.ports[role] = s.getsockname()[1]
+        s = self.listener(role)
         threading.Thread(target=self._accept, args=(s, role, steps, drain), daemon=True).start()
         return s.getsockname()[1]
 
     def listen_with(self, role, run):
         """Starts a listener whose connections are served by run(connection) (the roles
-        of other modules); returns its port."""
+        of other modules), each on a thread of its own; returns its port."""
+        s = self.listener(role)
+        threading.Thread(target=self._accept, args=(s, role, None, False, run), daemon=True).start()
+        return s.getsockname()[1]
+
+    def listener(self, role):
+        """A listening socket for a role (its port known as the role's); the service
+        closes it when it stops."""
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.bind(("127.0.0.1", 0))
@@ -314,8 +328,21 @@ class Service:
         s.settimeout(0.2)
         self.listeners.append(s)
         self.ports[role] = s.getsockname()[1]
-        threading.Thread(target=self._accept, args=(s, role, None, False, run), daemon=True).start()
-        return s.getsockname()[1]
+        return s
+
+    def adopt(self, c, role, drain=False):
+        """The Connection of a socket accepted for a role, counted and kept until it is
+        forgotten."""
+        c.settimeout(None)
+        c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        c.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+        with self.lock:
+            self.counts[role] = self.counts.get(role, 0) + 1
+            number = self.counts[role]
+        conn = Connection(self, c, role, number, drain)
+        with self.lock:
+            self.connections.append(conn)
+        return conn
 
     def _accept(self, s, role, steps, drain, run=None):
         while not self.stopped.is_set():
@@ -325,15 +352,7 @@ class Service:
                 continue
             except OSError:
                 return
-            c.settimeout(None)
-            c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            c.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
-            with self.lock:
-                self.counts[role] = self.counts.get(role, 0) + 1
-                number = self.counts[role]
-            conn = Connection(self, c, role, number, drain)
-            with self.lock:
-                self.connections.append(conn)
+            conn = self.adopt(c, role, drain)
             if run is not None:
                 threading.Thread(target=run, args=(conn,), daemon=True).start()
             else:

@@ -8,6 +8,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.request
@@ -21,6 +22,8 @@ import wire  # noqa: E402
 class Client:
     def __init__(self, port):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        # Small frames go at once (not held back until the last one is acknowledged).
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.reader = wire.FrameReader()
         self.pending = []
 
@@ -72,9 +75,13 @@ class World:
         self.dir.cleanup()
 
 
-class GameWorldTest(unittest.TestCase):
+class WorldCase(unittest.TestCase):
+    """A test against a world of its own, started with OPTIONS."""
+
+    OPTIONS = ()
+
     def setUp(self):
-        self.world = World("game_size=2")
+        self.world = World(*self.OPTIONS)
         self.assertIn("world-http", self.world.ports)
         self.clients = []
 
@@ -87,6 +94,10 @@ class GameWorldTest(unittest.TestCase):
         c = Client(self.world.ports[role])
         self.clients.append(c)
         return c
+
+
+class GameWorldTest(WorldCase):
+    OPTIONS = ("game_size=2",)
 
     def enter(self, name, udp_port):
         lobby = self.connect("world-lobby")
@@ -152,6 +163,78 @@ class GameWorldTest(unittest.TestCase):
             self.assertEqual(r.read(), b"GP data follows:GLOBAL")
         with urllib.request.urlopen(base + "PostZOLKResults.exe", data=b"baaa") as r:
             self.assertEqual(r.read(), b"Results posted")
+
+
+class GamePortTest(WorldCase):
+    """The game port's relay, one thread serving every connection, for members in no
+    game (numbered from 100 in the order they log in)."""
+
+    def players(self, *names):
+        out = []
+        for name in names:
+            c = self.connect("world-gameport")
+            c.send(601, [name, "pw", b"\0"])
+            out.append(c)
+        # A message of the last one to every other: once it has come, all are known.
+        out[-1].send(703, [b"hi"])
+        for c in out[:-1]:
+            self.assertEqual(c.next(), (704, [99 + len(names), 0, b"hi"]))
+        return out
+
+    def test_frames_together_split_and_to_one_player(self):
+        a, b, c = self.players("ann", "bob", "cid")
+        # Three frames in one write, then one in two writes with a pause between.
+        a.sock.sendall(b"".join(wire.encode_frame(703, [bytes([i]) * (i + 1)]) for i in range(3)))
+        last = wire.encode_frame(703, [b"last"])
+        a.sock.sendall(last[:6])
+        time.sleep(0.2)
+        a.sock.sendall(last[6:])
+        for who in (b, c):
+            got = [who.next() for _ in range(4)]
+            self.assertEqual(got, [(704, [100, 0, b"\0"]), (704, [100, 0, b"\1\1"]),
+                                   (704, [100, 0, b"\2\2\2"]), (704, [100, 0, b"last"])])
+        # A point message reaches its player only.
+        a.send(704, [102, 0, b"to cid"])
+        a.send(703, [b"to all"])
+        self.assertEqual(c.next(), (704, [100, 0, b"to cid"]))
+        self.assertEqual(c.next(), (704, [100, 0, b"to all"]))
+        self.assertEqual(b.next(), (704, [100, 0, b"to all"]))
+
+    def test_every_receiver_sees_the_senders_in_one_order(self):
+        a, b, c, d = self.players("ann", "bob", "cid", "dan")
+        count = 200
+
+        def burst(client, tag):
+            for i in range(count):
+                client.send(703, [b"%s%d" % (tag, i)])
+
+        senders = [threading.Thread(target=burst, args=(a, b"a")),
+                   threading.Thread(target=burst, args=(b, b"b"))]
+        for t in senders:
+            t.start()
+        for t in senders:
+            t.join()
+        seen = [[who.next()[1][2] for _ in range(2 * count)] for who in (c, d)]
+        self.assertEqual(seen[0], seen[1])
+        for tag in (b"a", b"b"):
+            self.assertEqual([m for m in seen[0] if m.startswith(tag)],
+                             [b"%s%d" % (tag, i) for i in range(count)])
+
+    def test_a_broken_connection_ends_alone(self):
+        a, b, c = self.players("ann", "bob", "cid")
+        a.sock.sendall(b"\x00\x01\x00\x00")  # a frame longer than any may be
+        self.assertIsNone(a.next())
+        b.send(703, [b"still here"])
+        self.assertEqual(c.next(), (704, [101, 0, b"still here"]))
+        # A member who left gets nothing; the others still do.
+        c.close()
+        b.send(703, [b"after cid"])
+        d = self.connect("world-gameport")
+        d.send(601, ["dan", "pw", b"\0"])
+        d.send(703, [b"dan here"])
+        self.assertEqual(b.next(), (704, [103, 0, b"dan here"]))
+        b.send(703, [b"to dan"])
+        self.assertEqual(d.next(), (704, [101, 0, b"to dan"]))
 
 
 if __name__ == "__main__":

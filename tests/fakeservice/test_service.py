@@ -32,6 +32,16 @@ class WireTest(unittest.TestCase):
                 f.write("text: 00 00 00 0E 00 00 00 68 01 00 00 00 25 00  # datagram 104 s:%25\n")
             self.assertEqual([n for n, _ in golden.check_all(path)], ["bad"])
 
+    def test_game_frame_is_the_704_frame(self):
+        longest = wire.MAX_FRAME - wire.HEADER_SIZE - 12
+        for sender, second, data in ((100, 0, b"\x43\x1f\x00\x00\x01"), (-1, 7, b""),
+                                     (0x7FFFFFFF, -2, bytes(range(256)) * 4),
+                                     (3, 0, bytes(longest))):
+            self.assertEqual(wire.game_frame(sender, second, data),
+                             wire.encode_frame(704, [sender, second, data]))
+        with self.assertRaises(wire.WireError):
+            wire.game_frame(3, 0, bytes(longest + 1))
+
     def test_table_has_133_ids(self):
         self.assertEqual(len(wire.FORMATS), 133)
         self.assertEqual(len(wire.FORMAT_OF), 133)

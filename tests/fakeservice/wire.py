@@ -178,97 +178,143 @@ def parse_format(text):
     return codes
 
 
+def _enc_int16(value):
+    return _H.pack(value & 0xFFFF)
+
+
+def _enc_int32(value):
+    return _I.pack(value & 0xFFFFFFFF)
+
+
+def _enc_char(value):
+    if isinstance(value, (bytes, bytearray)):
+        value = value[0]
+    return bytes((value & 0xFF,))
+
+
+def _enc_text(value):
+    raw = value.encode("latin-1") if isinstance(value, str) else bytes(value)
+    if b"\0" in raw:
+        raise WireError("text holds a NUL")
+    return raw + b"\0"
+
+
+def _enc_blob(value):
+    raw = bytes(value)
+    return _I.pack(len(raw)) + raw
+
+
+_H = struct.Struct(">H")
+_I = struct.Struct(">I")
+_SIGNED = struct.Struct(">i")
+_F = struct.Struct(">f")
+_D = struct.Struct(">d")
+_HEADER = struct.Struct(">IiI")
+_HEADER_OUT = struct.Struct(">III")
+_ENCODERS = {
+    "%d": _enc_int16, "%l": _enc_int16, "%i": _enc_int32, "%t": _enc_int32,
+    "%f": _F.pack, "%lf": _D.pack, "%c": _enc_char, "%s": _enc_text, "%b": _enc_blob,
+}
+# Every id's codes, parsed once.
+CODES_OF = {msg_id: parse_format(fmt) for msg_id, fmt in FORMATS}
+
+
 def _enc_field(code, value):
-    if code in ("%d", "%l"):
-        return struct.pack(">H", value & 0xFFFF)
-    if code in ("%i", "%t"):
-        return struct.pack(">I", value & 0xFFFFFFFF)
-    if code == "%f":
-        return struct.pack(">f", value)
-    if code == "%lf":
-        return struct.pack(">d", value)
-    if code == "%c":
-        if isinstance(value, (bytes, bytearray)):
-            value = value[0]
-        return bytes([value & 0xFF])
-    if code == "%s":
-        raw = value.encode("latin-1") if isinstance(value, str) else bytes(value)
-        if b"\0" in raw:
-            raise WireError("text holds a NUL")
-        return raw + b"\0"
-    if code == "%b":
-        raw = bytes(value)
-        return struct.pack(">I", len(raw)) + raw
-    raise WireError("unknown code " + code)
+    enc = _ENCODERS.get(code)
+    if enc is None:
+        raise WireError("unknown code " + code)
+    return enc(value)
 
 
 def encode(msg_id, fields, flags=FLAGS_SENT):
     """The bytes of one message (no frame prefix)."""
-    if msg_id not in FORMAT_OF:
+    codes = CODES_OF.get(msg_id)
+    if codes is None:
         raise WireError("unknown id %d" % msg_id)
-    codes = parse_format(FORMAT_OF[msg_id])
     if len(codes) != len(fields):
         raise WireError("id %d takes %d fields, got %d" % (msg_id, len(codes), len(fields)))
-    body = b"".join(_enc_field(c, v) for c, v in zip(codes, fields))
+    body = b"".join([_ENCODERS[c](v) for c, v in zip(codes, fields)])
     total = HEADER_SIZE + len(body)
     if total > MAX_FRAME:
         raise WireError("message of %d bytes" % total)
-    return struct.pack(">III", total, msg_id, flags) + body
+    return _HEADER_OUT.pack(total, msg_id, flags) + body
 
 
 def frame(message):
     """A TCP frame around one message."""
     if len(message) > MAX_FRAME:
         raise WireError("frame of %d bytes" % len(message))
-    return struct.pack(">I", len(message)) + message
+    return _I.pack(len(message)) + message
 
 
 def encode_frame(msg_id, fields, flags=FLAGS_SENT):
     return frame(encode(msg_id, fields, flags))
 
 
+_GAME_FRAME = struct.Struct(">IIIIIII")
+
+
+def game_frame(sender, second, data):
+    """The TCP frame of a game message passed on (704 {sender, second, data}): the same
+    bytes as encode_frame(704, [sender, second, data]), made in one step for the
+    relay."""
+    total = HEADER_SIZE + 12 + len(data)
+    if total > MAX_FRAME:
+        raise WireError("message of %d bytes" % total)
+    return _GAME_FRAME.pack(total, total, 704, FLAGS_SENT, sender & 0xFFFFFFFF,
+                            second & 0xFFFFFFFF, len(data)) + bytes(data)
+
+
+# The fixed-size codes: (size, reader).
+_FIXED = {
+    "%d": (2, _H.unpack_from), "%l": (2, _H.unpack_from),
+    "%i": (4, _SIGNED.unpack_from), "%t": (4, _SIGNED.unpack_from),
+    "%f": (4, _F.unpack_from), "%lf": (8, _D.unpack_from),
+}
+
+
 def decode(data):
     """(id, flags, fields) of one whole message; raises WireError when malformed."""
     if len(data) < HEADER_SIZE:
         raise WireError("short header")
-    total, msg_id, flags = struct.unpack(">IiI", data[:HEADER_SIZE])
+    total, msg_id, flags = _HEADER.unpack_from(data)
     if total < HEADER_SIZE or total > len(data) or total > MAX_FRAME:
         raise WireError("total length %d" % total)
     if (flags >> 24) not in (0x01, 0x09):
         raise WireError("flags %08x" % flags)
-    if msg_id not in FORMAT_OF:
+    codes = CODES_OF.get(msg_id)
+    if codes is None:
         raise WireError("unknown id %d" % msg_id)
     pos = HEADER_SIZE
     fields = []
-
-    def take(n):
-        nonlocal pos
-        if pos + n > total:
-            raise WireError("field runs past the message")
-        chunk = data[pos:pos + n]
-        pos += n
-        return chunk
-
-    for code in parse_format(FORMAT_OF[msg_id]):
-        if code in ("%d", "%l"):
-            fields.append(struct.unpack(">H", take(2))[0])
-        elif code in ("%i", "%t"):
-            fields.append(struct.unpack(">i", take(4))[0])
-        elif code == "%f":
-            fields.append(struct.unpack(">f", take(4))[0])
-        elif code == "%lf":
-            fields.append(struct.unpack(">d", take(8))[0])
+    for code in codes:
+        fixed = _FIXED.get(code)
+        if fixed is not None:
+            size, read = fixed
+            if pos + size > total:
+                raise WireError("field runs past the message")
+            fields.append(read(data, pos)[0])
+            pos += size
         elif code == "%c":
-            fields.append(take(1)[0])
+            if pos + 1 > total:
+                raise WireError("field runs past the message")
+            fields.append(data[pos])
+            pos += 1
         elif code == "%s":
             end = data.find(b"\0", pos, total)
             if end < 0:
                 raise WireError("text without NUL")
             fields.append(data[pos:end].decode("latin-1"))
             pos = end + 1
-        elif code == "%b":
-            (n,) = struct.unpack(">I", take(4))
-            fields.append(take(n))
+        else:  # %b
+            if pos + 4 > total:
+                raise WireError("field runs past the message")
+            (n,) = _I.unpack_from(data, pos)
+            pos += 4
+            if pos + n > total:
+                raise WireError("field runs past the message")
+            fields.append(bytes(data[pos:pos + n]))
+            pos += n
     return msg_id, flags, fields
 
 

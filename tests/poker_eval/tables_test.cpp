@@ -42,16 +42,16 @@ void ForEachMultiset(int most, Fn&& fn) {
     walk(walk, 0, 0);
 }
 
-// The three weighted sums of a multiset, placed as in a key sum.
+// The key sum of cards of the multiset's ranks, the suits dealt round (only the
+// rank fields matter here).
 uint64_t SumOf(const int* counts) {
-    using K = PokerCardKey;
-    uint64_t sum = 0;
-    for (int g = 0; g < K::kGroups; ++g) {
-        uint64_t group = 0;
-        for (int r = 0; r < K::kGroupRanks[g]; ++r)
-            group += counts[K::kGroupFirst[g] + r] * K::kWeights[r];
-        sum |= group << K::kGroupShift[g];
-    }
+    uint64_t sum = PokerCardKey::kStart;
+    int dealt = 0;
+    for (int r = 0; r < kRanks; ++r)
+        for (int i = 0; i < counts[r]; ++i, ++dealt)
+            sum += kPokerCardKeys[PokerCard::Make(static_cast<uint8_t>(r),
+                                                  static_cast<uint8_t>(16 * (dealt % 4 + 1)))
+                                      .byte];
     return sum;
 }
 
@@ -60,18 +60,21 @@ TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
     std::vector<int> owner(T::kRankSets, -1);
     int multisets = 0;
     ForEachMultiset(4, [&](const int* counts, int cards) {
-        const uint32_t slot = PokerRankSlot(SumOf(counts));
-        ASSERT_LT(slot, uint32_t(T::kRankSets));
+        const uint32_t word = PokerSlotWord(SumOf(counts));
+        const uint32_t slot = PokerSlotOf(word, cards);
+        ASSERT_LT(slot, uint32_t(T::kRankSets)) << multisets;
         EXPECT_EQ(owner[slot], -1) << "slot " << slot << " taken twice";
         owner[slot] = multisets++;
-        EXPECT_LT(PokerEntryValue(gPokerEvalTables.high[slot], cards), T::kOffTable);
-        EXPECT_LT(PokerEntryValue(gPokerEvalTables.low[slot], cards), T::kOffTable);
+        for (unsigned other = 0; other <= T::kMaxCards; ++other)
+            if (other != unsigned(cards)) {
+                EXPECT_GE(PokerSlotOf(word, other), uint32_t(T::kRankSets));
+            }
     });
     EXPECT_EQ(multisets, T::kRankSets);
 }
 
 // A key sum counts a card held twice twice. Five or more of a rank make a
-// multiset that has no slot; its sums must lead to an entry of fewer cards.
+// multiset that has no slot; its sums must never name one.
 TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
     FillPokerEvalTables();
     int multisets = 0;
@@ -80,21 +83,18 @@ TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
         for (int r = 0; r < kRanks; ++r) fiveOfARank = fiveOfARank || counts[r] >= 5;
         if (!fiveOfARank) return;
         ++multisets;
-        const uint64_t sum = SumOf(counts);
-        EXPECT_GE(PokerEntryValue(gPokerEvalTables.high[PokerRankSlot(sum)], cards), T::kOffTable)
-            << cards;
-        EXPECT_GE(PokerEntryValue(gPokerEvalTables.low[PokerRankSlot(sum)], cards), T::kOffTable)
+        EXPECT_GE(PokerSlotOf(PokerSlotWord(SumOf(counts)), cards), uint32_t(T::kRankSets))
             << cards;
     });
     EXPECT_EQ(multisets, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
 }
 
-// Before the tables are filled they hold zeros, which never pass for the value
-// of any hand, not even of no cards.
+// Before the tables are filled they hold zeros, which never name a slot, not
+// even that of no cards.
 TEST(PokerEvalTables, ZerosAreNoValue) {
-    FillPokerEvalTables();
     for (unsigned cards = 0; cards <= T::kMaxCards; ++cards)
-        EXPECT_GE(PokerEntryValue(0, cards), T::kOffTable) << cards;
+        EXPECT_GE(PokerSlotOf(0, cards), uint32_t(T::kRankSets)) << cards;
+    EXPECT_GE(PokerEntryValue(0, 5), T::kOffTable);
 }
 
 PokerCardSet OnTheHeap(const PokerCardSet& cards) {
@@ -122,6 +122,10 @@ TEST(PokerEvaluate, HandsTheTableRoadHandsOver) {
         {"an ace held five times", "As As As As As Kd Qc"},
         {"five aces, four of them real", "As Ah Ad Ac As Kd Qc"},
         {"seven times the same card", "7h 7h 7h 7h 7h 7h 7h"},
+        {"the largest field of each group: seven sixes", "6h 6h 6h 6h 6h 6h 6h"},
+        {"seven nines", "9c 9c 9c 9c 9c 9c 9c"},
+        {"seven aces", "As As As As As As As"},
+        {"five kings and two aces", "Kd Kd Kd Kd Kd Ah Ac"},
         {"a card held twice in the flush suit", "As As Ks Qs Js Ts 2d"},
         {"only four spades once the twice-held one counts once", "As As Ks Qs Js 2d 3c"},
         {"a card held twice beside a flush", "As Ks Qs Js 9s 2d 2d"},

@@ -1,0 +1,62 @@
+#!/bin/bash
+# The game program with the data set under Xvfb, started as a player who has dressed and
+# skips the movie: from the hotel room to the map, then the steps of slots_walkplan (the
+# slot hall 711 and a spin at each of its three kinds of machine). The pictures of the
+# machines with their reels turning and of their results go to the artefacts folder.
+# Usage: slots_xvfb.sh <game> <world_xshot> <slots_walkplan> <Xvfb> <data folder> <artefacts>
+set -u
+game=$1
+xshot=$2
+plan=$3
+xvfb=$4
+data=$5
+out=$6
+tmp=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
+    exit 1
+}
+
+source "$(dirname "$0")/../support/xvfb_game.sh"
+export TROMBLE_DATA=$data
+mkdir -p "$out"
+rm -f "$out"/slots_*.png
+"$plan" > "$tmp/plan" || fail "no plan"
+
+mkdir -p "$XDG_CONFIG_HOME/tromble"
+printf '[Settings]\nPersona=0\nShowMovie=false\n' > "$XDG_CONFIG_HOME/tromble/tromble.ini"
+(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
+gpid=$!
+"$xshot" wait 60 || fail "no game window"
+alive() { kill -0 "$gpid" 2>/dev/null; }
+
+# The intro's title, then the hotel room, then out to the map.
+sleep 3
+"$xshot" press 1 320 240 && sleep 4
+"$xshot" press 1 320 440 && sleep 3
+
+shots=0
+while read -r what a b; do
+    alive || fail "the game ended (before: $what $a $b)"
+    case "$what" in
+        sleep) sleep "$a" ;;
+        click) "$xshot" press 1 "$a" "$b" || fail "no click at $a $b" ;;
+        shot) "$xshot" shot "$out/$a.png" || fail "no picture $a"; shots=$((shots + 1)) ;;
+    esac
+done < "$tmp/plan"
+[ "$shots" -eq 6 ] || fail "$shots pictures, not 6"
+
+kill -TERM "$gpid"
+for _ in $(seq 1 200); do alive || break; sleep 0.1; done
+alive && fail "the game did not end on SIGTERM"
+wait "$gpid"
+echo "$shots pictures in $out"
