@@ -251,7 +251,7 @@ Card* PokerGame::NextCard() {
 }
 
 Card* PokerGame::DealCard(int seat) {
-    // later: poker room: the card's view, its sound and its flight from the card source
+    // The room gives the card its view, its sound and its flight from the card source.
     Card* card = NextCard();
     if (card != nullptr) (seat < 0 ? house_ : seats_[seat]).TakeCard(card);
     return card;

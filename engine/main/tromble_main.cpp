@@ -2,6 +2,8 @@
 // registration before the program starts.
 #include "engine/main/program.h"
 #include "online/zolklink.h"
+#include "poker/roompoker.h"
+#include "tablegames/blackjack/roombj.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "tablegames/slots/roomslots.h"
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
     RegisterRouletteRoom();
     RegisterCrapsRoom();
     RegisterSlotRooms();
+    RegisterBlackjackRoom();
+    RegisterPokerRoom();
     return GameMain("tromble", argc, argv, &MakeCasino);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kTotalTextColour = 0xC7CA94;    // (199, 202, 148)
+constexpr uint32_t kTotalTextColour = 0xC7CA94;  // (199, 202, 148)
+constexpr int32_t kTotalFont = 51;
 constexpr uint32_t kTotalSecondColour = 0xA46300;  // (164, 99, 0)
 constexpr int32_t kSoftTextWidth = 26;
 constexpr int32_t kHardTextWidth = 16;
@@ -37,8 +38,10 @@ qorText* MakeTotalText(qorPlane* plane, int32_t width) {
     text->SetWidth(width);
     text->SetHeight(kTotalTextHeight);
     text->style.align = kAlignCentre | kAlignCentreVertical;
+    text->SetFont(kTotalFont);
     text->SetTextColor(kTotalTextColour);
     text->SetBackgroundColor(kTotalSecondColour);
+    text->style.backgroundIndex = 1;  // on a band of the second colour, legible over cards
     text->Init();
     text->Hide();
     return text;
@@ -77,6 +80,7 @@ Hand::Hand(int32_t seat, BlackjackTable* table, Hand* split)
         stack->Init();
         // The hands' stacks only show money: the player bets through the bet spot.
         stack->Disable();
+        stack->Show();  // an empty stack draws nothing
         stacks_[i] = stack;
         stackSerials_[i] = stack->Serial();
     }

@@ -1,5 +1,6 @@
 #include "tablegames/blackjack/messages.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -39,6 +40,36 @@ SeatPlace SeatLayout(int32_t position) {
     return kPlaces[position >= 0 && position < kSeats ? position : 4];
 }
 
+RefusalLog::RefusalLog()
+    : clock([] {
+          return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
+      }),
+      sink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }) {}
+
+void RefusalLog::Note(int32_t sender, int32_t type, const char* why) {
+    const uint64_t now = clock ? clock() : 0;
+    auto [it, fresh] = entries_.try_emplace({sender, type, why});
+    Entry& entry = it->second;
+    if (!fresh && now - entry.written < kQuietMs) {
+        ++entry.held;
+        return;
+    }
+    char line[160];
+    if (entry.held > 0)
+        std::snprintf(line, sizeof line,
+                      "blackjack: message %d from player %d dropped: %s (%d more since the last "
+                      "line)",
+                      type, sender, why, entry.held);
+    else
+        std::snprintf(line, sizeof line, "blackjack: message %d from player %d dropped: %s", type,
+                      sender, why);
+    entry.written = now;
+    entry.held = 0;
+    if (sink) sink(line);
+}
+
 void TableMailbox::ClearSeat(int32_t seat) {
     if (seat < 0 || seat >= kSeats) return;
     pendingBets[seat] = 0;
@@ -57,8 +88,7 @@ Received TableMailbox::Receive(int32_t sender, const uint8_t* bytes, size_t leng
     if (type < kJoinMessage || type > kMoneyMessage) return Received::kNotOurs;
     auto drop = [&](const char* why) {
         ++dropped;
-        std::fprintf(stderr, "blackjack: message %d from player %d dropped: %s\n", type, sender,
-                     why);
+        log.Note(sender, type, why);
         return Received::kDropped;
     };
     // Players 0 to 4 sit at seats 0 to 4; any other number has no seat.

@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "tablegames/blackjack/shoe.h"
@@ -72,6 +76,30 @@ enum class Received {
     kDropped,  // ours, but refused (a bad record, a sender without a seat, the gate shut)
 };
 
+// The log of refused messages: one line per sender, type and reason within a quiet
+// time, the next line after it counting the refusals it held back, so that a peer that
+// floods the table cannot flood the log.
+class RefusalLog {
+public:
+    static constexpr uint64_t kQuietMs = 10000;
+    using Clock = std::function<uint64_t()>;  // milliseconds
+    using Sink = std::function<void(const std::string&)>;
+
+    // The steady clock and standard error unless others are given.
+    RefusalLog();
+    void Note(int32_t sender, int32_t type, const char* why);
+
+    Clock clock;
+    Sink sink;
+
+private:
+    struct Entry {
+        uint64_t written = 0;
+        int32_t held = 0;  // refusals since the last line
+    };
+    std::map<std::tuple<int32_t, int32_t, std::string>, Entry> entries_;
+};
+
 class TableMailbox {
 public:
     // A message from a sender (its player number; off line the local player's). The
@@ -91,7 +119,8 @@ public:
     std::deque<int32_t> actions[kSeats];
     SeatRecord records[kSeats];
     std::vector<int32_t> joining;
-    int32_t dropped = 0;  // messages refused, for the log
+    int32_t dropped = 0;  // messages refused
+    RefusalLog log;
 };
 
 }  // namespace blackjack

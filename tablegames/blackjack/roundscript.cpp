@@ -199,7 +199,8 @@ void RoomBJScript::ChangeState(int32_t newState) {
     case 23: SetTicks(speed > 0 ? 6 * speed + 126 : 0); break;
     case 24: Clear(); break;
     default:
-        // later: the entrance, the wait for the host's shoe and the tournament's end
+        // The entrance and the wait for the shoe are the room's script's (roombj.h).
+        // later: the tournament's end
         Go(kRoundStart);
         break;
     }

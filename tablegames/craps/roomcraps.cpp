@@ -161,6 +161,11 @@ void RoomCraps::Init() {
 
 void RoomCraps::Doit() {
     netHeadRoom::Doit();
+    if (!pendingRolls.empty() && table && !ThrowUnderWay()) {
+        const Roll roll = pendingRolls.front();
+        pendingRolls.erase(pendingRolls.begin());
+        ThrowRoll(roll);
+    }
     if (!online) return;
     if (joinedWhileRunning && !inGame)
         WaitForTheGame();
@@ -265,7 +270,13 @@ void RoomCraps::JoinGame() {
 }
 
 int32_t RoomCraps::AddPlayer(int32_t player) {
-    if (!tableReady) return -1;
+    if (!tableReady) {
+        // A join that comes before the table is made counts once it is: otherwise a
+        // player who saw no other join would take himself for the head and roll alone.
+        if (std::find(earlyJoins.begin(), earlyJoins.end(), player) == earlyJoins.end())
+            earlyJoins.push_back(player);
+        return -1;
+    }
     const auto it = std::find(players.begin(), players.end(), player);
     if (it != players.end()) return static_cast<int32_t>(it - players.begin());
     qorGame* g = Game();
@@ -349,6 +360,24 @@ void RoomCraps::TakeRoll(const NetMsg& message) {
     if (!ReadRollMsg(message, roll)) return;
     deadline = Now() + kPatience;
     if (inGame && !IsHead(message.Sender())) return;
+    // A roll that comes while this table still throws the last one (the head may be a
+    // roll ahead: a ready sent again after a wait counts for the next roll) waits for
+    // that throw's end, so that every table throws and settles every roll in order.
+    if (ThrowUnderWay()) {
+        if (pendingRolls.size() < kMostPendingRolls) pendingRolls.push_back(roll);
+        return;
+    }
+    ThrowRoll(roll);
+}
+
+bool RoomCraps::ThrowUnderWay() const {
+    auto* script = dynamic_cast<RollDice_Script*>(
+        table && table->throwProp ? table->throwProp->Script() : nullptr);
+    return script && script->State() >= RollDice_Script::kTaken &&
+           script->State() < RollDice_Script::kPay + 1;
+}
+
+void RoomCraps::ThrowRoll(const Roll& roll) {
     auto* script =
         dynamic_cast<RollDice_Script*>(table->throwProp ? table->throwProp->Script() : nullptr);
     if (!script || script->State() > RollDice_Script::kDone) {
@@ -528,6 +557,8 @@ void RoomCrapsScript::ChangeState(int32_t newState) {
         room->table->rules.settings.tableMaximum = game->roomParams[1];
         room->table->throwProp->MoveTo(0, 117);
         stickMan_ = new CrapsStickMan();
+        for (int32_t player : std::vector<int32_t>(room->earlyJoins)) room->AddPlayer(player);
+        room->earlyJoins.clear();
         SetTicks(0);
         break;
     }

@@ -17,6 +17,7 @@
 #include "engine/scene/script.h"
 #include "engine/scene/view.h"
 #include "online/netroom.h"
+#include "tablegames/craps/crapsmsgs.h"
 #include "world/characters.h"
 
 class BetBankroll;
@@ -111,6 +112,10 @@ public:
     bool AllReady();
     void SendRoll();
     void TakeRoll(const NetMsg& message);
+    // Whether the roll script is between taking a roll and paying it.
+    bool ThrowUnderWay() const;
+    // The roll's dice and point onto the table, and the throw.
+    void ThrowRoll(const craps::Roll& roll);
     void ClearReady();
     void StartYells();
     void StopYells();
@@ -135,6 +140,9 @@ public:
     BettingPile* pile = nullptr;
     std::vector<int32_t> players;
     std::vector<uint8_t> ready;
+    std::vector<int32_t> earlyJoins;  // joins that came before the table was made
+    static constexpr size_t kMostPendingRolls = 8;
+    std::vector<craps::Roll> pendingRolls;  // rolls that came during a throw
     bool inGame = false;
     int32_t shooter = -1;
     uint32_t deadline = 0;

@@ -299,6 +299,28 @@ TEST_F(CrapsRoom, ARollRequestDuringAThrowDoesNothing) {
     EXPECT_EQ(room->table->rolling, 1);
 }
 
+// A roll that comes while the table still throws the last one waits for that throw to be
+// paid: the table throws and settles both, in order.
+TEST_F(CrapsRoom, ARollDuringAThrowWaitsForItsEnd) {
+    Enter();
+    ASSERT_TRUE(RunToTable());
+    Bet(kField, 5);
+    KeyDown('R');
+    Step();
+    room->table->die1 = 1;
+    room->table->die2 = 1;  // two: the field pays three times
+    ASSERT_TRUE(StepUntil([&] { return ThrowState() == RollDice_Script::kTaken; }, 10, "the roll"));
+    const std::vector<uint8_t> next = RollBytes(6, 5, 0);
+    NetMsg message(game->GetMyPlayerNumber(), next.data(), 8, NetOrigin::Local);
+    room->HandleNetMsg(message);
+    EXPECT_EQ(room->table->die1, 1);  // not taken yet
+    EXPECT_EQ(room->pendingRolls.size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return Spot(kWinnings) == 15.0; }, 4000, "the first pay-out"));
+    ASSERT_TRUE(StepUntil([&] { return room->table->die1 == 6; }, 100, "the second roll"));
+    EXPECT_TRUE(room->pendingRolls.empty());
+    EXPECT_EQ(ThrowState(), RollDice_Script::kTaken);
+}
+
 // A player who loses his last chips is refilled with 5000 after the roll, with the
 // dealer voice on or off.
 class CrapsRefill : public CrapsRoom, public ::testing::WithParamInterface<bool> {};
@@ -432,6 +454,28 @@ TEST_F(CrapsOnline, TheRollIsTakenOnlyFromTheHeadAndOnlyInRange) {
     ASSERT_TRUE(
         StepUntil([&] { return ThrowState() >= RollDice_Script::kDone - 1; }, 4000, "the pay-out"));
     EXPECT_EQ(room->table->rules.point, 5);
+}
+
+// Bob's join comes while Ann's entry scene still runs: it counts once her table is made,
+// so Ann never takes herself for the head and rolls alone; Bob's roll is hers too.
+TEST_F(CrapsOnline, AJoinBeforeTheTableIsMadeCounts) {
+    FakeSession& fake = JoinSession();
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->table, nullptr);
+    fake.Deliver(1, std::vector<uint8_t>{0x72, 0x17, 0, 0});
+    Step();
+    ASSERT_EQ(room->earlyJoins.size(), 1u);
+    ASSERT_TRUE(RunToTable());
+    Step(2);  // Ann's own join comes back
+    EXPECT_EQ(room->players, (std::vector<int32_t>{1, 3}));
+    EXPECT_FALSE(room->AmIHead());
+    KeyDown('R');
+    Step(3);
+    EXPECT_TRUE(fake.SentOfType(kRollMsg).empty());
+    fake.Deliver(1, RollBytes(6, 6, 0));
+    Step();
+    EXPECT_EQ(room->table->die1, 6);
+    EXPECT_EQ(ThrowState(), RollDice_Script::kTaken);
 }
 
 }  // namespace

@@ -822,6 +822,31 @@ TEST_F(SlotsOnline, InASessionTheCashGoesToTheOthersAfterEachChange) {
     EXPECT_NE(room->IconOf(3), nullptr);
 }
 
+// On line outside a game session the room is only a chat room: no machine, no controls,
+// and the way out.
+TEST_F(SlotsOnline, OutsideAGameSessionTheRoomIsOnlyAChatRoom) {
+    game->Init();
+    fake_ = new FakeSession;
+    fake_->SetMe(3, "Ann");
+    game->AttachSession(fake_);
+    game->pendingRoom = 700;
+    Pass();
+    room = RoomSlots::Current();
+    ASSERT_NE(room, nullptr);
+    LeftClick(kSlotX, kSlotY);
+    Type(SlotCoinInButton::kHotKey);
+    Step(5);
+    EXPECT_TRUE(room->online);
+    EXPECT_FALSE(room->inSession);
+    EXPECT_FALSE(game->IsBusy());
+    EXPECT_EQ(room->machine, nullptr);
+    EXPECT_EQ(room->spinButton, nullptr);
+    EXPECT_EQ(room->coinSlot, nullptr);
+    EXPECT_NE(room->exits[0], nullptr);
+    LeftClick(600, 460);
+    EXPECT_EQ(game->pendingRoom, kRoomMap);
+}
+
 // Short of money in a session: the box, and no gift.
 TEST_F(SlotsOnline, InASessionTheLowMoneyBoxGivesNothing) {
     JoinSession(710, 3.0);

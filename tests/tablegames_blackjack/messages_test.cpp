@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tablegames/blackjack/messages.h"
@@ -172,6 +173,36 @@ TEST_F(Mailbox, JoinersAndSeatPlaces) {
             EXPECT_EQ(DisplayPosition(local, seat), rotation[local][seat]) << local << seat;
     EXPECT_EQ(SeatLayout(4).handX, 338);
     EXPECT_EQ(SeatLayout(0).markerY, 188);
+}
+
+// A flood of refusals writes one line per sender, type and reason within the quiet
+// time; the first line after it counts what it held back.
+TEST_F(Mailbox, RefusalsAreLoggedOncePerQuietTime) {
+    uint64_t now = 1000;
+    std::vector<std::string> lines;
+    box.log.clock = [&] { return now; };
+    box.log.sink = [&](const std::string& line) { lines.push_back(line); };
+    for (int i = 0; i < 50; ++i) Send(1, Bet(20));  // before the shoe
+    Send(3, Bet(20));                               // another sender
+    Send(1, Shoe(2));                               // another type and reason
+    EXPECT_EQ(box.dropped, 52);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("message 8002 from player 1 dropped: before the shoe"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("from player 3"), std::string::npos);
+    EXPECT_NE(lines[2].find("8001"), std::string::npos);
+    now += RefusalLog::kQuietMs - 1;
+    Send(1, Bet(20));
+    EXPECT_EQ(lines.size(), 3u) << "still quiet";
+    now += 1;
+    Send(1, Bet(20));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[3].find("(50 more since the last line)"), std::string::npos) << lines[3];
+    now += RefusalLog::kQuietMs;
+    Send(1, Bet(20));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].find("more since"), std::string::npos) << "nothing held back";
 }
 
 }  // namespace

@@ -1,0 +1,823 @@
+#include "tablegames/blackjack/roombj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/random.h"
+#include "engine/base/routines.h"
+#include "engine/scene/cycle.h"
+#include "engine/scene/decor.h"
+#include "engine/scene/feature.h"
+#include "engine/scene/game.h"
+#include "engine/scene/lifetime.h"
+#include "engine/scene/motion.h"
+#include "engine/scene/netmsg.h"
+#include "engine/scene/plane.h"
+#include "engine/scene/view.h"
+#include "engine/widgets/text.h"
+#include "tablegames/blackjack/messages.h"
+#include "tablegames/cards/card.h"
+#include "tablegames/cards/lebytes.h"
+#include "tablegames/common/tablehelpers.h"
+#include "world/playercash.h"
+#include "world/roomtable.h"
+
+using namespace blackjack;
+
+namespace {
+
+RoomBJ* g_room = nullptr;
+InsuranceDialog* g_insurance = nullptr;
+
+qorGame* Game() { return qorGame::Instance(); }
+
+const GameSettingsValues& Settings() { return tables::Settings(); }
+
+// The message to every player, with the local copy.
+template <size_t N>
+void SendAll(const uint8_t (&bytes)[N]) {
+    if (qorGame* game = Game()) game->SendToAll(bytes, static_cast<uint32_t>(N), true);
+}
+
+// The seats' money texts: (199, 202, 148) over (164, 99, 0).
+constexpr uint32_t kMoneyColour = 0xC7CA94;
+constexpr uint32_t kMoneySecond = 0xA46300;
+constexpr int32_t kMoneyFont = 51;
+constexpr int32_t kMoneyWidth = 200;
+
+// A view of the table's plane, hidden.
+qorView* MakeTableView(int32_t view, int32_t x, int32_t y, int32_t priority) {
+    auto* v = new qorView();
+    v->SetView(view);
+    v->MoveTo(x, y);
+    v->Init();
+    v->SetPriority(priority);
+    v->Hide();
+    return v;
+}
+
+// Sets the state a script runs at its next cue without running it now.
+void SetNextState(qorScript& script, int32_t state) { script.qorScript::ChangeState(state - 1); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The bet spot, the play dialog and the insurance question
+
+void BJBetTrigger::Triggered() {
+    if (room_) room_->BetSpotTriggered();
+}
+
+void PlayButton::ClickLeft() {
+    if (!IsEnabled() || !dialog_) return;
+    const int32_t hand = dialog_->handIndex;
+    dialog_->Disable();
+    uint8_t bytes[kActionBytes];
+    EncodeAction(action_, hand < 0 ? 0 : hand, bytes);
+    SendAll(bytes);
+}
+
+BJActionDialog::BJActionDialog(RoomBJ* room) : ViewGroup(false, 0), room_(room) {}
+
+void BJActionDialog::MakeButtons() {
+    Layout(0);
+    SetRect(37, 450, 515, 474);
+    // The labels' order on the strip: HIT, STAND, DOUBLE, SPLIT, SURRENDER; their texts
+    // are the message's seqs 2, 1, 3, 4, 5.
+    struct Place {
+        int32_t action, seq;
+    };
+    static constexpr Place kPlaces[5] = {{1, 2}, {2, 1}, {3, 3}, {4, 4}, {5, 5}};
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* button = new PlayButton(this, kPlaces[i].action);
+        button->SetView(kButtonView);
+        for (int32_t& f : button->fonts) f = 66;
+        const uint8_t colours[4][3] = {
+            {255, 255, 255}, {255, 240, 160}, {130, 130, 130}, {255, 255, 255}};
+        std::memcpy(button->labelColors, colours, sizeof colours);
+        button->SetText(
+            MessageKey(RoomBJ::kRoomNumber, 27, 1, 436, static_cast<uint8_t>(kPlaces[i].seq))
+                .GetText());
+        button->MoveTo(kButtonStep * i, 0);
+        AddView(button, true);
+        button->Disable();
+        buttons_[kPlaces[i].action - 1] = button;
+    }
+}
+
+PlayButton* BJActionDialog::ButtonOf(int32_t action) const {
+    return action >= 1 && action <= 5 ? buttons_[action - 1] : nullptr;
+}
+
+void BJActionDialog::Allow(const bool buttons[5]) {
+    // The flags in the order hit, stand, split, double, surrender.
+    static constexpr int32_t kActionOf[5] = {1, 2, 4, 3, 5};
+    for (int32_t i = 0; i < 5; ++i) {
+        PlayButton* button = ButtonOf(kActionOf[i]);
+        if (!button) continue;
+        if (buttons[i])
+            button->Enable();
+        else
+            button->Disable();
+    }
+}
+
+void BJActionDialog::Enable() {
+    if (room_ && room_->Pile()) room_->Pile()->Hide();
+    ViewGroup::Enable();
+}
+
+void BJActionDialog::Disable() {
+    for (PlayButton* button : buttons_)
+        if (button) button->Disable();
+    if (room_ && room_->Pile()) room_->Pile()->Show();
+    ViewGroup::Disable();
+}
+
+InsuranceDialog::InsuranceDialog() : ViewGroup(true, 0) {
+    if (g_insurance) DisposeLater(g_insurance);
+    g_insurance = this;
+}
+
+InsuranceDialog::~InsuranceDialog() {
+    if (g_insurance == this) g_insurance = nullptr;
+}
+
+void InsuranceDialog::Setup() {
+    Layout(8);
+    SetMessage(MessageKey(RoomBJ::kRoomNumber, 27, 1, 435, 1).GetText());
+}
+
+void InsuranceDialog::OnYes() {
+    uint8_t bytes[kActionBytes];
+    EncodeInsurance(true, bytes);
+    SendAll(bytes);
+    if (g_insurance == this) g_insurance = nullptr;
+    DisposeLater(this);
+}
+
+void InsuranceDialog::OnNo() {
+    uint8_t bytes[kActionBytes];
+    EncodeInsurance(false, bytes);
+    SendAll(bytes);
+    if (g_insurance == this) g_insurance = nullptr;
+    DisposeLater(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// The room
+
+RoomBJ* RoomBJ::Current() { return g_room; }
+
+RoomBJ::RoomBJ() {
+    ResetRecords();
+    if (qorGame* game = Game()) {
+        game->SetWindowTitle(MessageKey(0, 29, 2, 1, 1).GetText());
+        game->BeginBusy();
+    }
+    onlineOnly = false;
+    SetPic(kPicture);
+    g_room = this;
+    mode_ = 0;
+    gateOpen = false;
+}
+
+RoomBJ::~RoomBJ() {
+    if (qorGame* game = Game()) {
+        game->SetWindowTitle(nullptr);
+        if (game->effectSound) game->effectSound->Stop(false);
+    }
+    SetScript(nullptr);
+    if (g_insurance) {
+        DisposeLater(g_insurance);
+        g_insurance = nullptr;
+    }
+    SetCountingTable(nullptr);
+    current_ = nullptr;
+    for (auto& seat : seats_) seat.reset();
+    dealerHand_.reset();
+    shoe_.reset();
+    for (auto& character : characters_) character.reset();
+    dealer_.reset();
+    DisposeOwned(turnMarker_);
+    for (qorView*& view : tableViews_) DisposeOwned(view);
+    for (qorText*& text : seatMoney_) DisposeOwned(text);
+    DisposeOwned(betSpot_);
+    if (g_room == this) g_room = nullptr;
+}
+
+int32_t RoomBJ::ScriptState() const {
+    qorScript* script = Script();
+    return script ? script->State() : -1;
+}
+
+RoomBJScript* RoomBJ::RoundScript() const { return dynamic_cast<RoomBJScript*>(Script()); }
+
+qorPlane* RoomBJ::TablePlane() const { return const_cast<RoomBJ*>(this)->RoomPlane(); }
+
+Hand* RoomBJ::SeatHand(int32_t seat) const {
+    return seat >= 0 && seat < kTableSeats ? seats_[seat].get() : nullptr;
+}
+
+BlackjackCharacter* RoomBJ::SeatCharacter(int32_t seat) const {
+    return seat >= 0 && seat < kTableSeats ? characters_[seat].get() : nullptr;
+}
+
+InsuranceDialog* RoomBJ::Insurance() const { return g_insurance; }
+
+qorText* RoomBJ::SeatMoneyText(int32_t seat) const {
+    return seat >= 0 && seat < kTableSeats ? seatMoney_[seat] : nullptr;
+}
+
+int32_t RoomBJ::GameSpeed() const { return Settings().gameSpeed; }
+
+int32_t RoomBJ::TrueCount() const { return shoe_ ? shoe_->Counts().trueCount : 0; }
+
+void RoomBJ::AddToCash(double amount) {
+    const double cash = PlayerCash::Amount() + amount;
+    PlayerCash::SetAmount(cash < 0 ? 0 : cash);
+    PlayerCash::Save(false);
+}
+
+void RoomBJ::EndTurnSoon() {
+    if (RoomBJScript* script = RoundScript())
+        if (qorScript* turn = script->SubScript()) turn->SetTicks(1);
+}
+
+int32_t RoomBJ::PositionOf(int32_t seat) const {
+    return inSession ? DisplayPosition(localNumber_, seat) : seat;
+}
+
+int32_t RoomBJ::SeatOfSender(int32_t sender) const { return inSession ? sender : localSeat_; }
+
+int32_t RoomBJ::OldestSeated() const {
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        if (characters_[s] && seats_[s] && seats_[s]->seatKind != kSeatEmpty) return s;
+    return -1;
+}
+
+int32_t RoomBJ::OccupiedSeats() const {
+    int32_t n = 0;
+    for (const auto& seat : seats_)
+        if (seat && seat->seatKind != kSeatEmpty) ++n;
+    return n;
+}
+
+int32_t RoomBJ::LocalPlayersSeated() const {
+    int32_t n = 0;
+    for (const auto& seat : seats_)
+        if (seat && seat->seatKind == kSeatLocalHuman) ++n;
+    return n;
+}
+
+void RoomBJ::Init() {
+    netHeadRoom::Init();
+    qorGame* g = Game();
+    if (g && g->musicSound) g->musicSound->PlayMusic(kMusic, 1.0f, 32000);
+    struct Figure {
+        int32_t view, x, y;
+    };
+    static constexpr Figure kFigures[5] = {
+        {20, 133, 59}, {21, 476, 340}, {22, 60, 321}, {23, 456, 148}, {24, 460, 129}};
+    for (int32_t i = 0; i < 5; ++i)
+        ambient[i] =
+            MakeAmbientActor(kFigures[i].view, kFigures[i].x, kFigures[i].y, 0, 6, 8, 30, 120);
+    const int32_t from = g ? g->previousRoom : -1;
+    exitArea = new NavFeature(2, from == 150 || from == 451 ? from : 150, 400, 600, 640, 480);
+    exitArea->SetPriority(600);
+    gameWasRunning = g && g->WasGameRunning();
+    if (online && !inSession) {
+        if (g) g->EndBusy();
+        return;
+    }
+    if (inSession && g) {
+        localNumber_ = g->GetMyPlayerNumber();
+        localSeat_ = localNumber_;
+    } else {
+        localNumber_ = 0;
+        localSeat_ = 4;
+    }
+    CopyLimits();
+    ParseTableLimits();
+    BuildTable();
+    SeatPlayers();
+    MinMax* box = tables::MakeLimitsBox(tables::Currency(limits_.minimum, false),
+                                        tables::Currency(limits_.maximum, false), 550, 290);
+    if (box) box->Disable();
+    auto* script = new RoomBJTableScript(this);
+    script->skipEntrance = gameWasRunning;
+    SetScript(script);
+}
+
+void RoomBJ::CopyLimits() {
+    qorGame* g = Game();
+    if (!g || inSession) return;
+    const char* text = TableLimitsText(g->roomParams[3]);
+    std::snprintf(g->gameTypeText, sizeof g->gameTypeText, "%.256s", text ? text : "");
+}
+
+bool RoomBJ::ParseTableLimits() {
+    qorGame* g = Game();
+    TableLimits read;
+    // A text that does not read keeps the table's first limits (the first table's).
+    if (!g || !ParseLimits(g->gameTypeText, read)) ParseLimits(TableLimitsText(0), read);
+    limits_ = read;
+    mode_ = limits_.mode != 0 ? 2 : 0;
+    if (g) {
+        g->roomParams[0] = limits_.minimum;
+        g->roomParams[1] = limits_.maximum;
+        g->roomParams[2] = mode_ ? 1 : 0;
+        if (mode_) g->roomParams[3] = limits_.bankroll;
+    }
+    return true;
+}
+
+void RoomBJ::SetOnlineRules() {
+    if (mode_ == 1) mode_ = 0;
+    rules_ = OnlineRules(Settings().dealerVoice);
+}
+
+void RoomBJ::CopyRules() {
+    const TableRules next = RulesFromSettings(Settings());
+    const bool rebuild = shoe_ && next.decks != rules_.decks;
+    rules_ = next;
+    if (rebuild) {
+        PlayTableEffect(kShuffleSound);
+        shoe_->Build(rules_.decks);
+    }
+}
+
+void RoomBJ::BuildTable() {
+    dealer_ = std::make_unique<Dealer>();
+    if (inSession)
+        SetOnlineRules();
+    else
+        CopyRules();
+    shoe_ = std::make_unique<BJDeckHolder>(rules_.decks);
+    shoe_->SetTable(this);
+    SetCountingTable(shoe_.get());
+    tableViews_[0] = MakeTableView(kTableView, 0, 160, 20);
+    tableViews_[1] = MakeTableView(kRailView, 21, 418, 21);
+    dialog_ = new BJActionDialog(this);
+    dialog_->MakeButtons();
+    dialog_->Disable();
+    const double cash = PlayerCash::Amount();
+    BankrollLayout layout{
+        RoomPlane(),
+        {42, 425, 277, 446},
+        279,
+        508,
+        {42, 453, 508, 473},
+        InTournament() ? (cash >= limits_.bankroll ? limits_.bankroll : 0) : cash};
+    layout.CreateChipGroups();
+    bankroll_ = layout.bankroll;
+    pile_ = layout.pile;
+    bankroll_->SetPriority(50);
+    pile_->SetPriority(51);
+    bankroll_->Hide();
+    pile_->Hide();
+    betSpot_ = new BJBetTrigger(this, 305, 283, 458, 349);
+    betSpot_->Init();
+    betSpot_->Hide();
+    dealerHand_ = std::make_unique<Hand>(kDealerSeat, this);
+    dealerHand_->SetSeatKind(kSeatDealer);
+    dealerHand_->SetPosition(42, 266);
+    static constexpr int32_t kMoneyPlaces[kTableSeats][2] = {
+        {86, 234}, {240, 228}, {383, 230}, {541, 243}, {375, 347}};
+    for (int32_t s = 0; s < kTableSeats; ++s) {
+        seats_[s] = std::make_unique<Hand>(s, this);
+        seats_[s]->SetSeatKind(kSeatEmpty);
+        auto* text = new qorText();
+        text->SetPlane(RoomPlane());
+        text->SetFont(kMoneyFont);
+        text->SetWidth(kMoneyWidth);
+        text->SetTextColor(kMoneyColour);
+        text->SetBackgroundColor(kMoneySecond);
+        text->style.backgroundIndex = 1;
+        text->MoveTo(kMoneyPlaces[s][0], kMoneyPlaces[s][1]);
+        text->Init();
+        text->SetPriority(500);
+        text->Hide();
+        seatMoney_[s] = text;
+    }
+    // later: the tournament's texts and views
+    turnMarker_ = MakeTableView(kUpperMarker, 0, 0, 23);
+}
+
+void RoomBJ::SeatCharacterAt(int32_t seat, int32_t kind, double money, int32_t position) {
+    auto character = std::make_unique<BlackjackCharacter>();
+    character->SetSeatMoney(money);
+    Hand& hand = *seats_[seat];
+    hand.SetSeatKind(kind);
+    character->seat = seat;
+    hand.SetCharacter(character.get());
+    const SeatPlace place = SeatLayout(position);
+    hand.SetSeatRect(place.handX, place.handY, place.markerX, place.markerY);
+    characters_[seat] = std::move(character);
+}
+
+void RoomBJ::SeatPlayers() {
+    qorGame* g = Game();
+    if (inSession && g) {
+        const GrowableArray<int32_t> list = g->GetSessionPlayers();
+        for (int32_t i = 0; i < list.Count(); ++i) joining.push_back(list.At(i, -1));
+        AddJoiningPlayers();
+    } else {
+        const double cash = PlayerCash::Amount();
+        for (int32_t s = 0; s < 4; ++s) {
+            const double money =
+                InTournament()
+                    ? limits_.bankroll
+                    : SceneRandom().Next(static_cast<uint32_t>(std::max(0.0, cash))) + 0.5 * cash;
+            SeatCharacterAt(s, kSeatComputer, money, s);
+            BlackjackCharacter* c = characters_[s].get();
+            c->strategyKind = SceneRandom().Range(1, 3);
+            c->head = s;
+        }
+        SeatCharacterAt(4, kSeatLocalHuman, InTournament() ? bankroll_->GetValue() : cash, 4);
+    }
+    if (gameWasRunning) {
+        uint8_t bytes[4];
+        EncodeJoin(bytes);
+        if (g) g->SendToAll(bytes, 4, false);
+    } else if (!g || g->AmIHeadPlayer()) {
+        SendShoe(-1);
+    }
+}
+
+void RoomBJ::AddJoiningPlayers() {
+    const int32_t oldest = OldestSeated();
+    for (int32_t b : joining) {
+        if (b < 0 || b >= kTableSeats) continue;  // no seat for that number
+        DebugTrace(DebugPrintf("Adding player %d (oldest = %d)\n", b, oldest));
+        if (b == localNumber_) {
+            SeatCharacterAt(b, kSeatLocalHuman, PlayerCash::Amount(), PositionOf(b));
+        } else {
+            // A joiner gets the shoe from the oldest player at the table alone.
+            if (localNumber_ == oldest) SendShoe(b);
+            SeatCharacterAt(b, kSeatRemoteHuman, 0, PositionOf(b));
+        }
+        characters_[b]->seat = b;
+        seats_[b]->betAsked = 0;
+        ClearSeat(b);
+    }
+    joining.clear();
+}
+
+void RoomBJ::SendShoe(int32_t player) {
+    qorGame* g = Game();
+    if (!g || !shoe_) return;
+    ShoeState state;
+    shoe_->SaveState(state);
+    uint8_t bytes[kShoeMessageBytes];
+    EncodeShoeMessage(state, bytes);
+    if (player < 0)
+        g->SendToAll(bytes, kShoeMessageBytes, true);
+    else
+        g->SendToPlayer(player, bytes, kShoeMessageBytes);
+}
+
+void RoomBJ::ShowAtTable() {
+    for (int32_t i : {0, 1}) DisposeOwned(ambient[i]);
+    if (qorGame* g = Game(); g && g->minMaxDialog) g->minMaxDialog->Enable();
+    for (qorView* view : tableViews_)
+        if (view) view->Show();
+    if (bankroll_) bankroll_->Show();
+    if (pile_) pile_->Show();
+}
+
+void RoomBJ::ShowTurnMarker(Hand* hand, bool show) {
+    if (!turnMarker_) return;
+    if (!show || !hand) {
+        turnMarker_->Hide();
+        return;
+    }
+    const SeatPlayer* player = hand->SeatHand()->Character();
+    const int32_t mx = player ? player->markerX : hand->X();
+    const int32_t my = player ? player->markerY : hand->Y();
+    turnMarker_->SetView(my <= 250 ? kUpperMarker : kLowerMarker);
+    turnMarker_->MoveTo(mx, my);
+    turnMarker_->Show();
+}
+
+void RoomBJ::Speak(int32_t module, int32_t cond, int32_t seq) {
+    const MessageKey key(static_cast<uint16_t>(module), 1, 1, static_cast<uint16_t>(cond),
+                         static_cast<uint8_t>(seq));
+    tables::PlaySpeech(tables::EffectSound(), key, 1.0f, 30000);
+}
+
+void RoomBJ::BetSpotTriggered() {
+    if (!pile_) return;
+    const double v = pile_->GetValue();
+    if (v < limits_.minimum || v > limits_.maximum) {
+        int32_t n = 0;
+        do {
+            n = SceneRandom().Range(1, 5);
+        } while (n == lastLine_);
+        lastLine_ = n;
+        const int32_t cond = v < limits_.minimum ? 309 : 308;
+        if (n <= 3)
+            Speak(kRoomNumber, cond, n);
+        else
+            Speak(500, cond, n - 3);
+        return;
+    }
+    if (betSpot_) betSpot_->Hide();
+    uint8_t bytes[kBetBytes];
+    EncodeBet(v, bytes);
+    SendAll(bytes);
+}
+
+void RoomBJ::AskLocalBet() {
+    if (betSpot_) betSpot_->Show();
+}
+
+void RoomBJ::OfferInsurance(Hand* hand) {
+    if (hand) hand->RevealCards();
+    auto* box = new InsuranceDialog();
+    box->Setup();
+    box->MoveTo((640 - box->Width()) / 2, 50);
+    box->Enable();
+}
+
+void RoomBJ::OpenActionDialog(const bool buttons[5], int32_t handIndex) {
+    if (!dialog_) return;
+    dialog_->handIndex = handIndex;
+    dialog_->Enable();
+    dialog_->Allow(buttons);
+}
+
+void RoomBJ::CloseActionDialog() {
+    if (dialog_) dialog_->Disable();
+}
+
+void RoomBJ::DisableActions() {
+    if (dialog_) dialog_->Disable();
+}
+
+void RoomBJ::SendStand(int32_t handIndex) {
+    uint8_t bytes[kActionBytes];
+    EncodeAction(2, handIndex < 0 ? 0 : handIndex, bytes);
+    SendAll(bytes);
+}
+
+void RoomBJ::SendInsuranceAnswer(bool yes) {
+    uint8_t bytes[kActionBytes];
+    EncodeInsurance(yes, bytes);
+    SendAll(bytes);
+}
+
+void RoomBJ::DealerSay(qorScript* cue, int32_t line) {
+    if (dealer_)
+        dealer_->Say(cue, line);
+    else if (cue)
+        cue->SetTicks(0);
+}
+
+void RoomBJ::DealerInsuranceReply(qorScript* cue, bool taken) {
+    if (!dealer_) {
+        if (cue) cue->SetTicks(0);
+        return;
+    }
+    if (taken)
+        dealer_->SayInsuranceTaken(cue);
+    else
+        dealer_->SayInsuranceDeclined(cue);
+}
+
+bool RoomBJ::ShowLowMoneyBox(bool session) {
+    if (tables::InfoBoxOpen()) return false;
+    tables::OpenLowMoneyBox(session, tables::EffectSound());
+    return true;
+}
+
+void RoomBJ::CheckMoney(qorScript* script) {
+    AddJoiningPlayers();
+    if (!inSession) {
+        if (script) script->SetTicks(0);
+        return;
+    }
+    SeatRecord mine;
+    mine.occupied = OccupiedSeats();
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        mine.money[s] = seats_[s]->seatKind != kSeatEmpty && characters_[s]
+                            ? characters_[s]->SeatMoney()
+                            : -1.0;
+    uint8_t bytes[kMoneyBytes];
+    EncodeMoney(mine, bytes);
+    SendAll(bytes);
+    int32_t matches = 0;
+    for (int32_t s = 0; s < kTableSeats; ++s) {
+        if (seats_[s]->seatKind == kSeatEmpty) continue;
+        const SeatRecord& record = records[s];
+        if (record.occupied != mine.occupied) continue;
+        if (record == mine) {
+            ++matches;
+            DebugTrace(DebugPrintf("My data matches player %d\n", s));
+        }
+        if (characters_[s] && record.money[s] >= 0) characters_[s]->SetSeatMoney(record.money[s]);
+    }
+    if (matches == mine.occupied) {
+        for (auto& seat : seats_) seat->playerLeft = 0;
+        if (script) script->SetTicks(0);
+    } else if (script) {
+        SetNextState(*script, 6);
+        script->SetTicks(60);
+    }
+}
+
+void RoomBJ::ShowWinnings(int32_t seat, double amount) {
+    qorText* text = SeatMoneyText(seat);
+    Hand* hand = SeatHand(seat);
+    if (!text || !hand) return;
+    text->SetWidth(kMoneyWidth);
+    text->SetText(FormatCurrency(amount).c_str());
+    text->FitToText();
+    // Centred under the hand's result badge, below the cards and the stacks.
+    int32_t centre = hand->X() + 22;
+    if (qorView* result = hand->ResultView()) centre = (result->left + result->right) / 2;
+    text->MoveTo(centre - text->Width() / 2, hand->Y() + 77);
+    text->Show();
+}
+
+void RoomBJ::HideWinnings(int32_t seat) {
+    if (qorText* text = SeatMoneyText(seat)) text->Hide();
+}
+
+bool RoomBJ::HandleNetMsg(NetMsg& message) {
+    const bool taken = netHeadRoom::HandleNetMsg(message);
+    int32_t type = 0;
+    if (!message.GetType(type)) return taken;
+    const int32_t sender = message.Sender();
+    if (type == kNetMsgPlayerLeft) {
+        if (sender >= 0 && sender < kTableSeats && seats_[sender]) {
+            seats_[sender]->Reset();
+            seats_[sender]->SetSeatKind(kSeatEmpty);
+            seats_[sender]->playerLeft = 1;
+        }
+        joining.erase(std::remove(joining.begin(), joining.end(), sender), joining.end());
+        return true;
+    }
+    if (type == kNetMsgPlayerJoined) return true;
+    MailboxContext context;
+    context.localPlayer = localSeat_;
+    context.shoeSender = OldestSeated();
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        context.occupied[s] = seats_[s] && seats_[s]->seatKind != kSeatEmpty;
+    context.minimum = limits_.minimum;
+    context.maximum = limits_.maximum;
+    const int32_t seat = SeatOfSender(sender);
+    const Received got = Receive(seat, message.Data(), message.Length(), context);
+    if (got == Received::kNotOurs) return taken;
+    if (got == Received::kTaken && type >= kHitMessage && type <= kSurrenderMessage) {
+        static const char* const kNames[5] = {"HIT", "STAND", "DOUBLE", "SPLIT", "SURRENDER"};
+        DebugTrace(DebugPrintf("Player %d, hand %d, %s\n", seat,
+                               message.Length() > 4 ? message.Data()[4] : 0,
+                               kNames[type - kHitMessage]));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The room's script
+
+RoomBJTableScript::RoomBJTableScript(RoomBJ* room) : RoomBJScript(room), room_(room) {}
+
+RoomBJTableScript::~RoomBJTableScript() {
+    DeleteEntrance();
+    DisposeOwned(waitingText_);
+}
+
+void RoomBJTableScript::Init(Object* client) {
+    qorScript::Init(client);
+    qorScript::ChangeState(skipEntrance ? 2 : -1);
+}
+
+void RoomBJTableScript::DeleteEntrance() {
+    for (qorView*& view : entranceViews_) DisposeOwned(view);
+    DisposeOwned(walker_);
+    loop_.Stop(false);
+}
+
+void RoomBJTableScript::PlayWaitingLine() {
+    int32_t n = 0;
+    do {
+        n = SceneRandom().Range(1, 13);
+    } while (n == room_->lastLine_);
+    room_->lastLine_ = n;
+    MessageKey key;
+    if (n <= 3)
+        key = MessageKey(450, 29, 1, 419, static_cast<uint8_t>(n));
+    else if (n <= 6)
+        key = MessageKey(400, 33, 1, 419, static_cast<uint8_t>(n - 3));
+    else
+        key = MessageKey(830, 27, 1, 419, static_cast<uint8_t>(n - 5));
+    tables::PlaySpeech(tables::EffectSound(), key, 1.0f, 30000);
+    lastWaitingLine_ = GameTime();
+}
+
+void RoomBJTableScript::ChangeState(int32_t newState) {
+    if (newState >= kRoundStart) {
+        RoomBJScript::ChangeState(newState);
+        return;
+    }
+    qorScript::ChangeState(newState);
+    qorGame* game = Game();
+    switch (newState) {
+    case 0: {
+        static int32_t rememberedGreeting = 0;
+        line_ = MessageKey(0, 1, 24, 1, 1);
+        line_.PickRandomSeq(rememberedGreeting);
+        tables::PreloadSpeech(line_);
+        loop_.PlayLoop(32007, 0.9f, 32000);
+        walker_ = new qorActor();
+        walker_->SetView(37001);
+        walker_->MoveTo(572, -104);
+        walker_->Init();
+        walker_->SetPriority(1);
+        walker_->cycleSpeed = 1;
+        walker_->moveSpeed = 1;
+        walker_->SetCel(0);
+        walker_->SetCycle(new qorForward());
+        walker_->Show();
+        walker_->SetMotion(new MoveToIn(this, 425, -104, 4));
+        entranceViews_[0] = tables::MakePersonaFromBehind(320, 480, 5);
+        auto* door = new qorView();
+        door->SetView(451);
+        door->MoveTo(14, 141);
+        door->Init();
+        door->SetPriority(4);
+        door->Show();
+        entranceViews_[1] = door;
+        auto* hall = new qorView();
+        hall->SetView(45148);
+        hall->MoveTo(0, 0);
+        hall->Init();
+        hall->SetPriority(2);
+        hall->Show();
+        entranceViews_[2] = hall;
+        if (game && game->effectSound)
+            game->effectSound->Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
+        break;
+    }
+    case 1:
+        if (walker_) walker_->SetMotion(new MoveToIn(nullptr, -203, -104, 12));
+        if (game && game->effectSound)
+            game->effectSound->PlayMessage(line_.module, line_.noun, line_.verb, line_.cond,
+                                           line_.seq, 1.0f, 30000, this);
+        else
+            SetTicks(0);
+        break;
+    case 2:
+        DeleteEntrance();
+        SetTicks(0);
+        break;
+    case 3:
+        room_->ShowAtTable();
+        if (game) game->EndBusy();
+        if (room_->gameWasRunning && !waitingText_) {
+            auto* text = new qorText();
+            text->SetPlane(room_->RoomPlane());
+            text->SetFont(68);
+            text->SetWidth(640);
+            text->SetTextColor(0xFFFFFF);
+            text->SetText(MessageKey(450, 27, 1, 419, 1).GetText());
+            text->Init();
+            text->FitToText();
+            text->MoveTo(320 - text->Width() / 2, 401);
+            text->SetPriority(600);
+            text->Show();
+            waitingText_ = text;
+            PlayWaitingLine();
+        }
+        SetTicks(0);
+        break;
+    case 4:
+        if (room_->shoeArrived) {
+            room_->shoeArrived = false;
+            DisposeOwned(waitingText_);
+            PlayTableEffect(kShuffleSound);
+            room_->shoe_->LoadState(room_->shoe);
+            room_->rules_.decks = room_->shoe_->DeckCount();
+            SetTicks(0);
+            break;
+        }
+        if (room_->gameWasRunning && game && game->GetSessionPlayers().Count() <= 1) {
+            DisposeOwned(waitingText_);
+            room_->SendShoe(-1);
+        }
+        if (waitingText_ && room_->gameWasRunning && game && game->effectSound &&
+            !game->effectSound->IsPlaying() && GameTime() - lastWaitingLine_ > 1800)
+            PlayWaitingLine();
+        SetNextState(*this, 4);
+        SetTicks(1);
+        break;
+    default: break;
+    }
+}
+
+void RegisterBlackjackRoom() {
+    RegisterRoomMaker(RoomBJ::kRoomNumber, [](const RoomRow&) -> qorRoom* { return new RoomBJ(); });
+}

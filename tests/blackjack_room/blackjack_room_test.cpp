@@ -1,0 +1,564 @@
+// Room 450 played as a player plays it, on the null back end with the data set: the
+// entrance, the bet laid with the chips and the bet spot, the play buttons, the insurance
+// question, and whole rounds from a scripted shoe (insurance and the dealer's blackjack,
+// a split with doubles after it paid hand by hand, surrender, the dealer's soft 17 by the
+// rule, a bust streak, the low-money refill), with golden frames of a round in progress.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "engine/resources/volume.h"
+#include "engine/scene/game.h"
+#include "engine/scene/lifetime.h"
+#include "engine/scene/lipsync.h"
+#include "engine/scene/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/text.h"
+#include "host/nullbackend.h"
+#include "online/netroom.h"
+#include "tablegames/bets/chips.h"
+#include "tablegames/blackjack/messages.h"
+#include "tablegames/blackjack/roombj.h"
+#include "tablegames/blackjack/rules.h"
+#include "tablegames/cards/card.h"
+#include "tests/online_support/fakesession.h"
+#include "tests/support/golden.h"
+#include "tests/world_core/world_fixture.h"
+#include "world/playercash.h"
+#include "world/roomtable.h"
+
+namespace {
+
+using namespace blackjack;
+using worldtest::WorldTest;
+
+constexpr int32_t kLocal = 4;       // the player's seat off line
+constexpr int32_t kSettled = 23;    // the round's pause after settlement
+constexpr int32_t kRoundStart = 5;  // the round script's first state
+
+// Actions as the play buttons send them.
+enum PlayAction { kHitButton = 1, kStandButton, kDoubleButton, kSplitButton, kSurrenderButton };
+
+// A card code of a blackjack value (tens as tens, 11 an ace) of a suit.
+CardCode Code(int32_t value, int32_t suit) {
+    const int32_t face = value == 11 ? 0 : value == 10 ? 9 : value - 1;
+    return {static_cast<uint8_t>(suit), static_cast<uint8_t>(face)};
+}
+
+// A shoe of four decks that deals the values in order, then the rest of four decks in
+// order.
+ShoeState ShoeOf(const std::vector<int32_t>& values) {
+    ShoeState state;
+    state.decks = 4;
+    state.reshuffle = 0;
+    int32_t counts[12] = {};
+    int32_t n = 0;
+    for (int32_t v : values) state.codes[n++] = Code(v, counts[v]++ % 4);
+    for (int32_t v = 2; v <= 11 && n < 208; ++v)
+        for (int32_t k = 0; k < (v == 10 ? 64 : 16) && n < 208; ++k)
+            state.codes[n++] = Code(v, k % 4);
+    return state;
+}
+
+class BlackjackRoom : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        SoundManager::ForgetInitFailure();
+        RegisterSoundResources();
+        RegisterSyncResources();
+        auto* sync = new Volume();
+        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
+        manager->AddVolume(sync);
+        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
+        random_.Seed(450);
+        SetSceneRandom(&random_);
+        RegisterBlackjackRoom();
+        app->settings.attitudeMeter = 0;  // nobody speaks unless a test asks
+        app->settings.gameSpeed = 1;
+        app->settings.bjNumberOfDecks = 4;
+    }
+    void TearDown() override {
+        if (game) game->EndOnline();
+        OnlineReminderFlags::Reset();
+        game.reset();
+        DeleteDisposedObjects();
+        qorSound::DeleteManager();
+        WorldTest::TearDown();
+        RegisterRoomMaker(RoomBJ::kRoomNumber, nullptr);
+        SetSceneRandom(nullptr);
+    }
+
+    // Enters the table of the index with the cash and, in the pass that made the room,
+    // clicks on the bet spot and types "h" (the HIT button's key): the entrance takes
+    // neither.
+    void Enter(double cash = 1000.0, int32_t table = 0) {
+        game->Init();
+        PlayerCash::SetAmount(cash);
+        game->roomParams[3] = table;
+        game->pendingRoom = RoomBJ::kRoomNumber;
+        Pass();
+        room = RoomBJ::Current();
+        ASSERT_NE(room, nullptr);
+        entryClickTaken = LeftClick(380, 316);
+        entryKeyTaken = Type('h');
+    }
+    // Passes with the sound going on, so that lines end and cue their scripts.
+    void Step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            Pass();
+            if (auto device = host::null::Audio()) device->Render(22050 / 60);
+            if (SoundManager* sounds = qorSound::Manager()) {
+                sounds->WaitForWorkers();
+                sounds->Idle();
+            }
+        }
+    }
+    bool RunUntil(const std::function<bool()>& done, const char* what, int limit = 6000) {
+        for (int i = 0; i < limit && !done(); ++i) Step();
+        if (!done())
+            ADD_FAILURE() << "no " << what << "; the script is in state " << room->ScriptState();
+        return done();
+    }
+    bool RunTo(int32_t state, int limit = 6000) {
+        return RunUntil([&] { return room->ScriptState() == state; }, "state", limit);
+    }
+    // The player alone at the table (the computer players' seats emptied).
+    void Alone() {
+        for (int32_t s = 0; s < 4; ++s) room->SeatHand(s)->SetSeatKind(kSeatEmpty);
+    }
+    void ScriptShoe(const std::vector<int32_t>& values) { room->Shoe()->LoadState(ShoeOf(values)); }
+    // Enters, waits for the first round and sets the shoe; the player alone unless the
+    // computer players are wanted.
+    void StartRound(const std::vector<int32_t>& values, double cash = 1000.0, bool alone = true) {
+        Enter(cash);
+        ASSERT_TRUE(RunTo(kRoundStart));
+        if (alone) Alone();
+        ScriptShoe(values);
+    }
+    // Brings the pile up to the amount with clicks on the bankroll's chips, then clicks
+    // the bet spot once it is shown.
+    void Bet(double amount) {
+        ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+        BetBankroll* bankroll = room->Bankroll();
+        for (int guard = 0; room->Pile()->GetValue() < amount && guard < 50; ++guard) {
+            const double missing = amount - room->Pile()->GetValue();
+            BetChip* chosen = nullptr;
+            for (BetChip* chip : bankroll->Chips())
+                if (chip->value <= missing && (!chosen || chip->value > chosen->value))
+                    chosen = chip;
+            ASSERT_NE(chosen, nullptr) << "no chip for " << missing;
+            LeftClick((chosen->left + chosen->right) / 2, (chosen->top + chosen->bottom) / 2);
+            Step();
+        }
+        ASSERT_EQ(room->Pile()->GetValue(), amount);
+        LeftClick(380, 316);
+        Step();
+    }
+    // Waits for the play buttons with the action's enabled and clicks it.
+    void Play(int32_t action) {
+        PlayButton* button = room->ActionDialog()->ButtonOf(action);
+        ASSERT_TRUE(RunUntil([&] { return button->IsEnabled(); }, "play button"));
+        qorPlane* strip = room->ActionDialog();
+        LeftClick(strip->Left() + (button->left + button->right) / 2,
+                  strip->Top() + (button->top + button->bottom) / 2);
+        Step();
+        EXPECT_FALSE(button->IsEnabled());
+    }
+    void AnswerInsurance(bool yes) {
+        ASSERT_TRUE(RunUntil([&] { return room->Insurance() != nullptr; }, "insurance question"));
+        InsuranceDialog* box = room->Insurance();
+        GroupViewButton* b = box->Button(yes ? DialogButton::kYes : DialogButton::kNo);
+        ASSERT_NE(b, nullptr);
+        LeftClick(box->Left() + (b->left + b->right) / 2, box->Top() + (b->top + b->bottom) / 2);
+        Step();
+        EXPECT_EQ(room->Insurance(), nullptr);
+    }
+    bool Settle() { return RunTo(kSettled, 8000); }
+    Hand& Mine() { return *room->SeatHand(kLocal); }
+    double Money() { return room->Bankroll()->GetValue() + room->Pile()->GetValue(); }
+    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
+        const host::null::Frame shown = host::null::PresentedFrame();
+        if (shown.width != 640 || shown.height != 480)
+            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
+        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
+                                          shown.width * 2, "tables/blackjack/" + golden,
+                                          testsupport::kWholeFrame);
+    }
+
+    R250Random random_;
+    RoomBJ* room = nullptr;
+    bool entryClickTaken = false;
+    bool entryKeyTaken = false;
+};
+
+// The entrance keeps the game busy: the click and the key made on entry lay no bet and
+// play nothing. Then the table comes up with four computer players and the player, the
+// limits of the first table, the rules from the settings, and the bet spot.
+TEST_F(BlackjackRoom, TheEntranceThenTheTableAndTheBetSpot) {
+    app->settings.bjHitSoft17 = true;
+    Enter();
+    EXPECT_TRUE(room->BetSpot()->IsHidden());
+    ASSERT_TRUE(RunTo(kRoundStart));
+    EXPECT_EQ(room->pendingBets[kLocal], 0.0) << "the entry's click laid no bet";
+    EXPECT_TRUE(room->actions[kLocal].empty()) << "the entry's key played nothing";
+    EXPECT_EQ(room->TableMinimum(), 5);
+    EXPECT_EQ(room->TableMaximum(), 50);
+    EXPECT_FALSE(room->InTournament());
+    EXPECT_TRUE(room->Rules().hitSoft17);
+    EXPECT_EQ(room->Shoe()->DeckCount(), 4);
+    for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(room->SeatHand(s)->seatKind, kSeatComputer);
+    EXPECT_EQ(Mine().seatKind, kSeatLocalHuman);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->SeatMoney(), 1000.0);
+    EXPECT_FALSE(room->Bankroll()->IsHidden());
+    EXPECT_EQ(Money(), 1000.0);
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+}
+
+// The bet spot: a pile below the minimum or above the maximum is refused and nothing is
+// sent; exactly the minimum is laid and the spot hides.
+TEST_F(BlackjackRoom, TheBetSpotTakesOnlyBetsWithinTheLimits) {
+    StartRound({10, 10, 9, 7});
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+    struct Case {
+        double pile;
+        bool laid;
+    };
+    for (const Case& c : {Case{1, false}, Case{55, false}, Case{5, true}}) {
+        room->Pile()->SetValue(c.pile);
+        Step();
+        LeftClick(380, 316);
+        Step(2);
+        if (c.laid) {
+            EXPECT_TRUE(room->BetSpot()->IsHidden());
+            EXPECT_TRUE(RunUntil([&] { return Mine().baseBet == c.pile; }, "the bet laid"));
+        } else {
+            EXPECT_EQ(room->pendingBets[kLocal], 0.0) << c.pile;
+            EXPECT_EQ(Mine().baseBet, 0.0) << c.pile;
+            EXPECT_FALSE(room->BetSpot()->IsHidden()) << c.pile;
+        }
+    }
+}
+
+// A plain round: the bet with the chips, STAND on 19 against the dealer's 17, paid.
+TEST_F(BlackjackRoom, AStandingNineteenBeatsSeventeen) {
+    StartRound({10, 10, 9, 7});
+    Bet(10);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine().ResultView()->ViewNumber(), kWinView);
+    EXPECT_EQ(Money(), 1010.0);
+    EXPECT_EQ(PlayerCash::Amount(), 1010.0);
+    EXPECT_FALSE(room->SeatMoneyText(kLocal)->IsHidden());
+}
+
+struct InsuranceCase {
+    const char* name;
+    bool yes;
+    double money;  // after the round
+};
+
+class Insurance : public BlackjackRoom, public ::testing::WithParamInterface<InsuranceCase> {};
+
+// The dealer shows an ace over a ten: the question, the answer by click; the dealer's
+// blackjack ends the round without turns; insurance pays 2 to 1 on half the bet.
+TEST_P(Insurance, TheDealersBlackjackAfterTheQuestion) {
+    const InsuranceCase& c = GetParam();
+    StartRound({9, 11, 9, 10});
+    Bet(10);
+    AnswerInsurance(c.yes);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->DealerHand()->ResultView()->ViewNumber(), kBlackjackView);
+    EXPECT_EQ(Mine().CardCount(), 2) << "no turn after the dealer's blackjack";
+    EXPECT_EQ(Mine().insured, c.yes ? 1 : 0);
+    EXPECT_EQ(Money(), c.money);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Insurance,
+                         ::testing::Values(InsuranceCase{"Yes", true, 1000.0},
+                                           InsuranceCase{"No", false, 990.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Eights split against a six, 11 and 10 doubled after the split; the dealer's 16 busts:
+// each hand is paid on its own doubled stake.
+TEST_F(BlackjackRoom, ASplitWithDoublesIsPaidHandByHand) {
+    StartRound({8, 6, 8, 10, 3, 10, 2, 7, 10});
+    Bet(10);
+    Play(kSplitButton);
+    Play(kDoubleButton);
+    Play(kDoubleButton);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Mine().SplitHands().Count(), 1);
+    const Hand& split = *Mine().SplitHandAt(0);
+    EXPECT_EQ(split.CardCount(), 3);
+    EXPECT_EQ(Mine().CardCount(), 3);
+    EXPECT_EQ(room->DealerHand()->BestTotal(), 0);
+    EXPECT_EQ(split.ResultView()->ViewNumber(), kWinView);
+    EXPECT_EQ(Mine().ResultView()->ViewNumber(), kWinView);
+    // Four stakes of 10 laid; each hand paid twice its own 20.
+    EXPECT_EQ(Money(), 1000.0 - 40 + 80);
+    EXPECT_EQ(PlayerCash::Amount(), 1040.0);
+}
+
+// Sixteen against a ten: SURRENDER returns half the bet and ends the turn.
+TEST_F(BlackjackRoom, SurrenderReturnsHalfTheBet) {
+    StartRound({10, 10, 6, 7});
+    Bet(10);
+    Play(kSurrenderButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine().surrendered, 1);
+    EXPECT_EQ(Mine().ResultView()->ViewNumber(), kSurrenderView);
+    EXPECT_EQ(Money(), 995.0);
+}
+
+struct Soft17Case {
+    const char* name;
+    bool hitSoft17;
+    int32_t dealerCards;
+    int32_t resultView;
+};
+
+class Soft17 : public BlackjackRoom, public ::testing::WithParamInterface<Soft17Case> {};
+
+// The dealer's six over an ace: with the rule it draws a four to 21 and beats the
+// player's 18; without it, it stands on 17 and loses.
+TEST_P(Soft17, TheDealerHitsSoft17OnlyWithTheRule) {
+    const Soft17Case& c = GetParam();
+    app->settings.bjHitSoft17 = c.hitSoft17;
+    StartRound({10, 6, 8, 11, 4});
+    Bet(10);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->DealerHand()->CardCount(), c.dealerCards);
+    EXPECT_EQ(Mine().ResultView()->ViewNumber(), c.resultView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, Soft17,
+                         ::testing::Values(Soft17Case{"H17", true, 3, kLoseView},
+                                           Soft17Case{"S17", false, 2, kWinView}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Four rounds in which the dealer's 16 draws a ten: the bust streak counts them and the
+// dealer's streak flag drops at the fourth; the player's 20 wins each.
+TEST_F(BlackjackRoom, ABustStreak) {
+    std::vector<int32_t> values;
+    for (int i = 0; i < 4; ++i) values.insert(values.end(), {10, 10, 10, 6, 10});
+    StartRound(values);
+    RoomBJScript* script = room->RoundScript();
+    ASSERT_NE(script, nullptr);
+    for (int round = 1; round <= 4; ++round) {
+        Bet(10);
+        Play(kStandButton);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(script->bustStreak, round);
+        EXPECT_EQ(room->DealerHand()->ResultView()->ViewNumber(), kBustView);
+        EXPECT_EQ(script->dealerStreak, round < 4) << round;
+        EXPECT_EQ(Money(), 1000.0 + 10 * round);
+        ASSERT_TRUE(RunTo(kRoundStart + 1));
+    }
+}
+
+// Off line a player short of the minimum gets the low-money box and 5000 more, and so
+// does every computer player.
+TEST_F(BlackjackRoom, OffLineAPlayerShortOfTheMinimumIsRefilled) {
+    Enter(2.0);
+    ASSERT_TRUE(RunTo(kRoundStart + 1));
+    EXPECT_NE(game->messageDialog, nullptr);
+    EXPECT_EQ(Money(), 5002.0);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->SeatMoney(), 5002.0);
+    EXPECT_EQ(PlayerCash::Amount(), 5002.0);
+}
+
+// The round in progress as the player sees it: the computer players' bets and cards, the
+// player's chips on the spot, a card in flight, then the play buttons at the player's
+// turn.
+TEST_F(BlackjackRoom, GoldenFramesOfARound) {
+    Enter();
+    ASSERT_TRUE(RunTo(kRoundStart));
+    std::vector<int32_t> values = {9, 10, 5, 7, 8, 10, 4, 10, 9, 6, 3, 2};
+    ScriptShoe(values);
+    Bet(25);
+    ASSERT_TRUE(RunUntil([&] { return room->DealerHand()->CardCount() == 1; }, "dealer card"));
+    Step(3);
+    Paint();
+    EXPECT_TRUE(FrameMatches("dealing"));
+    PlayButton* stand = room->ActionDialog()->ButtonOf(kStandButton);
+    ASSERT_TRUE(RunUntil([&] { return stand->IsEnabled(); }, "the player's turn"));
+    Step(2);
+    Paint();
+    EXPECT_TRUE(FrameMatches("players_turn"));
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    Step(2);
+    Paint();
+    EXPECT_TRUE(FrameMatches("settled"));
+}
+
+// ---------------------------------------------------------------------------------------
+// On line
+
+std::vector<uint8_t> ShoeBytes(const ShoeState& state) {
+    uint8_t bytes[kShoeMessageBytes];
+    EncodeShoeMessage(state, bytes);
+    return {bytes, bytes + sizeof bytes};
+}
+
+template <size_t N>
+std::vector<uint8_t> Bytes(const uint8_t (&bytes)[N]) {
+    return {bytes, bytes + N};
+}
+
+std::vector<uint8_t> BetBytes(double bet) {
+    uint8_t bytes[kBetBytes];
+    EncodeBet(bet, bytes);
+    return Bytes(bytes);
+}
+
+std::vector<uint8_t> ActionBytes(int32_t action) {
+    uint8_t bytes[kActionBytes];
+    EncodeAction(action, 0, bytes);
+    return Bytes(bytes);
+}
+
+class BlackjackOnline : public BlackjackRoom {
+protected:
+    // Ann (2) plays with Bob (1, the oldest at the table) and Dora (4), at a table of
+    // 5 to 50.
+    FakeSession& JoinSession(int32_t me = 2) {
+        app->settings.chat.live.showLog = false;
+        game->Init();
+        PlayerCash::SetAmount(1000);
+        fake_ = new FakeSession;
+        const char* names[5] = {"Eve", "Bob", "Ann", "Cy", "Dora"};
+        for (int32_t p : {1, 2, 4}) {
+            if (p == me)
+                fake_->SetMe(p, names[p]);
+            else
+                fake_->AddPlayer(p, names[p]);
+        }
+        game->AttachSession(fake_);
+        fake_->StartGame(RoomBJ::kRoomNumber, "0 5 50");
+        Step(2);
+        room = RoomBJ::Current();
+        return *fake_;
+    }
+    // Every other seat's money record as Ann's own: the money check agrees.
+    void AgreeOnMoney(FakeSession& fake) {
+        ASSERT_TRUE(
+            RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"));
+        const std::vector<uint8_t> mine = fake.SentOfType(kMoneyMessage).back().bytes;
+        for (int32_t s = 0; s < kTableSeats; ++s)
+            if (s != room->LocalSeat() && room->SeatHand(s)->seatKind != kSeatEmpty)
+                fake.Deliver(s, mine);
+    }
+    FakeSession* fake_ = nullptr;
+};
+
+// Seating turns the table so that Ann sits at the bottom; she is not the oldest, so she
+// sends no shoe and waits for Bob's. A shoe from Dora, or Bob's with a deck count out of
+// range, is refused; Bob's own is loaded as it came.
+TEST_F(BlackjackOnline, TheShoeComesOnlyFromTheOldestPlayerAndOnlyWhenItReads) {
+    FakeSession& fake = JoinSession();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->inSession);
+    EXPECT_EQ(room->LocalSeat(), 2);
+    EXPECT_EQ(room->SeatHand(2)->seatKind, kSeatLocalHuman);
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatHand(4)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatHand(0)->seatKind, kSeatEmpty);
+    EXPECT_EQ(room->SeatHand(2)->X(), SeatLayout(4).handX) << "Ann at the bottom";
+    EXPECT_EQ(room->SeatHand(1)->X(), SeatLayout(3).handX);
+    EXPECT_EQ(room->SeatHand(4)->X(), SeatLayout(1).handX);
+    EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "only the oldest sends the shoe";
+    EXPECT_EQ(room->Rules(), OnlineRules(app->settings.dealerVoice)) << "the fixed rules";
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe (state 4 comes back to 3)
+    const ShoeState shoe = ShoeOf({10, 9, 8, 7, 6, 5});
+    std::vector<uint8_t> badDeck = ShoeBytes(shoe);
+    badDeck[12] = 9;
+    std::vector<uint8_t> badCard = ShoeBytes(shoe);
+    badCard[42] = 7;  // a suit byte out of range
+    struct Refused {
+        const char* what;
+        int32_t sender;
+        std::vector<uint8_t> bytes;
+    };
+    for (const Refused& r :
+         {Refused{"from Dora", 4, ShoeBytes(shoe)}, Refused{"a bad deck byte", 1, badDeck},
+          Refused{"a bad card", 1, badCard}}) {
+        const int32_t before = room->dropped;
+        fake.Deliver(r.sender, r.bytes);
+        Step(5);
+        EXPECT_EQ(room->ScriptState(), 3) << r.what;  // still waiting
+        EXPECT_FALSE(room->gateOpen) << r.what;
+        EXPECT_EQ(room->dropped, before + 1) << r.what;
+    }
+    fake.Deliver(1, ShoeBytes(shoe));
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= kRoundStart; }, "round"));
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(room->Shoe()->CodeAt(i), shoe.codes[i]) << i;
+}
+
+// A whole round with Bob's bet and stand by message and Ann's by the spot and the
+// buttons; Dora leaves before she bets and holds nothing up. A late joiner (Cy, 3) is
+// seated at the next round; Bob, the oldest, would send him the shoe, not Ann.
+TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe (state 4 comes back to 3)
+    // Bob 10 and 9, Ann 10 and 8, Dora's seat 5 and 5, the dealer 6 and 10, then a ten.
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 10, 5, 6, 9, 8, 5, 10, 10})));
+    AgreeOnMoney(fake);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    fake.Leave(4);
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(4)->seatKind == kSeatEmpty; }, "leave"));
+    ASSERT_TRUE(RunUntil([&] { return room->CurrentHand() == room->SeatHand(1); }, "Bob's bet"));
+    fake.Deliver(1, BetBytes(20));
+    Bet(10);
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(1)->CardCount() == 2; }, "the deal"));
+    EXPECT_EQ(room->SeatHand(1)->baseBet, 20.0);
+    // The seat of a player who left in this round is dealt to and stood for, as on every
+    // other table of the game, so that all deal the same cards.
+    EXPECT_TRUE(room->SeatHand(4)->playerLeft);
+    fake.Deliver(1, ActionBytes(kStandButton));
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->SeatHand(1)->BestTotal(), 19);
+    EXPECT_EQ(room->SeatHand(4)->CardCount(), 2);
+    EXPECT_EQ(room->SeatHand(4)->baseBet, 0.0);
+    EXPECT_EQ(Mine().seatKind, kSeatEmpty) << "Ann sits at seat 2, not 4";
+    EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
+    EXPECT_EQ(room->SeatHand(2)->ResultView()->ViewNumber(), kWinView) << "dealer 16 busts";
+    // Cy asks to join; he is seated at the next round's money check.
+    fake.ClearSent();
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    ASSERT_TRUE(
+        RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
+    EXPECT_EQ(room->SeatHand(3)->X(), SeatLayout(DisplayPosition(2, 3)).handX);
+    EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "Ann is not the oldest";
+}
+
+// The oldest player sends the shoe to every player at the table's start, and to a late
+// joiner alone.
+TEST_F(BlackjackOnline, TheOldestSendsTheShoeToAJoinerAlone) {
+    FakeSession& fake = JoinSession(1);
+    ASSERT_NE(room, nullptr);
+    const auto sent = fake.SentOfType(kShoeMessage);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, -1);
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "check"));
+    fake.ClearSent();
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    AgreeOnMoney(fake);
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kShoeMessage).empty(); }, "shoe"));
+    EXPECT_EQ(fake.SentOfType(kShoeMessage)[0].to, 3);
+    EXPECT_EQ(room->SeatHand(3)->seatKind, kSeatRemoteHuman);
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// Room 400 played as a player plays it, on the null back end with the data set: the
+// introduction, the table with its seats, Deal, whole hands of every off-line variant
+// against the computer players with the human answering through the play dialog (only
+// what the betting allows can be pressed), the showdown with the pot paid into the
+// bankrolls and the cash, a tournament to its end with its prize paid once, and frames
+// of a hold'em hand at the river and a stud hand at seventh street.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/random.h"
+#include "engine/resources/volume.h"
+#include "engine/scene/game.h"
+#include "engine/scene/lifetime.h"
+#include "engine/scene/lipsync.h"
+#include "engine/scene/qorsound.h"
+#include "engine/sound/soundmanager.h"
+#include "engine/sound/wave.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/text.h"
+#include "host/nullbackend.h"
+#include "online/netroom.h"
+#include "poker/hand.h"
+#include "poker/pokerhandscript.h"
+#include "poker/roompoker.h"
+#include "tablegames/bets/chips.h"
+#include "tests/support/golden.h"
+#include "tests/world_core/world_fixture.h"
+#include "world/playercash.h"
+#include "world/roomtable.h"
+
+namespace {
+
+using worldtest::WorldTest;
+
+class PokerRoom : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        SoundManager::ForgetInitFailure();
+        RegisterSoundResources();
+        RegisterSyncResources();
+        auto* sync = new Volume();
+        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
+        manager->AddVolume(sync);
+        OnlineReminderFlags::onlineAlso = false;
+        random_.Seed(400);
+        SetSceneRandom(&random_);
+        ResetPokerDealers();
+        RegisterPokerRoom();
+        app->settings.attitudeMeter = 0;
+        app->settings.gameSpeed = 1;
+    }
+    void TearDown() override {
+        if (game) game->EndOnline();
+        OnlineReminderFlags::Reset();
+        game.reset();
+        DeleteDisposedObjects();
+        qorSound::DeleteManager();
+        WorldTest::TearDown();
+        RegisterRoomMaker(RoomPoker::kRoomNumber, nullptr);
+        SetSceneRandom(nullptr);
+    }
+
+    // Enters the table of the floor's index with the variant and, in the pass that made
+    // the room, clicks where the Deal button will be and types its key: the introduction
+    // keeps both from dealing.
+    void Enter(int32_t table, int32_t variant, double cash = 5000.0) {
+        app->settings.pokerGameType = variant;
+        game->Init();
+        PlayerCash::SetAmount(cash);
+        game->roomParams[3] = table;
+        game->pendingRoom = RoomPoker::kRoomNumber;
+        Pass();
+        room = RoomPoker::Current();
+        ASSERT_NE(room, nullptr);
+        room->GameRandom().Seed(400);  // the room seeds its game with the time
+        entryClickTaken = LeftClick(150, 462);
+        entryKeyTaken = Type('d');
+    }
+    void Step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            Pass();
+            if (auto device = host::null::Audio()) device->Render(22050 / 60);
+            if (SoundManager* sounds = qorSound::Manager()) {
+                sounds->WaitForWorkers();
+                sounds->Idle();
+            }
+        }
+    }
+    PokerHandScript* HandScript() const {
+        qorScript* script = room->Script();
+        return script ? dynamic_cast<PokerHandScript*>(script->SubScript()) : nullptr;
+    }
+    bool WaitForDeal(int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (room->ScriptState() == RoomPokerScript::kWaitForDeal &&
+                room->dealDialog.IsShown()) {
+                // The room seeds its deck with the time: the tests' hands are seeded.
+                if (!deckSeeded) room->game->GetDeck().GetRandom().Seed(4000);
+                deckSeeded = true;
+                return true;
+            }
+            Step();
+        }
+        ADD_FAILURE() << "no Deal button; the table script is in state " << room->ScriptState();
+        return false;
+    }
+    void Click(qorButton* button) {
+        ASSERT_NE(button, nullptr);
+        LeftClick((button->left + button->right) / 2, (button->top + button->bottom) / 2);
+        Step();
+    }
+    bool HumanToAct() const {
+        const PokerHandScript* hand = HandScript();
+        return hand && hand->SeatToAct() == 4 && !room->playDialog.buttons[0]->IsHidden();
+    }
+    // The human's answer at its turn: the play dialog's button (1 call or check, 2 raise
+    // or bet, 3 fold). The dialog's raise button is enabled exactly when a bet or a raise
+    // is allowed.
+    using Answer = int32_t (*)(const PokerChoices&);
+    static int32_t AlwaysCall(const PokerChoices&) { return PokerPlayDialog::kCallCheck; }
+    void AnswerTurn(Answer answer) {
+        const PokerHandScript* hand = HandScript();
+        const PokerChoices choices = hand->Hand()->ChoicesOf(hand->SeatToAct());
+        EXPECT_EQ(room->playDialog.buttons[1]->IsEnabled(), choices.bet || choices.raise);
+        EXPECT_TRUE(room->playDialog.buttons[0]->IsEnabled());
+        Click(room->playDialog.buttons[answer(choices) - 1]);
+        ++humanTurns;
+    }
+    // Deals (with the Deal button) and plays the hand to its end; the hand's script just
+    // before it went, with what it paid.
+    struct Played {
+        std::vector<PokerPaid> paid;
+        std::vector<PokerActed> acted;
+        bool showdown = false;
+        double moneyBefore = 0, moneyAfter = 0;
+    };
+    Played PlayHand(Answer answer = AlwaysCall, int limit = 20000) {
+        Played played;
+        if (!WaitForDeal()) return played;
+        played.moneyBefore = TableMoney();
+        Click(room->dealDialog.deal);
+        const int32_t finished = PokerHandScript::HandsFinished();
+        for (int i = 0; i < limit && PokerHandScript::HandsFinished() == finished; ++i) {
+            if (HumanToAct()) {
+                AnswerTurn(answer);
+                continue;
+            }
+            if (const PokerHandScript* hand = HandScript()) {
+                if (hand->State() >= PokerHandScript::kShowdown) {
+                    played.paid = hand->Paid();
+                    played.acted = hand->Actions();
+                    played.showdown = played.showdown ||
+                                      hand->State() == PokerHandScript::kShowdown ||
+                                      hand->State() == PokerHandScript::kWinnerRemark;
+                }
+            }
+            Step();
+        }
+        EXPECT_GT(PokerHandScript::HandsFinished(), finished)
+            << "the hand did not end: the table in state " << room->ScriptState()
+            << ", the hand in " << (HandScript() ? HandScript()->State() : -1);
+        if (const PokerHandScript* hand = HandScript()) {
+            played.paid = hand->Paid();
+            played.acted = hand->Actions();
+        }
+        played.moneyAfter = TableMoney();
+        return played;
+    }
+    // Every seat's bankroll: the table's money, which a hand only moves between seats.
+    double TableMoney() const {
+        double sum = 0;
+        for (int s = 0; s < PokerGame::kSeats; ++s) {
+            const PokerPlayer& p = room->game->Seat(s);
+            if (!p.IsEmpty()) sum += p.bankroll;
+        }
+        return sum;
+    }
+    // The table between the heads and the rail: the heads' blinks and the chips' layout
+    // follow the scene's generator and the passes, which the sound's timing moves on.
+    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
+        const host::null::Frame shown = host::null::PresentedFrame();
+        if (shown.width != 640 || shown.height != 480)
+            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
+        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
+                                          shown.width * 2, "poker/" + golden, {0, 165, 640, 418});
+    }
+
+    R250Random random_;
+    RoomPoker* room = nullptr;
+    bool entryClickTaken = false;
+    bool entryKeyTaken = false;
+    bool deckSeeded = false;
+    int humanTurns = 0;
+};
+
+// The introduction keeps the game busy: the click and the key made on entry deal
+// nothing; then the table comes up with the seats, the human's chips and the Deal button.
+TEST_F(PokerRoom, TheEntryClickAndKeyWaitForTheIntroduction) {
+    Enter(0, 1);
+    EXPECT_EQ(room->game, nullptr);
+    ASSERT_TRUE(WaitForDeal());
+    EXPECT_EQ(HandScript(), nullptr);
+    EXPECT_EQ(room->line.smallBet, 2);
+    EXPECT_EQ(room->line.bigBet, 4);
+    EXPECT_EQ(room->game->Variant().number, 1);
+    EXPECT_TRUE(room->game->Seat(4).IsHuman());
+    for (int s = 0; s < 4; ++s) EXPECT_TRUE(room->game->Seat(s).IsComputer()) << s;
+    EXPECT_EQ(room->bankroll->GetValue(), 5000.0);
+    // The key deals now.
+    Type('d');
+    Step();
+    EXPECT_NE(HandScript(), nullptr);
+}
+
+struct VariantCase {
+    const char* name;
+    int32_t variant;
+    size_t holeCards;   // each seat's cards at the showdown
+    size_t boardCards;  // the house dealer's
+};
+
+class PokerVariantHand : public PokerRoom, public ::testing::WithParamInterface<VariantCase> {};
+
+// Hands of the variant until one goes to a showdown (the computer players may fold a
+// hand out before): every seat that shows holds the variant's cards, the board its
+// five, the winners are paid the pot, and the table's money is what it was. The human
+// calls or checks through the dialog at every turn.
+TEST_P(PokerVariantHand, AHandGoesToTheShowdownAndThePotIsPaid) {
+    const VariantCase& c = GetParam();
+    Enter(0, c.variant);
+    bool showdown = false;
+    for (int hand = 0; hand < 8 && !showdown; ++hand) {
+        const Played played = PlayHand();
+        ASSERT_FALSE(played.paid.empty()) << "hand " << hand << ": nobody was paid";
+        EXPECT_DOUBLE_EQ(played.moneyAfter, played.moneyBefore) << "hand " << hand;
+        double paid = 0;
+        for (const PokerPaid& p : played.paid) paid += p.money;
+        EXPECT_GT(paid, 0);
+        if (!played.showdown) continue;
+        showdown = true;
+        PokerGame& g = *room->game;
+        EXPECT_EQ(g.HouseDealer().Hand().size(), c.boardCards);
+        EXPECT_EQ(g.Seat(4).Hand().size(), c.holeCards);
+        // The winners' markers stand beside them; the human's cash is its bankroll.
+        for (const PokerPaid& p : played.paid) {
+            const int marker = !g.Variant().hiLo ? 0 : p.high ? 1 : 2;
+            EXPECT_FALSE(room->seats[p.seat].markers[marker]->IsHidden()) << "seat " << p.seat;
+        }
+        EXPECT_EQ(PlayerCash::Amount(), g.Seat(4).bankroll);
+        EXPECT_EQ(room->bankroll->GetValue(), g.Seat(4).bankroll);
+    }
+    EXPECT_TRUE(showdown) << "no hand went to a showdown";
+    EXPECT_GT(humanTurns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, PokerVariantHand,
+    ::testing::Values(VariantCase{"Texas", 1, 2, 5}, VariantCase{"Omaha", 2, 4, 5},
+                      VariantCase{"OmahaHiLo", 3, 4, 5}, VariantCase{"Stud", 4, 7, 0},
+                      VariantCase{"StudHiLo", 5, 7, 0}),
+    [](const ::testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.name); });
+
+// The human folds at its first turn: its cards leave the table at once, the panel says
+// so, it is paid nothing and the hand goes on without it to its end.
+TEST_F(PokerRoom, AFoldedHumanIsPaidNothingAndItsCardsLeaveTheTable) {
+    Enter(1, 1);
+    bool folded = false;
+    for (int hand = 0; hand < 4 && !folded; ++hand) {
+        ASSERT_TRUE(WaitForDeal());
+        const double before = room->game->Seat(4).bankroll;
+        Click(room->dealDialog.deal);
+        const int32_t finished = PokerHandScript::HandsFinished();
+        for (int i = 0; i < 20000 && PokerHandScript::HandsFinished() == finished; ++i) {
+            if (!folded && HumanToAct()) {
+                const std::vector<Card*> cards = room->game->Seat(4).Hand();
+                ASSERT_EQ(cards.size(), 2u);
+                for (Card* card : cards) EXPECT_FALSE(card->View()->IsHidden());
+                Click(room->playDialog.buttons[PokerPlayDialog::kFold - 1]);
+                for (Card* card : cards) EXPECT_TRUE(!card->View() || card->View()->IsHidden());
+                EXPECT_EQ(room->seats[4].action->Text(), "Fold");
+                EXPECT_EQ(room->game->Seat(4).status, PokerSeatStatus::kFolded);
+                folded = true;
+                continue;
+            }
+            Step();
+        }
+        ASSERT_GT(PokerHandScript::HandsFinished(), finished);
+        if (!folded) continue;
+        for (const PokerPaid& p : HandScript() ? HandScript()->Paid() : std::vector<PokerPaid>())
+            EXPECT_NE(p.seat, 4);
+        EXPECT_LE(room->game->Seat(4).bankroll, before);
+        EXPECT_EQ(PlayerCash::Amount(), room->game->Seat(4).bankroll);
+    }
+    EXPECT_TRUE(folded);
+}
+
+// Short of the table minimum off line: the low-bankroll box, and every seat 5000 more.
+TEST_F(PokerRoom, AHumanShortOfTheMinimumIsRefilled) {
+    Enter(2, 1, 20.0);
+    ASSERT_TRUE(WaitForDeal());
+    EXPECT_NE(game->messageDialog, nullptr);
+    EXPECT_EQ(room->game->Seat(4).bankroll, 5020.0);
+    EXPECT_EQ(room->bankroll->GetValue(), 5020.0);
+}
+
+// A tournament table (index 3: buy-in 1000, prizes 3000, 1500, 500 for five): the buy-in
+// leaves the cash, every seat starts with 1000, the hands are counted, and at the end the
+// panel shows the human's place and the prize of that place is added to the cash once.
+TEST_F(PokerRoom, ATournamentPlaysToItsEndAndPaysThePrizeOnce) {
+    Enter(3, 1, 5000.0);
+    ASSERT_TRUE(WaitForDeal());
+    EXPECT_TRUE(room->game->IsTournament());
+    EXPECT_EQ(PlayerCash::Amount(), 4000.0);
+    for (int s = 0; s < PokerGame::kSeats; ++s) EXPECT_EQ(room->game->Seat(s).bankroll, 1000.0);
+    // The human goes all the way with every hand, so the tournament is decided soon.
+    auto push = [](const PokerChoices& c) {
+        return c.bet || c.raise ? PokerPlayDialog::kRaiseOpen : PokerPlayDialog::kCallCheck;
+    };
+    int hands = 0;
+    while (!room->tournamentDialog.IsShown() && hands < RoomPoker::kTournamentHands + 1) {
+        PlayHand(push);
+        ++hands;
+        // The next Deal, or the end of the tournament.
+        for (int i = 0;
+             i < 3000 && !room->tournamentDialog.IsShown() && !room->dealDialog.IsShown(); ++i)
+            Step();
+        if (room->game->IsTournament()) {
+            EXPECT_EQ(PlayerCash::Amount(), 4000.0) << "the cash moved during the tournament";
+        }
+    }
+    ASSERT_TRUE(room->tournamentDialog.IsShown()) << "the tournament did not end";
+    EXPECT_LE(hands, RoomPoker::kTournamentHands);
+    EXPECT_FALSE(room->game->IsTournament());
+    const int place = room->tournamentDialog.shownPlace;
+    ASSERT_GE(place, 1);
+    ASSERT_LE(place, 5);
+    const double prizes[6] = {0, 3000, 1500, 500, 0, 0};
+    EXPECT_EQ(room->tournamentDialog.shownPrize, prizes[place]);
+    const double expected = 4000.0 + prizes[place];
+    EXPECT_EQ(PlayerCash::Amount(), expected) << "place " << place;
+    Step(600);
+    EXPECT_EQ(PlayerCash::Amount(), expected) << "the prize was paid again";
+    // Its button puts the panel away; the table waits for the player to leave.
+    Click(room->tournamentDialog.hide);
+    EXPECT_FALSE(room->tournamentDialog.IsShown());
+    EXPECT_FALSE(room->dealDialog.IsShown());
+}
+
+// Frames as the player sees them: a Texas hand at the river with the human to act, and a
+// stud hand at seventh street.
+struct FrameCase {
+    const char* name;
+    int32_t variant;
+};
+class PokerFrame : public PokerRoom, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(PokerFrame, GoldenFrameOfTheLastStreet) {
+    const FrameCase& c = GetParam();
+    Enter(1, c.variant);
+    // Hands until the human is to act on the last street.
+    const bool stud = c.variant >= 4;
+    bool framed = false;
+    for (int hand = 0; hand < 8 && !framed; ++hand) {
+        ASSERT_TRUE(WaitForDeal());
+        Click(room->dealDialog.deal);
+        const int32_t finished = PokerHandScript::HandsFinished();
+        for (int i = 0; i < 20000 && PokerHandScript::HandsFinished() == finished; ++i) {
+            if (HumanToAct()) {
+                const PokerHand* h = HandScript()->Hand();
+                if ((stud ? h->CardsPerSeat() : h->BoardCards()) == (stud ? 7 : 5) && !framed) {
+                    Step(3);  // the dialog's buttons and the chips settle
+                    Paint();
+                    EXPECT_TRUE(FrameMatches(c.name));
+                    framed = true;
+                }
+                AnswerTurn(AlwaysCall);
+                continue;
+            }
+            Step();
+        }
+    }
+    EXPECT_TRUE(framed) << "the human never acted on the last street";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PokerFrame,
+                         ::testing::Values(FrameCase{"holdem_river", 1},
+                                           FrameCase{"stud_seventh", 4}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
