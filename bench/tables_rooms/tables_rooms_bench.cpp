@@ -1,5 +1,5 @@
 // The table rooms as the game runs them, a tick at a time, at their busiest: the
-// roulette wheel's close-up spinning, the craps dice in the air. Each room is entered
+// roulette wheel's close-up spinning, the craps dice in the air, the slot reels turning. Each room is entered
 // through the casino's room factory on the null back end's manual clock (so a pass
 // costs only its own work: the room's doit, the changed areas painted into the frame
 // buffer and presented); a script of the game starts the busy moment again and again
@@ -27,6 +27,7 @@
 #include "tablegames/craps/crapsgame.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
+#include "tablegames/slots/roomslots.h"
 #include "world/casino.h"
 #include "world/rooms/firstrooms.h"
 
@@ -56,6 +57,22 @@ bool CrapsBusy() {
     return table->throwProp && !table->throwProp->IsHidden();
 }
 
+// Slots (the quarter machine): bet max and spin whenever the machine is idle, with
+// credits topped up as a player feeding coins would; busy while the reels turn.
+bool SlotsBusy() {
+    RoomSlots* room = RoomSlots::Current();
+    if (!room || !room->machine || !room->sceneBuilt || !room->spinProp) return false;
+    if (!room->Busy()) {
+        Slot_Machine& machine = *room->machine;
+        if (machine.GetCredits() < machine.GetMaxCoins()) machine.AdjustCredits('+', 100);
+        if (room->bet == 0) room->betMaxButton->Choose();
+        room->spinButton->Choose();
+    }
+    const qorScript* spin = room->spinProp->Script();
+    return spin && spin->State() >= slots::Spin_Wheels::kSpinUp &&
+           spin->State() <= slots::Spin_Wheels::kStopping;
+}
+
 struct TableRoom {
     const char* name;
     int32_t number;
@@ -66,6 +83,7 @@ struct TableRoom {
 const TableRoom kRooms[] = {
     {"RouletteWheelSpinning", RoomRoulette::kRoomNumber, &RegisterRouletteRoom, &RouletteBusy},
     {"CrapsDiceThrown", RoomCraps::kRoomNumber, &RegisterCrapsRoom, &CrapsBusy},
+    {"SlotReelsTurning", RoomSlots::kRooms[0], &RegisterSlotRooms, &SlotsBusy},
 };
 
 const TableRoom* g_room = nullptr;

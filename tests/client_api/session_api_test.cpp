@@ -99,7 +99,9 @@ TEST_F(InAGame, PlayersOptionsAndStatus) {
 TEST_F(InAGame, GameMessagesQueuedThenByCallback) {
     std::vector<uint8_t> buffer(64, 0);
     EXPECT_EQ(CheckForAnyTCPMessage(), -2);
-    ASSERT_EQ(SendTCPMessage("hello", 5), 1);
+    // The game-message link comes up on the game server connection's thread, a moment
+    // after the game is told it runs: until then a send is refused (-1) and sends nothing.
+    ASSERT_TRUE(Eventually([] { return SendTCPMessage("hello", 5) == 1; }));
     ASSERT_EQ(WaitForTCPMessage(1), 0);
     EXPECT_EQ(CheckForAnyTCPMessage(), 0);
     EXPECT_EQ(PeekForTCPMessage(buffer.data(), 64, 1), 5);
@@ -132,7 +134,9 @@ TEST_F(InAGame, GameMessagesQueuedThenByCallback) {
 TEST_F(InAGame, GameMessagesPostedToAWindow) {
     Sink sink;
     ASSERT_EQ(TellMeGameMessReceived(2, nullptr, &sink.sink, 1234), 0);
-    ASSERT_EQ(SendTCPMessage("posted", 6), 1);
+    // The game-message link comes up on the game server connection's thread, a moment
+    // after the game is told it runs: until then a send is refused (-1) and sends nothing.
+    ASSERT_TRUE(Eventually([] { return SendTCPMessage("posted", 6) == 1; }));
     ASSERT_TRUE(Eventually([&] { return sink.Count() == 1; }));
     {
         std::lock_guard<std::mutex> g(sink.lock);
