@@ -627,7 +627,11 @@ void RoomBJ::CheckMoney(qorScript* script) {
             ++matches;
             DebugTrace(DebugPrintf("My data matches player %d\n", s));
         }
-        if (characters_[s] && record.money[s] >= 0) characters_[s]->SetSeatMoney(record.money[s]);
+        // Each player is the authority on its own money: the others take it from its
+        // record, and the local player's own stays as it is (its own record stored here
+        // may be the one of an earlier check, its copy of this one still on the way).
+        if (s != localSeat_ && characters_[s] && record.money[s] >= 0)
+            characters_[s]->SetSeatMoney(record.money[s]);
     }
     if (matches == mine.occupied) {
         for (auto& seat : seats_) seat->playerLeft = 0;

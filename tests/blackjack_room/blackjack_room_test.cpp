@@ -29,6 +29,7 @@
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/blackjack/rules.h"
 #include "tablegames/cards/card.h"
+#include "tablegames/cards/lebytes.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
 #include "tests/world_core/world_fixture.h"
@@ -667,6 +668,7 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
     EXPECT_EQ(Mine().seatKind, kSeatEmpty) << "Ann sits at seat 2, not 4";
     EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
     EXPECT_EQ(room->SeatHand(2)->ResultView()->ViewNumber(), kWinView) << "dealer 16 busts";
+    const double won = room->SeatCharacter(2)->SeatMoney();
     // Cy asks to join; he is seated at the next round's money check.
     fake.ClearSent();
     uint8_t join[4];
@@ -676,6 +678,13 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
         RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
     EXPECT_EQ(room->SeatHand(3)->X(), SeatLayout(DisplayPosition(2, 3)).handX);
     EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "Ann is not the oldest";
+    // The money check of that round keeps Ann's own money: her record of the round
+    // before (her own copy, still the last one of hers stored) is older than it.
+    EXPECT_EQ(room->SeatCharacter(2)->SeatMoney(), won);
+    ASSERT_FALSE(fake.SentOfType(kMoneyMessage).empty());
+    const std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    ASSERT_EQ(record.size(), size_t{kMoneyBytes});
+    EXPECT_EQ(lebytes::GetDouble(record.data() + 8 + 8 * 2), won) << "Ann's seat in her record";
 }
 
 // The oldest player sends the shoe to every player at the table's start, and to a late
