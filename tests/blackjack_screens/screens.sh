@@ -28,6 +28,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
+    # The last picture looked at, for whoever finds out why.
+    [ -f "$tmp/now.png" ] && cp "$tmp/now.png" "$out/blackjack_${case}_failed.png"
     [ -f "$tmp/stderr" ] && tail -20 "$tmp/stderr"
     exit 1
 }
@@ -35,6 +37,7 @@ fail() {
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out" "$XDG_CONFIG_HOME/tromble"
+rm -f "$out/blackjack_${case}_failed.png"
 if [ "$case" = tournament ]; then
     rm -f "$out/blackjack_tournament.png"
     settings='GameSpeed=1\nAttitudeMeter=0\nCash=500\n'
@@ -76,17 +79,20 @@ box_title() { pixel_is 300 100 'b > 70 and r < 70 and g < 80'; }
 # A box's gold button at (X, Y).
 button_at() { pixel_is "$1" "$2" 'r > 150 and g > 120 and b < 110'; }
 # Clicks the box's button at (X, Y) every two seconds until it is gone (a click while the
-# table's entrance keeps the game busy is not taken); the button's face is looked at 20
-# to the left of its label.
+# table's entrance keeps the game busy is not taken); the button's face is looked at, at
+# (FACE, Y), where no other box's button lies.
 close_box() {
     for _ in $(seq 1 30); do
         "$xshot" press 1 "$1" "$2"
         sleep 2
-        box_title && button_at $(("$1" - 20)) "$2" || return 0
+        box_title && button_at "$3" "$2" || return 0
         alive || fail "the game ended"
     done
     return 1
 }
+# The offer to play on line (it comes again now and then): its No button.
+offer() { box_title && button_at 430 339; }
+decline() { close_box 393 339 430; }
 
 # The intro's title, the hotel room, the map, the blackjack floor, the table.
 sleep 3
@@ -97,16 +103,22 @@ alive || fail "the game ended before the blackjack floor"
 "$xshot" press 1 $table && sleep 1
 alive || fail "the game ended on the way to the table"
 # The offer to play on line comes with the room: No.
-until_shown 120 box_title || fail "no offer to play on line"
-close_box 393 339 || fail "the offer stayed"
+until_shown 120 offer || fail "no offer to play on line"
+decline || fail "the offer stayed"
 
 if [ "$case" = tournament ]; then
     # At the first round the box says why the player sits out: OK.
     until_shown 120 box_title || fail "no box about the bankroll"
-    close_box 290 339 || fail "the box about the bankroll stayed"
+    close_box 290 339 330 || fail "the box about the bankroll stayed"
     # The result screen's card covers the chip tray's right end (the window's (480, 425)),
-    # which is dark wood until then.
-    result() { pixel_is 480 425 'r > 200 and g > 200 and b > 170'; }
+    # which is dark wood until then; the offer to play on line is declined when it comes.
+    result() {
+        if offer; then
+            decline
+            return 1
+        fi
+        pixel_is 480 425 'r > 200 and g > 200 and b > 170'
+    }
     until_shown 900 result || fail "no result after 15 minutes"
     sleep 1
     "$xshot" shot "$out/blackjack_tournament.png" || fail "no picture of the result"
