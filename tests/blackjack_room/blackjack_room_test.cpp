@@ -404,6 +404,33 @@ TEST_F(BlackjackRoom, GoldenFramesOfARound) {
     EXPECT_TRUE(FrameMatches("settled"));
 }
 
+// Every line a computer player says at the table, in the voice of whichever character
+// sits there (the head's talker), has its recording and its lip-sync list.
+TEST_F(BlackjackRoom, EveryLineOfTheTableIsRecorded) {
+    Volume audio, sync;
+    ASSERT_TRUE(audio.Open(std::string(TROMBLE_DATA_DIR) + "/audio.vol"));
+    ASSERT_TRUE(sync.Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
+    game->Init();
+    static constexpr uint16_t kTalkers[] = {5, 6, 7, 11, 13, 16, 18, 19, 20, 21};
+    std::vector<uint16_t> conds;
+    for (uint16_t c = 57; c <= 76; ++c) conds.push_back(c);
+    for (uint16_t c : {291, 401, 402, 403, 404}) conds.push_back(c);
+    int32_t lines = 0;
+    for (uint16_t talker : kTalkers) {
+        for (uint16_t cond : conds) {
+            const MessageKey line(RoomBJ::kRoomNumber, talker, 1, cond, 0);
+            for (uint8_t seq = 1; seq <= line.SequenceCount(); ++seq, ++lines) {
+                const MessageKey key(RoomBJ::kRoomNumber, talker, 1, cond, seq);
+                EXPECT_NE(audio.Find(key.AudioName()), nullptr)
+                    << talker << " " << cond << " " << int(seq);
+                EXPECT_NE(sync.Find(key.SyncName()), nullptr)
+                    << talker << " " << cond << " " << int(seq);
+            }
+        }
+    }
+    EXPECT_GE(lines, 200) << "the players' lines are in the texts";
+}
+
 // ---------------------------------------------------------------------------------------
 // Tournaments
 
