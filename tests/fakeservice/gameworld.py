@@ -53,7 +53,7 @@ Every message received is traced as service.py traces its roles.
 """
 
 import http.server
-import selectors
+import select
 import socket
 import struct
 import threading
@@ -312,9 +312,10 @@ class Role:
         finally:
             self.closed(conn)
 
-    def take(self, conn):
+    def take(self, conn, quick=None):
         """Reads what one readable connection holds and handles every whole message in
-        it; False when the peer closed or the connection failed."""
+        it; False when the peer closed or the connection failed. quick(world, conn,
+        message), when given, handles a message first (True when it took it)."""
         try:
             chunk, arrived = conn.receive()
         except OSError:
@@ -326,6 +327,8 @@ class Role:
         except wire.WireError:
             return False
         for msg in messages:
+            if quick is not None and quick(self.world, conn, msg):
+                continue
             msg_id, fields = Role.decoded(conn, msg, arrived)
             if msg_id:
                 self.handler(self.world, conn, msg_id, fields)
@@ -335,18 +338,23 @@ class Role:
         """Serves every connection of the listener on this one thread, in the order
         their bytes arrive. The game port's relay goes this way: a message is passed on
         by the thread that has just passed on the one before, without a hand-over
-        between threads (and their wait for the interpreter) on the way."""
-        poll = selectors.DefaultSelector()
+        between threads (and their wait for the interpreter) on the way. While nothing
+        is traced, the handler's quick road (if it has one) takes the game messages
+        without the generic decoding."""
+        poll = select.epoll()
+        conns = {}  # descriptor -> Connection
+        quick = getattr(self.handler, "quick", None) if service.trace_file is None else None
         listener.setblocking(False)
-        poll.register(listener, selectors.EVENT_READ, None)
+        lfd = listener.fileno()
+        poll.register(lfd, select.EPOLLIN)
         try:
             while not service.stopped.is_set():
                 try:
-                    ready = poll.select(0.2)
+                    ready = poll.poll(0.2)
                 except (OSError, ValueError):
                     return
-                for key, _ in ready:
-                    if key.data is None:
+                for fd, _ in ready:
+                    if fd == lfd:
                         try:
                             c, _ = listener.accept()
                         except (BlockingIOError, InterruptedError):
@@ -356,11 +364,14 @@ class Role:
                         c.setblocking(True)
                         conn = service.adopt(c, role)
                         self.opened(conn)
-                        poll.register(c, selectors.EVENT_READ, conn)
+                        conns[c.fileno()] = conn
+                        poll.register(c.fileno(), select.EPOLLIN)
                         continue
-                    conn = key.data
+                    conn = conns.get(fd)
+                    if conn is None:
+                        continue
                     try:
-                        alive = self.take(conn)
+                        alive = self.take(conn, quick)
                     except OSError:
                         alive = False
                     except Exception:  # a fault of the handler ends its connection only
@@ -368,14 +379,14 @@ class Role:
                         alive = False
                     if not alive:
                         try:
-                            poll.unregister(conn.sock)
+                            poll.unregister(fd)
                         except (KeyError, ValueError, OSError):
                             pass
+                        del conns[fd]
                         self.closed(conn)
         finally:
-            for key in list(poll.get_map().values()):
-                if key.data is not None:
-                    self.closed(key.data)
+            for conn in conns.values():
+                self.closed(conn)
             poll.close()
 
 
@@ -573,15 +584,30 @@ def game_port(world, conn, msg_id, fields):
     m = conn.member
     if m is None or msg_id not in (703, 704):
         return
-    def deliver(to, f):
-        conn = to.port
-        if conn is not None and conn.open:
-            try:
-                conn.send(wire.game_frame(f[0], f[1], f[2]))
-            except OSError:
-                pass
+    w.relay(m, msg_id, fields, deliver_on_port)
 
-    w.relay(m, msg_id, fields, deliver)
+
+def deliver_on_port(to, f):
+    """A relayed game message (704 fields) to a member's game port."""
+    conn = to.port
+    if conn is not None and conn.open:
+        try:
+            conn.send(wire.game_frame(f[0], f[1], f[2]))
+        except OSError:
+            pass
+
+
+def game_port_quick(world, conn, msg):
+    """The relay's road for a well-formed game message of a member who has logged in
+    (the rest goes the usual way)."""
+    m = conn.member
+    if m is None:
+        return False
+    got = wire.decode_game(msg)
+    if got is None:
+        return False
+    world.relay(m, got[0], got[1], deliver_on_port)
+    return True
 
 
 def game_port_gone(world, conn):
@@ -591,6 +617,7 @@ def game_port_gone(world, conn):
 
 
 game_port.gone = game_port_gone
+game_port.quick = game_port_quick
 
 
 # ---- UDP -------------------------------------------------------------------------------

@@ -318,6 +318,32 @@ def decode(data):
     return msg_id, flags, fields
 
 
+_GAME_HEAD = struct.Struct(">IiII")     # total, id, flags, the length of 703's data
+_POINT_HEAD = struct.Struct(">IiIiiI")  # total, id, flags, to, second, the data's length
+
+
+def decode_game(data):
+    """(id, fields) of a well-formed game message (703 {data} or 704 {to, second,
+    data}), the fields as decode() gives them; None for any other message, and for a
+    malformed one (which decode() then reports)."""
+    size = len(data)
+    if size < 16:
+        return None
+    total, msg_id, flags, n = _GAME_HEAD.unpack_from(data)
+    if total > size or total > MAX_FRAME or (flags >> 24) not in (0x01, 0x09):
+        return None
+    if msg_id == 703:
+        if 16 + n > total:
+            return None
+        return 703, [data[16:16 + n]]
+    if msg_id == 704 and total >= 24:
+        _, _, _, to, second, n = _POINT_HEAD.unpack_from(data)
+        if 24 + n > total:
+            return None
+        return 704, [to, second, data[24:24 + n]]
+    return None
+
+
 def decode_frame(data):
     """(message bytes, rest) of the first frame in data; raises WireError."""
     if len(data) < 4:
@@ -342,6 +368,11 @@ class FrameReader:
         self.buf = b""
 
     def feed(self, data):
+        if not self.buf and len(data) > 4:
+            # The common case: the bytes are one whole frame.
+            (n,) = _I.unpack_from(data)
+            if len(data) == 4 + n and n <= MAX_FRAME:
+                return [data[4:]]
         self.buf += data
         out = []
         while len(self.buf) >= 4:
