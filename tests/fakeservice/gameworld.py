@@ -226,9 +226,10 @@ class World:
 
     # ---- the relay --------------------------------------------------------------------
 
-    def relay(self, sender, msg_id, fields, deliver):
+    def relay(self, sender, msg_id, to, data, deliver):
         """One game message from sender (a Member) to the others of his game (703) or
-        to one player (704): deliver(member, 704 fields) under the relay lock."""
+        to player number to (704): deliver(member, number, data) under the relay lock,
+        the number being the one the member is told it came from."""
         with self.relay_lock:
             with self.lock:
                 if sender.game is not None:
@@ -236,15 +237,14 @@ class World:
                 else:
                     others = [m for m in self.members.values()
                               if m is not sender and m.port is not None and m.game is None]
-            data = fields[0] if msg_id == 703 else fields[2]
             for m in others:
-                if msg_id == 704 and (m.number & 0xFFFF) != (fields[0] & 0xFFFF):
+                if msg_id == 704 and (m.number & 0xFFFF) != (to & 0xFFFF):
                     continue
                 if m.bot:
                     # The bot echoes it to the sender, who is told it came from the bot.
-                    deliver(sender, [m.number, 0, data])
+                    deliver(sender, m.number, data)
                 else:
-                    deliver(m, [sender.number, 0, data])
+                    deliver(m, sender.number, data)
 
 
 class Role:
@@ -312,23 +312,23 @@ class Role:
         finally:
             self.closed(conn)
 
-    def take(self, conn, quick=None):
+    def take(self, conn):
         """Reads what one readable connection holds and handles every whole message in
-        it; False when the peer closed or the connection failed. quick(world, conn,
-        message), when given, handles a message first (True when it took it)."""
+        it; False when the peer closed or the connection failed."""
         try:
             chunk, arrived = conn.receive()
         except OSError:
             return False
-        if not chunk:
-            return False
+        return bool(chunk) and self.handle(conn, chunk, arrived)
+
+    def handle(self, conn, chunk, arrived):
+        """Handles every whole message that chunk completes; False when it breaks the
+        framing."""
         try:
             messages = conn.reader.feed(chunk)
         except wire.WireError:
             return False
         for msg in messages:
-            if quick is not None and quick(self.world, conn, msg):
-                continue
             msg_id, fields = Role.decoded(conn, msg, arrived)
             if msg_id:
                 self.handler(self.world, conn, msg_id, fields)
@@ -371,7 +371,13 @@ class Role:
                     if conn is None:
                         continue
                     try:
-                        alive = self.take(conn, quick)
+                        if quick is None:
+                            alive = self.take(conn)
+                        else:
+                            # Nothing is traced: no receive time is needed either.
+                            chunk = conn.sock.recv(65536)
+                            alive = bool(chunk) and (quick(self.world, conn, chunk) or
+                                                     self.handle(conn, chunk, None))
                     except OSError:
                         alive = False
                     except Exception:  # a fault of the handler ends its connection only
@@ -584,29 +590,33 @@ def game_port(world, conn, msg_id, fields):
     m = conn.member
     if m is None or msg_id not in (703, 704):
         return
-    w.relay(m, msg_id, fields, deliver_on_port)
+    if msg_id == 703:
+        w.relay(m, 703, 0, fields[0], deliver_on_port)
+    else:
+        w.relay(m, 704, fields[0], fields[2], deliver_on_port)
 
 
-def deliver_on_port(to, f):
-    """A relayed game message (704 fields) to a member's game port."""
+def deliver_on_port(to, number, data):
+    """A relayed game message (704 {number, 0, data}) to a member's game port."""
     conn = to.port
     if conn is not None and conn.open:
         try:
-            conn.send(wire.game_frame(f[0], f[1], f[2]))
+            conn.send(wire.game_frame(number, 0, data))
         except OSError:
             pass
 
 
-def game_port_quick(world, conn, msg):
-    """The relay's road for a well-formed game message of a member who has logged in
-    (the rest goes the usual way)."""
+def game_port_quick(world, conn, chunk):
+    """The relay's road for bytes that are one whole well-formed game message of a
+    member who has logged in, with nothing of an earlier frame waiting (the rest goes
+    the usual way)."""
     m = conn.member
-    if m is None:
+    if m is None or conn.reader.buf:
         return False
-    got = wire.decode_game(msg)
+    got = wire.decode_game_frame(chunk)
     if got is None:
         return False
-    world.relay(m, got[0], got[1], deliver_on_port)
+    world.relay(m, got[0], got[1], got[2], deliver_on_port)
     return True
 
 
@@ -648,19 +658,24 @@ def serve_udp(world, sock, role, handle):
 
 
 def udp_game(world, sock, peer, msg_id, fields):
+    if msg_id not in (703, 704):
+        return
     with world.lock:
         sender = next((m for m in world.members.values() if m.udp_port == peer[1]), None)
     if sender is None:
         return
 
-    def deliver(to, f):
+    def deliver(to, number, data):
         if to.udp_port:
             try:
-                sock.sendto(wire.encode(704, f), (HOST, to.udp_port))
+                sock.sendto(wire.encode(704, [number, 0, data]), (HOST, to.udp_port))
             except OSError:
                 pass
 
-    world.relay(sender, msg_id, fields, deliver)
+    if msg_id == 703:
+        world.relay(sender, 703, 0, fields[0], deliver)
+    else:
+        world.relay(sender, 704, fields[0], fields[2], deliver)
 
 
 def udp_test(world, sock, peer, msg_id, fields):

@@ -77,7 +77,7 @@ class WireTest(unittest.TestCase):
             with self.assertRaises(wire.WireError, msg=name):
                 wire.decode(data)
             # The relay's quick decoding leaves them to decode(), which reports them.
-            self.assertIsNone(wire.decode_game(data), msg=name)
+            self.assertIsNone(wire.decode_game_frame(wire.frame(data)), msg=name)
         # 0x09 in the top byte is accepted.
         wire.decode(good[:8] + b"\x09\x00\x00\x00" + good[12:])
 
@@ -87,10 +87,14 @@ class WireTest(unittest.TestCase):
                     wire.encode(704, [3, 0, b"x"], flags=0x09000000)]
         for data in messages:
             msg_id, _, fields = wire.decode(data)
-            self.assertEqual(wire.decode_game(data), (msg_id, fields))
-        # Other messages go the usual way.
-        for msg_id, fields in ((601, ["ann", "pw", b"\0"]), (207, []), (805, ["ann", 4])):
-            self.assertIsNone(wire.decode_game(wire.encode(msg_id, fields)))
+            to, payload = (0, fields[0]) if msg_id == 703 else (fields[0], fields[2])
+            self.assertEqual(wire.decode_game_frame(wire.frame(data)), (msg_id, to, payload))
+        # Other messages, and bytes that are not one whole frame, go the usual way.
+        one = wire.encode_frame(703, [b"one"])
+        for chunk in [wire.encode_frame(i, f) for i, f in (
+                (601, ["ann", "pw", b"\0"]), (207, []), (805, ["ann", 4]))] + [
+                one + one, one[:-1], one + b"\0", one[:4] + b"\0\0\0\x0c" + one[8:]]:
+            self.assertIsNone(wire.decode_game_frame(chunk), msg=chunk.hex())
 
     def test_frame_reader_skips_empty_frames_and_refuses_oversize(self):
         r = wire.FrameReader()
