@@ -124,6 +124,8 @@ class GameWorldTest(WorldCase):
             server.send(102, [name, "127.0.0.1", 0])
             ports[name] = server.until(103)
             room.send(607, ["Dealer", 1])
+            # Numbers go by acceptance: ann's is in before bob accepts.
+            room.until(411)
         # The game starts once both game ports are connected.
         a = self.connect("world-gameport")
         b = self.connect("world-gameport")
