@@ -248,15 +248,15 @@ public:
         if (modeless || !spec.dialogKeys || spec.blockInputWhileWaiting)
             InputRouter::Get().Add(dialog_, this);
     }
+    // The window counts as existing (WindowExists) until its widgets are gone: a
+    // thread that waited for it to go may then end the process.
     ~QtForm() override {
-        {
-            std::lock_guard<std::mutex> g(g_windowMutex);
-            g_windows.erase(id_);
-        }
         InputRouter::Get().Remove(dialog_);
         for (auto& [id, t] : timers_) delete t;
         delete popup_;
         delete dialog_;
+        std::lock_guard<std::mutex> g(g_windowMutex);
+        g_windows.erase(id_);
     }
 
     FormDialog* dialog() { return dialog_; }
