@@ -176,6 +176,8 @@ public:
     Card* DealCard(int seat);
     // The seat's cards go to the discard pile.
     void ReturnCards(int seat);
+    // One card taken out of a hand goes to the discard pile.
+    void DiscardCard(Card* card) { discards_.push_back(card); }
     // Five passes over the reusable part of the pile with the deck's generator; the
     // pile's end becomes the reuse limit. Fewer than two cards to mix: no passes.
     void ReshuffleDiscards();
