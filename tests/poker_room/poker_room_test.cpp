@@ -349,6 +349,44 @@ TEST_F(PokerRoom, ATournamentPlaysToItsEndAndPaysThePrizeOnce) {
     EXPECT_FALSE(room->dealDialog.IsShown());
 }
 
+// The play dialog at the human's first turn, as the screen shows it after the passes that
+// brought it up (each painting only what changed): its three buttons are there, pixel
+// for pixel as a paint of the whole window draws them. The labels are laid out as they
+// are first drawn, which invalidates again in the middle of a paint.
+TEST_F(PokerRoom, ThePlayDialogIsOnTheScreenWithAllItsButtons) {
+    Enter(1, 4);
+    ASSERT_TRUE(WaitForDeal());
+    Click(room->dealDialog.deal);
+    for (int i = 0; i < 5000 && !HumanToAct(); ++i) Step();
+    ASSERT_TRUE(HumanToAct());
+    Step(2);
+    const host::Rect area{79, 451, 557, 475};
+    const auto pixels = [&] {
+        const host::null::Frame f = host::null::PresentedFrame();
+        std::vector<uint16_t> out;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x)
+                out.push_back(f.pixels[y * f.width + x]);
+        return out;
+    };
+    const std::vector<uint16_t> shown = pixels();
+    window->Invalidate(window->drawingArea);
+    Paint();
+    const std::vector<uint16_t> whole = pixels();
+    ASSERT_EQ(shown.size(), whole.size());
+    for (int b = 0; b < 3; ++b) {
+        const qorButton* button = room->playDialog.buttons[b];
+        int differ = 0;
+        for (int32_t y = button->top; y < button->bottom; ++y)
+            for (int32_t x = button->left; x < button->right; ++x) {
+                const size_t k =
+                    size_t(y - area.top) * size_t(area.right - area.left) + size_t(x - area.left);
+                differ += shown[k] != whole[k];
+            }
+        EXPECT_EQ(differ, 0) << "button " << b << " is not on the screen as drawn";
+    }
+}
+
 // Frames as the player sees them: a Texas hand at the river with the human to act, and a
 // stud hand at seventh street.
 struct FrameCase {
