@@ -34,6 +34,7 @@ struct PokerActionText {
     static constexpr int kForcedRaise = 7;
     static constexpr int kAllIn = 9;
     static constexpr int kThinking = 99;
+    static constexpr int kDraws = 100;  // + the number of cards drawn
     static constexpr int kAnte = 200;
     static constexpr int kNoAnte = 201;
 };
