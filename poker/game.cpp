@@ -600,6 +600,38 @@ void PokerGame::AddJoiners() {
     firstPass_ = false;
 }
 
+void PokerGame::SendReady() {
+    if (link_ == nullptr) return;
+    const int32_t me = link_->MyPlayerNumber();
+    if (me >= 0 && me < kSeats) seats_[me].ready = true;
+    const PokerWireRecord ready = EncodePokerReady();
+    link_->SendToAll(ready.bytes, ready.length, false);
+}
+
+bool PokerGame::AllReady(bool clearPlays) {
+    for (const PokerPlayer& seat : seats_)
+        if (!seat.IsEmpty() && !seat.departed && !seat.ready) return false;
+    for (PokerPlayer& seat : seats_) {
+        if (clearPlays)
+            seat.ClearPlay();
+        else
+            seat.ready = false;
+    }
+    return true;
+}
+
+void PokerGame::SendPlay(int32_t play, double amount, bool loopBack) {
+    if (link_ == nullptr) return;
+    const PokerWireRecord record = EncodePokerPlay(play, amount);
+    link_->SendToAll(record.bytes, record.length, loopBack);
+}
+
+void PokerGame::SendDiscards(const bool (&flags)[5]) {
+    if (link_ == nullptr) return;
+    const PokerWireRecord record = EncodePokerDiscards(flags);
+    link_->SendToAll(record.bytes, record.length, false);
+}
+
 PokerGame::MsgResult PokerGame::HandleTableMessage(int32_t sender, const uint8_t* data,
                                                    size_t length, bool fromNetwork) {
     if (data == nullptr || length < 4) return MsgResult::kNotMine;
@@ -613,7 +645,6 @@ PokerGame::MsgResult PokerGame::HandleTableMessage(int32_t sender, const uint8_t
             PokerPlayer& seat = seats_[sender];
             seat.departed = true;
             seat.character = 0;
-            // later: poker room: the departed seat's cards and character are hidden
             joiners_.erase(std::remove(joiners_.begin(), joiners_.end(), sender), joiners_.end());
         }
         return MsgResult::kTaken;
@@ -650,7 +681,6 @@ void PokerGame::ApplyMessage(int s, const PokerTableMessage& m) {
     case PokerTableMsg::kAnte:
         seat.status = m.antes ? PokerSeatStatus::kIn : PokerSeatStatus::kOut;
         seat.anteAnswered = true;
-        // later: poker room: the seat's action text, ante or no ante
         break;
     case PokerTableMsg::kBankroll:
         if (seat.bankroll == PokerPlayer::kUnknownBankroll || !tournament_)

@@ -176,6 +176,8 @@ public:
     Card* DealCard(int seat);
     // The seat's cards go to the discard pile.
     void ReturnCards(int seat);
+    // One card taken out of a hand goes to the discard pile.
+    void DiscardCard(Card* card) { discards_.push_back(card); }
     // Five passes over the reusable part of the pile with the deck's generator; the
     // pile's end becomes the reuse limit. Fewer than two cards to mix: no passes.
     void ReshuffleDiscards();
@@ -289,6 +291,20 @@ public:
     void AddJoiners();
     void AddJoiner(int32_t player);
     const std::vector<int32_t>& Joiners() const { return joiners_; }
+
+    // The barriers between the phases of a hand: my seat is marked ready and 9007 goes
+    // to the others. Every seat that is not empty is ready (a departed seat counts as
+    // ready): the ready marks are cleared (and, with clearPlays, every seat's play
+    // fields) and the answer is true.
+    void SendReady();
+    bool AllReady(bool clearPlays);
+    // My play: 9004 with the play and its amount (money) to the others, and with
+    // loop-back to me when asked.
+    void SendPlay(int32_t play, double amount, bool loopBack);
+    // My draw: 9006 with the five discard flags to the others.
+    void SendDiscards(const bool (&flags)[5]);
+    // My player number on line, -1 off line.
+    int32_t MyPlayerNumber() const { return link_ ? link_->MyPlayerNumber() : -1; }
     bool WaitingForDealState() const { return waitingForDealState_; }
     void SetWaitingForDealState(bool waiting) { waitingForDealState_ = waiting; }
     // The deal state of this table: seed, position and dealer of the deck, and its
