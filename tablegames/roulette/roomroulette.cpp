@@ -133,10 +133,11 @@ void RoomRoulette::Init() {
     warned = false;
     SetBettingOpen(false);
     SetScript(new RoomRouletteScript());
-    MinMax* box =
-        tables::MakeLimitsBox(tables::Currency(g ? g->roomParams[0] : 0, false),
-                              tables::Currency(g ? g->roomParams[1] : 0, false), 550, 290);
-    (void)box;
+    // The limits box hangs on the wall above the heads: every place on the felt lies
+    // over the layout, the history or the wheel's close-up, which all stay in view.
+    tables::MakeLimitsBox(tables::Currency(g ? g->roomParams[0] : 0, false),
+                          tables::Currency(g ? g->roomParams[1] : 0, false), kLimitsBoxX,
+                          kLimitsBoxY);
 }
 
 void RoomRoulette::BuildTable() {

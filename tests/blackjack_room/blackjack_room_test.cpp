@@ -28,6 +28,7 @@
 #include "tablegames/cards/card.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
+#include "tests/support/rects.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
@@ -218,6 +219,23 @@ TEST_F(BlackjackRoom, TheEntranceThenTheTableAndTheBetSpot) {
     EXPECT_FALSE(room->Bankroll()->IsHidden());
     EXPECT_EQ(Money(), 1000.0);
     ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+}
+
+// The limits box stands at the right of the felt, moved in from (550, 290) until whole,
+// and covers neither the bet spot nor the play buttons or the way out.
+TEST_F(BlackjackRoom, TheLimitsBoxLeavesTheBetSpotAndTheButtonsInView) {
+    StartRound({10, 10, 9, 7}, 1000.0, false);
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    EXPECT_TRUE(game->minMaxDialog->IsEnabled());  // shown at the table
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.top, 290);
+    using testsupport::RectOf;
+    EXPECT_TRUE(
+        testsupport::CoversNone(box, {{"the bet spot", RectOf(*room->BetSpot())},
+                                      {"the play buttons", room->ActionDialog()->PlaneRect()},
+                                      {"the way out", RectOf(*room->exitArea)}}));
 }
 
 // The bet spot: a pile below the minimum or above the maximum is refused and nothing is

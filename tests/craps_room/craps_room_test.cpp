@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/random.h"
@@ -28,6 +29,7 @@
 #include "tablegames/craps/stickman.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
+#include "tests/support/rects.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
@@ -205,6 +207,33 @@ TEST_F(CrapsRoom, TheEntryWaitsForTheSceneAndTheComeOutRefusesComeBets) {
     EXPECT_EQ(Spot(kCome), 0.0);
     EXPECT_EQ(room->pile->GetValue(), 10.0);
     EXPECT_EQ(Money(), 5000.0);
+}
+
+// The limits box stays where the table puts it, over the free felt at the left, and
+// hides no spot (the hardways and one-roll bets beside it stay clickable), nor the
+// dice, the dice panel, the puck or the way out.
+TEST_F(CrapsRoom, TheLimitsBoxLeavesEverySpotInView) {
+    Enter();
+    ASSERT_TRUE(RunToTable());
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.top, 200);
+    using testsupport::RectOf;
+    Craps_Game& t = *room->table;
+    std::vector<testsupport::Place> places = {
+        {"die 1", RectOf(*t.dice[0])},
+        {"die 2", RectOf(*t.dice[1])},
+        {"the panel", RectOf(*t.panel)},
+        {"the puck", RectOf(*t.puck)},
+        {"the way out", RectOf(*room->exitArea)},
+    };
+    for (int32_t s = 0; s < kSpotCount; ++s) {
+        const SpotLayout& l = craps::LayoutOf(s);
+        places.push_back({"spot " + std::to_string(s), {l.left, l.top, l.right, l.bottom}});
+    }
+    EXPECT_TRUE(testsupport::CoversNone(box, places));
+    Bet(kHard8, 5);  // under the box while it stood over the hardways
 }
 
 struct SessionCase {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "tablegames/roulette/wheelscript.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
+#include "tests/support/rects.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
@@ -302,18 +304,43 @@ TEST_F(RouletteRoom, OffLineAPlayerShortOfTheMinimumIsRefilled) {
     EXPECT_NE(game->messageDialog, nullptr);
 }
 
-// The limits box asked for at (550, 290) would stand half outside the window: it moves
-// in until its right edge is the window's, at the same height.
-TEST_F(RouletteRoom, TheLimitsBoxIsWholeInsideTheWindow) {
-    app->settings.showRouletteWheel = false;
+// The limits box stays open through the round and hides nothing the player plays with
+// or watches: it hangs on the wall (moved in from x 550 until whole), clear of every
+// spot, the buttons, the felt where the history and the close-up show, and the way out;
+// mid-spin it leaves the close-up and its wheel in view.
+TEST_F(RouletteRoom, TheLimitsBoxHangsClearOfTheTable) {
+    app->settings.showRouletteWheel = true;
     Enter();
     ASSERT_TRUE(RunTo(kBettingOpen));
     ASSERT_NE(game->minMaxDialog, nullptr);
     const host::Rect box = game->minMaxDialog->PlaneRect();
     EXPECT_EQ(box.right, 640);
-    EXPECT_EQ(box.top, 290);
-    EXPECT_LT(box.left, 550);
-    EXPECT_LE(box.bottom, 480);
+    EXPECT_LT(box.left, RoomRoulette::kLimitsBoxX);
+    EXPECT_EQ(box.top, RoomRoulette::kLimitsBoxY);
+    using testsupport::RectOf;
+    std::vector<testsupport::Place> places = {
+        {"Spin", RectOf(*room->spinButton)},
+        {"Replay", RectOf(*room->replayButton)},
+        {"Clear", RectOf(*room->clearButton)},
+        {"the felt", RectOf(*room->game->table)},
+        {"the small wheel", RectOf(*room->wheelPicture)},
+        {"the way out", RectOf(*room->exitArea)},
+    };
+    for (int32_t s = 0; s < roulette::kSpots; ++s) {
+        const roulette::SpotRect r = roulette::SpotArea(s);
+        places.push_back({"spot " + std::to_string(s), {r.left, r.top, r.right, r.bottom}});
+    }
+    EXPECT_TRUE(testsupport::CoversNone(box, places));
+
+    Bet(kRed, 25);
+    ClickButton(room->spinButton);
+    Step(60);
+    auto* spin = dynamic_cast<SpinRoulWheel_Script*>(room->wheelPicture->Script());
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->Backdrop() && spin->Wheel() && game->minMaxDialog);
+    EXPECT_TRUE(testsupport::CoversNone(
+        game->minMaxDialog->PlaneRect(),
+        {{"the close-up", RectOf(*spin->Backdrop())}, {"its wheel", RectOf(*spin->Wheel())}}));
 }
 
 // A frame of the round as the player sees it: chips on the felt, the marker on the
