@@ -133,8 +133,6 @@ void RoomRoulette::Init() {
     warned = false;
     SetBettingOpen(false);
     SetScript(new RoomRouletteScript());
-    // The limits box hangs on the wall above the heads: every place on the felt lies
-    // over the layout, the history or the wheel's close-up, which all stay in view.
     tables::MakeLimitsBox(tables::Currency(g ? g->roomParams[0] : 0, false),
                           tables::Currency(g ? g->roomParams[1] : 0, false), kLimitsBoxX,
                           kLimitsBoxY);

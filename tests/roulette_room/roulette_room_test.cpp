@@ -32,6 +32,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/rects.h"
 #include "tests/world_core/world_fixture.h"
+#include "world/characters.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
@@ -306,8 +307,8 @@ TEST_F(RouletteRoom, OffLineAPlayerShortOfTheMinimumIsRefilled) {
 
 // The limits box stays open through the round and hides nothing the player plays with
 // or watches: it hangs on the wall (moved in from x 550 until whole), clear of every
-// spot, the buttons, the felt where the history and the close-up show, and the way out;
-// mid-spin it leaves the close-up and its wheel in view.
+// spot, the buttons, the felt where the history and the close-up show, the heads and
+// the way out; mid-spin it leaves the close-up and its wheel in view.
 TEST_F(RouletteRoom, TheLimitsBoxHangsClearOfTheTable) {
     app->settings.showRouletteWheel = true;
     Enter();
@@ -330,6 +331,11 @@ TEST_F(RouletteRoom, TheLimitsBoxHangsClearOfTheTable) {
         const roulette::SpotRect r = roulette::SpotArea(s);
         places.push_back({"spot " + std::to_string(s), {r.left, r.top, r.right, r.bottom}});
     }
+    Heads* heads = CurrentHeads();
+    ASSERT_NE(heads, nullptr);
+    for (int32_t h = 0; h < kHeadSlots; ++h)
+        if (const PlayerTalker* head = heads->TalkerAt(h))
+            places.push_back({"head " + std::to_string(h), RectOf(*head)});
     EXPECT_TRUE(testsupport::CoversNone(box, places));
 
     Bet(kRed, 25);
