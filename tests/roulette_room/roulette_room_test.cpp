@@ -11,34 +11,25 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/base/random.h"
-#include "engine/resources/volume.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
 #include "engine/scene/netmsg.h"
 #include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/dialog.h"
-#include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "tablegames/roulette/roulettemsgs.h"
 #include "tablegames/roulette/wheelscript.h"
 #include "tests/online_support/fakesession.h"
-#include "tests/support/golden.h"
 #include "tests/support/rects.h"
-#include "tests/world_core/world_fixture.h"
+#include "tests/support/tableroom.h"
 #include "world/characters.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
 namespace {
-
-using worldtest::WorldTest;
 
 // The states of the room's script that the tests wait for.
 constexpr int32_t kBettingOpen = 4;
@@ -50,32 +41,10 @@ constexpr int32_t kStraight17 = 17;
 constexpr int32_t kRed = 153;
 constexpr int32_t kFirstDozen = 148;
 
-class RouletteRoom : public WorldTest {
+class RouletteRoom : public tabletest::TableRoomTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
-        random_.Seed(550);
-        SetSceneRandom(&random_);
-        RegisterRouletteRoom();
-        app->settings.attitudeMeter = 0;  // no heads' remarks unless a test asks
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();  // before the resources; the next test's device is new
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomRoulette::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
-    }
+    RouletteRoom()
+        : TableRoomTest(550, &RegisterRouletteRoom, RoomRoulette::kRoomNumber, "tables/") {}
 
     // Enters the room with the table's limits and, in the pass that made it, clicks on the
     // felt's straight-up 17 and types "s" (the Spin button's key).
@@ -91,18 +60,6 @@ protected:
         const roulette::SpotRect r = roulette::SpotArea(kStraight17);
         entryClickTaken = LeftClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         entryKeyTaken = Type('s');
-    }
-    // Passes of the main loop with the sound going on: the manual audio device plays a
-    // tick's worth at each, so that lines end and cue their scripts.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     // Passes until the script reaches the state or one after it in the round (states a
     // script passes through within one pass are never seen); betting open (4) is waited
@@ -147,16 +104,7 @@ protected:
         ASSERT_EQ(room->game->Spots()[spot].bet->GetValue(), before + amount) << "spot " << spot;
     }
     double Money() const { return room->bankroll->GetValue() + room->pile->GetValue(); }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/" + golden,
-                                          testsupport::kWholeFrame);
-    }
 
-    R250Random random_;
     RoomRoulette* room = nullptr;
     bool entryClickTaken = false;
     bool entryKeyTaken = false;
