@@ -120,6 +120,9 @@ void PokerHandScript::ChangeState(int32_t newState) {
         QueueNewCards();
         afterFlight_ = kFirstRound;
         if (game.IsOnline()) {
+            // No play of this hand can have come yet: the others play after the first
+            // barrier, which waits for this program.
+            game.ClearPlays();
             afterFlight_ = kBarrier;
             afterBarrier_ = kFirstRound;
         }
@@ -131,12 +134,11 @@ void PokerHandScript::ChangeState(int32_t newState) {
             game.SendReady();
             barrierSent_ = true;
         }
-        if (!game.AllReady(firstBarrier_)) {
+        if (!game.AllReady()) {
             Go(kBarrier, 4);
             break;
         }
         barrierSent_ = false;
-        firstBarrier_ = false;
         Go(afterBarrier_, 4);
         break;
     case kFirstRound:
@@ -331,7 +333,7 @@ void PokerHandScript::ChangeState(int32_t newState) {
         for (int s = 0; s < PokerGame::kSeats; ++s) {
             PokerPlayer& p = game.Seat(s);
             if (p.departed) p.Empty();
-            if (!p.IsEmpty()) p.status = PokerSeatStatus::kIn;
+            if (!p.IsEmpty() && !p.anteAnswered) p.status = PokerSeatStatus::kIn;
         }
         if (hand_ && hand_->IsDraw()) game.NextDealer();
         Finish();
@@ -407,20 +409,23 @@ void PokerHandScript::TakeRemotePlay() {
         return;
     }
     // A raise waits for its amount, which comes in its own message.
-    if (!p.playPending || (p.play == PokerTableMsg::kRaiseOrOpen && p.raiseAmount <= 0)) {
+    if (p.plays.empty() ||
+        (p.plays.front().play == PokerTableMsg::kRaiseOrOpen && p.plays.front().amount <= 0)) {
         Go(kRemoteActs, 1);
         return;
     }
+    const PokerPlayer::QueuedPlay play = p.plays.front();
+    p.plays.erase(p.plays.begin());
+    p.playPending = !p.plays.empty();
     awaitedPlay_ = -1;
     const PokerChoices choices = hand_->ChoicesOf(seat_);
     int action = choices.check ? PokerAction::kCheck : PokerAction::kCall;
-    if (p.play == PokerTableMsg::kFold) action = PokerAction::kFold;
-    if (p.play == PokerTableMsg::kRaiseOrOpen) {
-        const double units = std::min(p.raiseAmount / game.UnitValue(), 2147483647.0);
+    if (play.play == PokerTableMsg::kFold) action = PokerAction::kFold;
+    if (play.play == PokerTableMsg::kRaiseOrOpen) {
+        const double units = std::min(play.amount / game.UnitValue(), 2147483647.0);
         hand_->SetSpreadAmount(static_cast<int32_t>(units));
         action = choices.bet ? PokerAction::kBet : PokerAction::kRaise;
     }
-    p.ClearPlay();
     Act(action);  // a play the betting refuses is taken as the nearest legal one
 }
 

@@ -97,7 +97,6 @@ private:
     int winner_ = -1;
     int32_t afterBarrier_ = kFirstRound;
     bool barrierSent_ = false;
-    bool firstBarrier_ = true;
     bool drawn_ = false;
     int drawSeat_ = -1;
     int drawSteps_ = 0;

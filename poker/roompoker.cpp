@@ -430,6 +430,7 @@ void RoomPokerScript::ChangeState(int32_t newState) {
         // A latecomer waits for the oldest seat's deal state, or seeds itself when alone.
         if (room->game->WaitingForDealState()) {
             room->game->SeedIfAlone(room->joinedWhileRunning, TimeSeed());
+            if (++syncWaits_ % 30 == 0) room->game->AskForDealState();  // every 2 seconds
             SetNextState(*this, kSync);
             SetTicks(4);
             break;

@@ -63,6 +63,7 @@ private:
     void DeleteIntroduction();
 
     qorSound loop_;
+    int32_t syncWaits_ = 0;  // passes of the wait for the deal state
     qorView* introViews_[3] = {};
     qorActor* announcer_ = nullptr;
     MessageKey line_;

@@ -178,3 +178,71 @@ TEST(PokerDrawHand, WholeHandsGoToTheShowdown) {
         t.game.NextDealer();
     }
 }
+
+// At an on-line table a program may run ahead: a barrier another program reached early
+// is counted and kept for when this one reaches it (a departed seat counts as there), and
+// plays wait in their order, a raise completed by its amount, which comes in its own
+// record; a flood of plays is cut at a turn's worth.
+TEST(PokerDrawOnline, BarriersAreCountedAndPlaysKeptInOrder) {
+    Session link(1, {0, 1, 2});
+    SeededRandom rng(3);
+    TestCash cash(1000);
+    PokerGame game(LineOf(1), &cash, rng);
+    game.SetUpVariant(kDraw);
+    game.SetUpSeats(&link);
+    game.StartOnline(false, false, {0, 1, 2}, 1);
+    const auto deliver = [&](int32_t from, const PokerWireRecord& r) {
+        return game.HandleTableMessage(from, r.bytes, r.length, true);
+    };
+    deliver(0, EncodePokerDealState(5, 0, 0, nullptr));
+    ASSERT_FALSE(game.WaitingForDealState());
+    deliver(0, EncodePokerReady());
+    deliver(0, EncodePokerReady());  // player 0 is already at the second barrier
+    deliver(2, EncodePokerReady());
+    EXPECT_FALSE(game.AllReady()) << "I have not reached it";
+    game.SendReady();
+    EXPECT_EQ(link.sent.back().bytes, std::vector<uint8_t>({0x2f, 0x23, 0, 0}));
+    EXPECT_TRUE(game.AllReady());
+    game.SendReady();
+    EXPECT_FALSE(game.AllReady()) << "player 2 is not at the second barrier yet";
+    game.Seat(2).departed = true;
+    EXPECT_TRUE(game.AllReady()) << "a seat that left counts as there";
+    game.Seat(2).departed = false;
+
+    deliver(0, EncodePokerPlay(PokerTableMsg::kRaiseOrOpen, 0));
+    ASSERT_EQ(game.Seat(0).plays.size(), 1u);
+    EXPECT_EQ(game.Seat(0).plays[0].amount, 0) << "the raise waits for its amount";
+    deliver(0, EncodePokerPlay(PokerTableMsg::kRaiseOrOpen, 15));
+    deliver(0, EncodePokerPlay(PokerTableMsg::kCallOrCheck, 0));
+    ASSERT_EQ(game.Seat(0).plays.size(), 2u);
+    EXPECT_EQ(game.Seat(0).plays[0].play, PokerTableMsg::kRaiseOrOpen);
+    EXPECT_EQ(game.Seat(0).plays[0].amount, 15);
+    EXPECT_EQ(game.Seat(0).plays[1].play, PokerTableMsg::kCallOrCheck);
+    for (int k = 0; k < 40; ++k) deliver(2, EncodePokerPlay(PokerTableMsg::kFold, 0));
+    EXPECT_EQ(game.Seat(2).plays.size(), PokerPlayer::kMaxQueuedPlays);
+    game.ClearPlays();
+    EXPECT_TRUE(game.Seat(0).plays.empty());
+    EXPECT_FALSE(game.Seat(0).playPending);
+}
+
+// A table that has not had the deal state asks for it as a latecomer does, and stops once
+// it has it.
+TEST(PokerDrawOnline, TheDealStateIsAskedForAgain) {
+    Session link(2, {0, 1, 2});
+    SeededRandom rng(3);
+    TestCash cash(1000);
+    PokerGame game(LineOf(1), &cash, rng);
+    game.SetUpVariant(kDraw);
+    game.SetUpSeats(&link);
+    game.StartOnline(false, false, {0, 1, 2}, 1);
+    link.sent.clear();
+    game.AskForDealState();
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].to, -1);
+    EXPECT_FALSE(link.sent[0].loopBack);
+    EXPECT_EQ(link.sent[0].bytes, std::vector<uint8_t>({0x28, 0x23, 0, 0}));
+    const PokerWireRecord state = EncodePokerDealState(5, 0, 0, nullptr);
+    game.HandleTableMessage(0, state.bytes, state.length, true);
+    game.AskForDealState();
+    EXPECT_EQ(link.sent.size(), 1u);
+}
