@@ -316,9 +316,10 @@ def pattern_talker(width, height):
 
 # ---------------------------------------------------------------------------------------
 # The chat balloon (view 1025): a cream cloud with a navy edge and a tail pointing down
-# at its middle; its origin is the tail's tip.
+# at its middle; its origin is the tail's tip. It is narrower than the 160 pixels between
+# the heads of a table's row, so that neighbours' balloons never cover each other's text.
 
-BALLOON_W, BALLOON_H, BALLOON_TAIL = 220, 96, 16
+BALLOON_W, BALLOON_H, BALLOON_TAIL = 150, 96, 16
 
 
 def pattern_balloon(width, height):

@@ -121,13 +121,16 @@ void ChangeMembershipProfile(ClientSession& session, host::ui::WindowId owner) {
         host::WipeString(request.password);
         request.password = password;
         std::shared_ptr<LobbyServerConnection> lobby = session.Lobby();
-        if (lobby && lobby->ChangeMembershipProfile(request, TrimTrailing(current)))
-            session.Profile().Update([&](LobbyState& s) { s.pendingPassword = password; });
-        else
+        // The new password is kept before the change is sent: the service's answer may
+        // come on the lobby's thread before the send returns here, and it takes it.
+        session.Profile().Update([&](LobbyState& s) { s.pendingPassword = password; });
+        if (!lobby || !lobby->ChangeMembershipProfile(request, TrimTrailing(current))) {
+            session.Profile().Update([](LobbyState& s) { host::WipeString(s.pendingPassword); });
             ShowMessageOnActiveWindow(
                 "Unable to change your Membership Profile -- an error has occured.\nPlease try "
                 "again.",
                 mb::kOk);
+        }
         host::WipeString(request.password);
         host::WipeString(password);
     }

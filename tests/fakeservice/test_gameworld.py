@@ -124,6 +124,10 @@ class GameWorldTest(WorldCase):
             server.send(102, [name, "127.0.0.1", 0])
             ports[name] = server.until(103)
             room.send(607, ["Dealer", 1])
+            # Each room connection has its own thread in the service: the next member
+            # accepts only once this one is in the game, so that the numbers are sure.
+            while room.until(411)[3] != name:
+                pass
         # The game starts once both game ports are connected.
         a = self.connect("world-gameport")
         b = self.connect("world-gameport")
