@@ -600,6 +600,48 @@ void PokerGame::AddJoiners() {
     firstPass_ = false;
 }
 
+void PokerGame::SendReady() {
+    if (link_ == nullptr) return;
+    const int32_t me = link_->MyPlayerNumber();
+    if (me >= 0 && me < kSeats) ++seats_[me].ready;
+    const PokerWireRecord ready = EncodePokerReady();
+    link_->SendToAll(ready.bytes, ready.length, false);
+}
+
+bool PokerGame::AllReady() {
+    for (const PokerPlayer& seat : seats_)
+        if (!seat.IsEmpty() && !seat.departed && seat.ready < 1) return false;
+    for (PokerPlayer& seat : seats_) seat.ready = seat.ready > 0 ? seat.ready - 1 : 0;
+    return true;
+}
+
+void PokerGame::ClearPlays() {
+    for (PokerPlayer& seat : seats_) {
+        seat.plays.clear();
+        seat.playPending = false;
+        seat.play = 0;
+        seat.raiseAmount = 0;
+    }
+}
+
+void PokerGame::AskForDealState() {
+    if (link_ == nullptr || !waitingForDealState_) return;
+    const PokerWireRecord join = EncodePokerJoin();
+    link_->SendToAll(join.bytes, join.length, false);
+}
+
+void PokerGame::SendPlay(int32_t play, double amount, bool loopBack) {
+    if (link_ == nullptr) return;
+    const PokerWireRecord record = EncodePokerPlay(play, amount);
+    link_->SendToAll(record.bytes, record.length, loopBack);
+}
+
+void PokerGame::SendDiscards(const bool (&flags)[5]) {
+    if (link_ == nullptr) return;
+    const PokerWireRecord record = EncodePokerDiscards(flags);
+    link_->SendToAll(record.bytes, record.length, false);
+}
+
 PokerGame::MsgResult PokerGame::HandleTableMessage(int32_t sender, const uint8_t* data,
                                                    size_t length, bool fromNetwork) {
     if (data == nullptr || length < 4) return MsgResult::kNotMine;
@@ -613,7 +655,6 @@ PokerGame::MsgResult PokerGame::HandleTableMessage(int32_t sender, const uint8_t
             PokerPlayer& seat = seats_[sender];
             seat.departed = true;
             seat.character = 0;
-            // later: poker room: the departed seat's cards and character are hidden
             joiners_.erase(std::remove(joiners_.begin(), joiners_.end(), sender), joiners_.end());
         }
         return MsgResult::kTaken;
@@ -650,7 +691,6 @@ void PokerGame::ApplyMessage(int s, const PokerTableMessage& m) {
     case PokerTableMsg::kAnte:
         seat.status = m.antes ? PokerSeatStatus::kIn : PokerSeatStatus::kOut;
         seat.anteAnswered = true;
-        // later: poker room: the seat's action text, ante or no ante
         break;
     case PokerTableMsg::kBankroll:
         if (seat.bankroll == PokerPlayer::kUnknownBankroll || !tournament_)
@@ -661,6 +701,13 @@ void PokerGame::ApplyMessage(int s, const PokerTableMessage& m) {
         seat.playPending = true;
         seat.play = m.play;
         if (m.play == PokerTableMsg::kRaiseOrOpen) seat.raiseAmount = m.amount;
+        if (m.play == PokerTableMsg::kRaiseOrOpen && m.amount > 0 && !seat.plays.empty() &&
+            seat.plays.back().play == PokerTableMsg::kRaiseOrOpen && seat.plays.back().amount <= 0)
+            seat.plays.back().amount = m.amount;
+        else if (seat.plays.size() < PokerPlayer::kMaxQueuedPlays)
+            seat.plays.push_back({m.play, m.amount});
+        else
+            Trace("PokerGame: player %d sent more plays than a turn takes\n", s);
         break;
     case PokerTableMsg::kDealState: {
         waitingForDealState_ = false;
@@ -678,7 +725,9 @@ void PokerGame::ApplyMessage(int s, const PokerTableMessage& m) {
         seat.discardsReceived = true;
         std::copy(std::begin(m.discards), std::end(m.discards), seat.discards);
         break;
-    case PokerTableMsg::kReady: seat.ready = true; break;
+    case PokerTableMsg::kReady:
+        if (seat.ready < 8) ++seat.ready;
+        break;
     case PokerTableMsg::kClearPlay: seat.ClearPlay(); break;
     case PokerTableMsg::kPlayers:
         seat.players = m.players;

@@ -176,6 +176,8 @@ public:
     Card* DealCard(int seat);
     // The seat's cards go to the discard pile.
     void ReturnCards(int seat);
+    // One card taken out of a hand goes to the discard pile.
+    void DiscardCard(Card* card) { discards_.push_back(card); }
     // Five passes over the reusable part of the pile with the deck's generator; the
     // pile's end becomes the reuse limit. Fewer than two cards to mix: no passes.
     void ReshuffleDiscards();
@@ -252,6 +254,10 @@ public:
                      int32_t seed);
     // A latecomer that is alone at the table seeds itself the same way; true when it did.
     bool SeedIfAlone(bool joinedRunning, int32_t seed);
+    // Still waiting for the deal state (the host's may have come before this program's
+    // table was up): asks for it as a latecomer does (9000); the oldest seat hands it
+    // over at its next bankroll exchange.
+    void AskForDealState();
     // The bankroll exchange: my seat's bankroll becomes my cash (unless keepBankroll: a
     // tournament after its first hand), 9002 with my cash goes to the others, 9009 with
     // the number of seats taken to everyone.
@@ -289,6 +295,22 @@ public:
     void AddJoiners();
     void AddJoiner(int32_t player);
     const std::vector<int32_t>& Joiners() const { return joiners_; }
+
+    // The barriers between the phases of a hand: my seat reaches one and 9007 goes to
+    // the others. When every seat that is not empty has reached it (a departed seat
+    // counts as there), each passes it and the answer is true. A seat's barriers are
+    // counted, so that one reached early (a program ahead of this one) is not lost.
+    void SendReady();
+    bool AllReady();
+    // The plays received are dropped (at the deal: none of the hand can have come yet).
+    void ClearPlays();
+    // My play: 9004 with the play and its amount (money) to the others, and with
+    // loop-back to me when asked.
+    void SendPlay(int32_t play, double amount, bool loopBack);
+    // My draw: 9006 with the five discard flags to the others.
+    void SendDiscards(const bool (&flags)[5]);
+    // My player number on line, -1 off line.
+    int32_t MyPlayerNumber() const { return link_ ? link_->MyPlayerNumber() : -1; }
     bool WaitingForDealState() const { return waitingForDealState_; }
     void SetWaitingForDealState(bool waiting) { waitingForDealState_ = waiting; }
     // The deal state of this table: seed, position and dealer of the deck, and its

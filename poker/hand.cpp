@@ -35,6 +35,7 @@ PokerHand::PokerHand(PokerGame& game) : game_(game) {}
 
 bool PokerHand::IsStud() const { return game_.Variant().family == PokerVariant::kFamilyStud; }
 bool PokerHand::IsHiLo() const { return game_.Variant().hiLo; }
+bool PokerHand::IsDraw() const { return game_.Variant().family == PokerVariant::kFamilyDraw; }
 
 int PokerHand::SeatsHoldingCards() const {
     int n = 0;
@@ -48,6 +49,7 @@ int PokerHand::SeatsHoldingCards() const {
 int32_t PokerHand::UnitsOf(int seat) const { return game_.Seat(seat).Units(game_.UnitValue()); }
 
 int32_t PokerHand::BetSize() const {
+    if (IsDraw()) return std::clamp(spread_, game_.SmallBet(), game_.BigBet());
     const bool small = IsStud() ? cardsPerSeat_ < 5 : boardCards_ < 4;
     return small ? game_.SmallBet() : game_.BigBet();
 }
@@ -78,6 +80,7 @@ bool PokerHand::Deal() {
     paid_.clear();
     remarkCode_ = 0;
     remarkSeat_ = -1;
+    if (IsDraw()) return DealDraw();
     const bool stud = IsStud();
     for (int s = 0; s < PokerGame::kSeats; ++s) {
         PokerPlayer& p = game_.Seat(s);
@@ -131,24 +134,7 @@ bool PokerHand::Deal() {
                 game_.Seat(o).ai.CountDeal(family, s, seatsInHand_);
     }
 
-    if (stud) {
-        // The antes, from the first seat after the dealer.
-        const int first = game_.CurrentSeat();
-        game_.Betting().StartAnte(game_.Ante(), game_.Seat(first).bettingIndex);
-        for (int r = game_.Seat(first).bettingIndex, turns = 0; r >= 0 && turns < kMaxTurns;
-             ++turns) {
-            const int seat = SeatOfIndex(r);
-            if (seat < 0) break;
-            if (game_.Ante() < UnitsOf(seat)) {
-                r = game_.Betting().PayAnte();
-            } else {
-                r = game_.Betting().PayAnteAllIn(UnitsOf(seat));
-                game_.Seat(seat).status = PokerSeatStatus::kAllIn;
-            }
-            SyncStacks();
-            if (r == PokerBetting::kBettingClosed) CloseBetting();
-        }
-    }
+    if (stud) PayAntes(game_.Ante());
     const int passes = stud ? 2 : (game_.Variant().family == PokerVariant::kFamilyTexas ? 2 : 4);
     for (int pass = 0; pass < passes; ++pass) {
         int seat = game_.CurrentSeat();
@@ -159,6 +145,92 @@ bool PokerHand::Deal() {
     }
     cardsPerSeat_ = stud ? 2 : passes;
     return true;
+}
+
+void PokerHand::PayAntes(int32_t ante) {
+    const int first = game_.CurrentSeat();
+    game_.Betting().StartAnte(ante, game_.Seat(first).bettingIndex);
+    for (int r = game_.Seat(first).bettingIndex, turns = 0; r >= 0 && turns < kMaxTurns; ++turns) {
+        const int seat = SeatOfIndex(r);
+        if (seat < 0) break;
+        if (ante < UnitsOf(seat)) {
+            r = game_.Betting().PayAnte();
+        } else {
+            r = game_.Betting().PayAnteAllIn(UnitsOf(seat));
+            game_.Seat(seat).status = PokerSeatStatus::kAllIn;
+        }
+        SyncStacks();
+        if (r == PokerBetting::kBettingClosed) CloseBetting();
+    }
+}
+
+bool PokerHand::DealDraw() {
+    for (int s = 0; s < PokerGame::kSeats; ++s) {
+        PokerPlayer& p = game_.Seat(s);
+        p.bettingIndex = -1;
+        if (p.IsEmpty() || p.status != PokerSeatStatus::kIn || UnitsOf(s) < 1) {
+            p.status = PokerSeatStatus::kOut;
+            continue;
+        }
+        ++seatsInHand_;
+        ++p.hands;
+    }
+    if (seatsInHand_ < 2) return false;
+    if (game_.IsTournament()) game_.CountTournamentHand();
+    // The dealer is settled first (a seat in the hand), then the seats are numbered from
+    // the seat after it: index 0 pays the first ante.
+    for (int step = 0;
+         step < PokerGame::kSeats && game_.Seat(game_.Dealer()).status != PokerSeatStatus::kIn;
+         ++step)
+        game_.NextDealer();
+    if (game_.Seat(game_.Dealer()).status != PokerSeatStatus::kIn) {
+        const int in = game_.NextSeatInHand(game_.Dealer());
+        game_.Seat(game_.Dealer()).dealerMark = false;
+        game_.SetDealer(in);
+        game_.Seat(in).dealerMark = true;
+    }
+    game_.NumberSeatsFromDealer();
+    std::vector<int32_t> stacks(seatsInHand_);
+    for (int s = 0; s < PokerGame::kSeats; ++s)
+        if (game_.Seat(s).bettingIndex >= 0) stacks[game_.Seat(s).bettingIndex] = UnitsOf(s);
+    game_.Betting().Setup(stacks);
+    for (int s = 0; s < PokerGame::kSeats; ++s)
+        stacks_[s] = game_.Seat(s).bettingIndex >= 0 ? stacks[game_.Seat(s).bettingIndex] : 0;
+    game_.SetCurrentSeat(game_.NextSeatInHand(game_.Dealer()));
+    game_.ResetDeckPosition();
+    game_.GetDeck().Shuffle();
+    PayAntes(std::max<int32_t>(1, game_.SmallBet()));
+    for (int pass = 0; pass < 5; ++pass) {
+        int seat = game_.NextSeatInHand(game_.Dealer());
+        for (int k = 0; k < seatsInHand_ && seat >= 0; ++k) {
+            game_.DealCard(seat);
+            seat = game_.NextSeatInHand(seat);
+        }
+    }
+    cardsPerSeat_ = 5;
+    return true;
+}
+
+void PokerHand::BeginDraw() {
+    drawBegun_ = true;
+    for (int s = 0; s < PokerGame::kSeats; ++s) game_.Seat(s).SortHand();
+}
+
+int PokerHand::DrawCards(int seat, const bool (&flags)[5]) {
+    PokerPlayer& p = game_.Seat(seat);
+    int drawn = 0;
+    size_t k = 0;
+    for (Card* card : p.ReleaseHand()) {
+        if (k < 5 && flags[k]) {
+            game_.DiscardCard(card);
+            ++drawn;
+        } else {
+            p.TakeCard(card);
+        }
+        ++k;
+    }
+    for (int n = 0; n < drawn; ++n) game_.DealCard(seat);
+    return drawn;
 }
 
 void PokerHand::SyncStacks() {
@@ -191,6 +263,7 @@ int PokerHand::Post(int seat, int32_t amount, int* text) {
 int PokerHand::StartFirstRound() {
     PokerBetting& b = game_.Betting();
     int text = 0;
+    if (IsDraw()) return StartRound();
     if (IsStud()) {
         // Third street.
         if (!DealNextStreet()) return PokerBetting::kRoundComplete;
@@ -227,6 +300,7 @@ int PokerHand::StartFirstRound() {
 }
 
 bool PokerHand::DealNextStreet() {
+    if (IsDraw()) return false;
     if (IsStud()) {
         if (cardsPerSeat_ >= 7) return false;
         ++cardsPerSeat_;
@@ -374,7 +448,9 @@ int PokerHand::TakeAction(int seat, int action, PokerActed& acted) {
         return b.Check();
     case PokerAction::kBet:
         if (size < units) {
-            const bool firstRound = IsStud() ? cardsPerSeat_ == 3 : boardCards_ == 0;
+            const bool firstRound = IsDraw()   ? !drawBegun_
+                                    : IsStud() ? cardsPerSeat_ == 3
+                                               : boardCards_ == 0;
             acted.text = firstRound ? PokerActionText::kRaise : PokerActionText::kBet;
             acted.remark = PokerRemark::kBet;
             return b.Bet(size);
@@ -472,6 +548,10 @@ std::vector<PokerPaid> PokerHand::Showdown() {
             const int seat = SeatOfIndex(i);
             if (seat < 0) break;
             const PokerCardSet cards = game_.Seat(seat).HandCards();
+            if (IsDraw()) {
+                b.RecordHand(i, EvaluateHigh(cards));
+                continue;
+            }
             int group = 0;
             if (family == PokerFamily::kTexas) {
                 PokerHoldemState& st = game_.HoldemDecisions().State(seat);
@@ -624,7 +704,8 @@ int PokerHand::Finish() {
     return game_.IsTournament() ? game_.TournamentWinner() : -1;
 }
 
-std::vector<PokerActed> PokerHand::PlayToEnd(const Decider& human, const Decider& computers) {
+std::vector<PokerActed> PokerHand::PlayToEnd(const Decider& human, const Decider& computers,
+                                             const Drawer& drawer) {
     std::vector<PokerActed> acted;
     if (!Deal()) {
         Finish();
@@ -632,6 +713,7 @@ std::vector<PokerActed> PokerHand::PlayToEnd(const Decider& human, const Decider
     }
     int r = StartFirstRound();
     int turns = 0;
+    bool drawn = !IsDraw();
     for (;;) {
         while (r >= 0 && ++turns < kMaxTurns) {
             const int seat = SeatOfIndex(r);
@@ -653,6 +735,22 @@ std::vector<PokerActed> PokerHand::PlayToEnd(const Decider& human, const Decider
             break;
         }
         if (r == PokerBetting::kBettingClosed) CloseBetting();
+        if (r < 0 && !drawn) {
+            // The draw, from the seat after the dealer, then the second round.
+            drawn = true;
+            BeginDraw();
+            int seat = game_.Dealer();
+            for (int k = 0; k < PokerGame::kSeats; ++k) {
+                seat = PokerGame::NextSeatAfter(seat);
+                const int status = game_.Seat(seat).status;
+                if (status != PokerSeatStatus::kIn && status != PokerSeatStatus::kAllIn) continue;
+                bool flags[5] = {};
+                if (drawer) drawer(seat, flags);
+                DrawCards(seat, flags);
+            }
+            r = StartRound();
+            continue;
+        }
         if (r >= 0 || !DealNextStreet()) {
             if (r < 0) Showdown();
             break;

@@ -1,5 +1,5 @@
-// PokerHand: one hand of hold'em (Texas, Omaha, Omaha Hi-Lo) or stud (7 Card Stud,
-// Stud Hi-Lo) at a PokerGame, in the steps the table's play scripts take: the deal,
+// PokerHand: one hand of hold'em (Texas, Omaha, Omaha Hi-Lo), stud (7 Card Stud, Stud
+// Hi-Lo) or five-card draw (the on-line table) at a PokerGame, in the steps the table's play scripts take: the deal,
 // the blinds or the antes and the bring-in, every turn with its action carried out
 // on the betting engine and the bankrolls, the next board card or street, the
 // showdown layer by layer with the winners paid, and the end of the hand.
@@ -34,6 +34,7 @@ struct PokerActionText {
     static constexpr int kForcedRaise = 7;
     static constexpr int kAllIn = 9;
     static constexpr int kThinking = 99;
+    static constexpr int kDraws = 100;  // + the number of cards drawn
     static constexpr int kAnte = 200;
     static constexpr int kNoAnte = 201;
 };
@@ -83,17 +84,24 @@ public:
     // A seat's decision on its turn (PokerAction); the computer seats decide through
     // the game's decision rules unless a decider is given for them.
     using Decider = std::function<int(int seat, const PokerChoices& choices)>;
+    // Five-card draw: the cards a seat discards (flag 0 its first card).
+    using Drawer = std::function<void(int seat, bool (&flags)[5])>;
 
     explicit PokerHand(PokerGame& game);
 
     bool IsStud() const;
     bool IsHiLo() const;
+    bool IsDraw() const;
 
     // The deal: the seats with a unit take part (the others are out), the button or
     // the stud dealer moves on, the seats are numbered from the seat after it, the
     // deck is shuffled, the betting engine set up; hold'em deals the hole cards, stud
     // collects the antes and deals two face-down cards. False with fewer than two
     // seats: the hand goes straight to its end (never a tournament's end).
+    // Five-card draw: the seats that said they ante (status in) take part; the dealer
+    // moves on until its seat is one of them, the seats are numbered from the seat
+    // after it, every seat pays the ante (the small bet; all it has when that is not
+    // more) and five cards are dealt to each.
     bool Deal();
     int SeatsInHand() const { return seatsInHand_; }
     int SeatsHoldingCards() const;
@@ -116,6 +124,16 @@ public:
     PokerChoices ChoicesOf(int seat) const;
     // The decision of a computer seat through the decision rules.
     int ComputerDecision(int seat);
+    // Five-card draw bets and raises any amount from the small bet to the big bet: the
+    // amount (units) of the next bet or raise, clamped to them.
+    void SetSpreadAmount(int32_t units) { spread_ = units; }
+    // Five-card draw: the cards of the seat's hand whose flags are set (flag 0 the
+    // first card it holds) go to the discard pile and as many are dealt to it; the
+    // number drawn.
+    int DrawCards(int seat, const bool (&flags)[5]);
+    // The draw begins: every seat's hand is laid out by rank (so that the flags of every
+    // program name the same cards), and bets from now on are bets, not raises.
+    void BeginDraw();
     // Carries out an action of the seat to act. An action the betting engine refuses
     // is traced and replaced by the nearest legal one (a refused bet or raise checks or
     // calls, a refused check calls, a refused call checks), so that a turn always ends.
@@ -134,8 +152,10 @@ public:
     int Finish();
 
     // Every step in order with the deciders (the human's; the computers' when
-    // given); the actions taken, in order.
-    std::vector<PokerActed> PlayToEnd(const Decider& human, const Decider& computers = nullptr);
+    // given) and, at five-card draw, the drawer (none: every seat stands pat); the
+    // actions taken, in order.
+    std::vector<PokerActed> PlayToEnd(const Decider& human, const Decider& computers = nullptr,
+                                      const Drawer& drawer = nullptr);
     const std::vector<PokerPaid>& Paid() const { return paid_; }
 
     // The remark after the pot (the last layer's): 7 to 10 by the amount a lone winner
@@ -159,6 +179,10 @@ private:
     // in is taken from its bankroll, an excess returned to it goes back.
     void SyncStacks();
     int StudFirstSeat(bool bringIn) const;
+    bool DealDraw();
+    // The antes from the first seat after the dealer: a seat whose units do not exceed
+    // the ante pays all it has and is all in.
+    void PayAntes(int32_t ante);
     void StandingOf(int seat, PokerTournamentStanding& standing) const;
     void ChooseWinRemark(int layer, const std::vector<PokerPaid>& won);
 
@@ -169,6 +193,8 @@ private:
     bool closed_ = false;
     bool bringIn_ = false;
     int32_t stacks_[kPokerSeats] = {};
+    int32_t spread_ = 0;
+    bool drawBegun_ = false;
     int remarkCode_ = 0;
     int remarkSeat_ = -1;
     std::vector<PokerPaid> paid_;

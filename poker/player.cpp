@@ -148,7 +148,8 @@ void PokerPlayer::ClearPlay() {
     play = 0;
     raiseAmount = 0;
     pendingBet = 0;
-    ready = false;
+    ready = 0;
+    plays.clear();
 }
 
 void PokerPlayer::Empty() {

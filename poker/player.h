@@ -72,7 +72,15 @@ public:
     double pendingBet = 0;
     bool discardsReceived = false;
     bool discards[5] = {};
-    bool ready = false;
+    int32_t ready = 0;  // barriers reached (9007) and not yet passed
+    // The plays received (9004), oldest first: a raise's amount comes in its own record
+    // and completes the raise before it (amount 0 until then).
+    struct QueuedPlay {
+        int32_t play = 0;
+        double amount = 0;
+    };
+    static constexpr size_t kMaxQueuedPlays = 16;
+    std::vector<QueuedPlay> plays;
     int32_t players = 0;
     bool departed = false;
 

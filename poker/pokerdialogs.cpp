@@ -8,6 +8,7 @@
 #include "online/textpattern.h"
 #include "poker/levelmachine.h"
 #include "poker/pokerseatdisplay.h"
+#include "tablegames/cards/card.h"
 
 namespace {
 
@@ -137,6 +138,127 @@ int PokerPlayDialog::ActionOf(int32_t answer) const {
         return choices_.check ? PokerAction::kCheck : PokerAction::kCall;
     default: return PokerAction::kFold;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Ante
+
+void PokerAnteDialog::Make(int32_t x, int32_t y, bool tournament) {
+    ante = MakePokerButton(this, kAnte, tournament ? kTournamentView : kView, x, y,
+                           "&" + TableText(481));
+    if (!tournament)
+        noAnte = MakePokerButton(this, kNoAnte, kView, x + 237, y, "&" + TableText(482));
+}
+
+void PokerAnteDialog::Show(qorScript* cue) {
+    cue_ = cue;
+    result = kNone;
+    for (PokerDialogButton* b : {ante, noAnte})
+        if (b) {
+            b->Show();
+            b->Enable();
+        }
+}
+
+void PokerAnteDialog::Hide() {
+    for (PokerDialogButton* b : {ante, noAnte})
+        if (b) b->Hide();
+}
+
+bool PokerAnteDialog::IsShown() const { return ante && !ante->IsHidden(); }
+
+void PokerAnteDialog::Chosen(int32_t choice) {
+    if (!IsShown()) return;
+    result = choice;
+    Hide();
+    if (qorScript* script = cue_.Get()) script->SetTicks(0);
+    cue_.Reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Discard
+
+void PokerDiscardDialog::Make(int32_t x, int32_t y) {
+    x_ = x;
+    y_ = y;
+    panel = new qorView();
+    panel->SetView(kPanelView);
+    panel->MoveTo(x, y);
+    panel->Init();
+    panel->SetPriority(kDialogPriority - 1);
+    panel->Hide();
+    title = MakePanelText(x + 5, y + 6, 346, 24, kButtonFont, kDialogPriority);
+    title->SetText(TableText(437).c_str());
+    for (int k = 0; k < 5; ++k) {
+        cards[k] = MakePokerButton(this, k + 1, kCardFaceViewBase, x + kCardX[k], y + kCardY, "");
+        cards[k]->hotKeys[0] = static_cast<char>('1' + k);
+        labels[k] = MakePanelText(x + kCardX[k] - 2, y + kLabelY, 55, 25, 66, kDialogPriority);
+        marks[k] = new qorView();
+        marks[k]->SetView(kMarkView);
+        marks[k]->MoveTo(x + kCardX[k] + 15, y + kCardY - 14);
+        marks[k]->Init();
+        marks[k]->SetPriority(kDialogPriority + 1);
+        marks[k]->Hide();
+    }
+    ok = MakePokerButton(this, kOk, kOkView, x + 103, y + 152,
+                         "&" + std::string(MessageKey(0, 27, 1, 435, 4).GetText()));
+}
+
+void PokerDiscardDialog::ShowFlag(int k) {
+    labels[k]->SetText(TableText(flags[k] ? 480 : 479).c_str());
+    if (flags[k])
+        marks[k]->Show();
+    else
+        marks[k]->Hide();
+}
+
+void PokerDiscardDialog::Show(const std::vector<Card*>& held, qorScript* cue) {
+    if (!panel) return;
+    cue_ = cue;
+    confirmed_ = false;
+    panel->Show();
+    title->Show();
+    for (int k = 0; k < 5; ++k) {
+        flags[k] = false;
+        const int32_t view = k < static_cast<int>(held.size()) && held[k] ? held[k]->GetViewNumber()
+                                                                          : kCardFaceViewBase;
+        cards[k]->SetView(view);
+        cards[k]->MoveTo(x_ + kCardX[k], y_ + kCardY);
+        cards[k]->Show();
+        cards[k]->Enable();
+        labels[k]->Show();
+        ShowFlag(k);
+    }
+    ok->Show();
+    ok->Enable();
+    shown_ = true;
+}
+
+void PokerDiscardDialog::Hide() {
+    if (!panel) return;
+    panel->Hide();
+    title->Hide();
+    for (int k = 0; k < 5; ++k) {
+        cards[k]->Hide();
+        labels[k]->Hide();
+        marks[k]->Hide();
+    }
+    ok->Hide();
+    shown_ = false;
+}
+
+void PokerDiscardDialog::Chosen(int32_t choice) {
+    if (!shown_) return;
+    if (choice >= 1 && choice <= 5) {
+        flags[choice - 1] = !flags[choice - 1];
+        ShowFlag(choice - 1);
+        return;
+    }
+    if (choice != kOk) return;
+    confirmed_ = true;
+    Hide();
+    if (qorScript* script = cue_.Get()) script->SetTicks(0);
+    cue_.Reset();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,15 +1,19 @@
 // The human player's dialogs at the poker table, at the foot of the table: the deal
 // dialog (Deal), the play dialog (Call or Check, Raise or Bet, Fold: only what the
-// betting allows can be pressed) and the end-of-tournament panel (the winner, the
-// human's place and prize, and its button).
+// betting allows can be pressed), at an on-line table the ante dialog (Ante, and No
+// Ante off tournament tables) and the discard dialog of the draw (the five cards, each
+// kept or discarded, and OK), and the end-of-tournament panel (the winner, the human's
+// place and prize, and its button).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/script.h"
 #include "engine/widgets/button.h"
 #include "poker/hand.h"
 
+class Card;
 class qorText;
 class qorView;
 
@@ -75,6 +79,66 @@ public:
 
 private:
     PokerChoices choices_;
+    ScriptRef cue_;
+};
+
+// Ante or No Ante: hides itself, keeps the answer and cues the table script.
+class PokerAnteDialog : public PokerButtonOwner {
+public:
+    static constexpr int32_t kView = 40029;
+    static constexpr int32_t kTournamentView = 40007;
+    static constexpr int32_t kNone = 0;
+    static constexpr int32_t kAnte = 1;
+    static constexpr int32_t kNoAnte = 2;
+    void Make(int32_t x, int32_t y, bool tournament);
+    void Show(qorScript* cue);
+    void Hide();
+    void Chosen(int32_t choice) override;
+    bool IsShown() const;
+
+    PokerDialogButton* ante = nullptr;
+    PokerDialogButton* noAnte = nullptr;  // none at a tournament table
+    int32_t result = kNone;
+
+private:
+    ScriptRef cue_;
+};
+
+// The draw: the seat's five cards (button 1 its first card), each pressed once to be
+// discarded (its label says so and the mark shows above it) and once more to be kept;
+// OK hides the dialog, keeps the flags and cues the script.
+class PokerDiscardDialog : public PokerButtonOwner {
+public:
+    static constexpr int32_t kPanelView = 40032;
+    static constexpr int32_t kMarkView = 40031;
+    static constexpr int32_t kOkView = 40007;
+    static constexpr int32_t kOk = 32700;
+    static constexpr int32_t kCardX[5] = {13, 81, 150, 219, 287};
+    static constexpr int32_t kCardY = 35;
+    static constexpr int32_t kLabelY = 118;
+
+    void Make(int32_t x, int32_t y);
+    // The cards' faces on the buttons, every flag cleared, shown.
+    void Show(const std::vector<Card*>& cards, qorScript* cue);
+    void Hide();
+    void Chosen(int32_t choice) override;
+    bool IsShown() const { return shown_; }
+    bool Confirmed() const { return confirmed_; }
+
+    qorView* panel = nullptr;
+    qorText* title = nullptr;
+    PokerDialogButton* cards[5] = {};
+    qorText* labels[5] = {};
+    qorView* marks[5] = {};
+    PokerDialogButton* ok = nullptr;
+    bool flags[5] = {};
+
+private:
+    void ShowFlag(int card);
+
+    int32_t x_ = 0, y_ = 0;
+    bool shown_ = false;
+    bool confirmed_ = false;
     ScriptRef cue_;
 };
 

@@ -1,6 +1,7 @@
 #include "poker/pokerhandscript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/random.h"
@@ -118,18 +119,38 @@ void PokerHandScript::ChangeState(int32_t newState) {
         room_.ShowBankrolls();
         QueueNewCards();
         afterFlight_ = kFirstRound;
+        if (game.IsOnline()) {
+            // No play of this hand can have come yet: the others play after the first
+            // barrier, which waits for this program.
+            game.ClearPlays();
+            afterFlight_ = kBarrier;
+            afterBarrier_ = kFirstRound;
+        }
         Go(kFly);
         break;
     case kFly: FlyNext(); break;
+    case kBarrier:
+        if (!barrierSent_) {
+            game.SendReady();
+            barrierSent_ = true;
+        }
+        if (!game.AllReady()) {
+            Go(kBarrier, 4);
+            break;
+        }
+        barrierSent_ = false;
+        Go(afterBarrier_, 4);
+        break;
     case kFirstRound:
         r_ = hand_->StartFirstRound();
         QueueNewCards();  // stud's third card
         for (int s = 0; s < PokerGame::kSeats; ++s)
             if (game.Seat(s).bettingIndex >= 0 &&
                 game.Betting().Total(game.Seat(s).bettingIndex) > 0)
-                room_.seats[s].ShowAction(
-                    hand_->IsStud() ? PokerActionText::kAnte : PokerActionText::kForcedBet,
-                    game.Betting().Total(game.Seat(s).bettingIndex));
+                room_.seats[s].ShowAction(hand_->IsStud() || hand_->IsDraw()
+                                              ? PokerActionText::kAnte
+                                              : PokerActionText::kForcedBet,
+                                          game.Betting().Total(game.Seat(s).bettingIndex));
         room_.ShowPot(game.Betting().Pot());
         room_.ShowBankrolls();
         afterFlight_ = kTurn;
@@ -147,11 +168,16 @@ void PokerHandScript::ChangeState(int32_t newState) {
         }
         game.SetCurrentSeat(seat_);
         if (game.Seat(seat_).IsHuman()) {
-            room_.playDialog.Update(hand_->ChoicesOf(seat_), hand_->IsStud()
-                                                                 ? hand_->CardsPerSeat() <= 3
-                                                                 : hand_->BoardCards() == 0);
+            const bool firstRound = hand_->IsDraw()   ? !drawn_
+                                    : hand_->IsStud() ? hand_->CardsPerSeat() <= 3
+                                                      : hand_->BoardCards() == 0;
+            room_.playDialog.Update(hand_->ChoicesOf(seat_), firstRound);
             room_.playDialog.Show(this);
             Go(kHumanActs, -1);
+        } else if (game.Seat(seat_).kind == PokerSeatKind::kRemote) {
+            room_.seats[seat_].ShowAction(PokerActionText::kThinking, 0);
+            awaitedPlay_ = seat_;
+            Go(kRemoteActs, 0);
         } else {
             room_.seats[seat_].ShowAction(PokerActionText::kThinking, 0);
             Go(kComputerActs, kThinkTicks);
@@ -165,9 +191,14 @@ void PokerHandScript::ChangeState(int32_t newState) {
             Go(kHumanActs, -1);  // still waiting
             break;
         }
+        if (game.IsOnline()) {
+            Act(OnlineAnswer(answer));
+            break;
+        }
         Act(room_.playDialog.ActionOf(answer));
         break;
     }
+    case kRemoteActs: TakeRemotePlay(); break;
     case kAfterAction:
         r_ = acted_.back().result;
         Go(r_ >= 0 ? kTurn : kAfterRound);
@@ -179,6 +210,12 @@ void PokerHandScript::ChangeState(int32_t newState) {
             break;
         }
         if (r_ == PokerBetting::kBettingClosed) hand_->CloseBetting();
+        if (hand_->IsDraw() && !drawn_) {
+            drawn_ = true;
+            afterBarrier_ = kDrawStart;
+            Go(game.IsOnline() ? kBarrier : kDrawStart, 30);
+            break;
+        }
         if (!hand_->DealNextStreet()) {
             Go(kShowdown, 60);
             break;
@@ -188,6 +225,63 @@ void PokerHandScript::ChangeState(int32_t newState) {
         afterFlight_ = kNewRound;
         Go(kFly, 30);
         break;
+    case kDrawStart:
+        // Every program lays the hands out alike, so that the flags name the same cards.
+        hand_->BeginDraw();
+        for (PokerSeatDisplay& d : room_.seats) d.HideAction();
+        for (int s = 0; s < PokerGame::kSeats; ++s)
+            if (game.Seat(s).bettingIndex >= 0 && !game.Seat(s).Hand().empty())
+                PokerLayOutCards(game.Seat(s), StepOf(s), game.Seat(s).IsHuman());
+        drawSeat_ = game.Dealer();
+        drawSteps_ = 0;
+        Go(kDrawTurn);
+        break;
+    case kDrawTurn: {
+        // From the seat after the dealer round to the dealer.
+        if (drawSteps_ >= PokerGame::kSeats) {
+            afterBarrier_ = kNewRound;
+            Go(game.IsOnline() ? kBarrier : kNewRound, 30);
+            break;
+        }
+        drawSeat_ = PokerGame::NextSeatAfter(drawSeat_);
+        ++drawSteps_;
+        const PokerPlayer& p = game.Seat(drawSeat_);
+        if (p.status != PokerSeatStatus::kIn && p.status != PokerSeatStatus::kAllIn) {
+            Go(kDrawTurn);
+            break;
+        }
+        awaitedDraw_ = drawSeat_;
+        if (p.IsHuman()) {
+            room_.discardDialog.Show(p.Hand(), this);
+            Go(kDrawWait, -1);
+        } else {
+            room_.seats[drawSeat_].ShowAction(PokerActionText::kThinking, 0);
+            Go(kDrawWait, 0);
+        }
+        break;
+    }
+    case kDrawWait: {
+        PokerPlayer& p = game.Seat(drawSeat_);
+        bool flags[5] = {};
+        if (p.IsHuman()) {
+            if (!room_.discardDialog.Confirmed()) {
+                Go(kDrawWait, -1);
+                break;
+            }
+            std::copy(std::begin(room_.discardDialog.flags), std::end(room_.discardDialog.flags),
+                      flags);
+            game.SendDiscards(flags);
+        } else if (!p.departed) {  // a seat that left draws nothing
+            if (!p.discardsReceived) {
+                Go(kDrawWait, 1);
+                break;
+            }
+            std::copy(std::begin(p.discards), std::end(p.discards), flags);
+            p.discardsReceived = false;
+        }
+        DrawSeat(flags);
+        break;
+    }
     case kNewRound:
         r_ = hand_->StartRound();
         Go(r_ >= 0 ? kTurn : kAfterRound);
@@ -236,8 +330,12 @@ void PokerHandScript::ChangeState(int32_t newState) {
         }
         room_.ClearTableDisplay();
         game.ClearTable();
-        for (int s = 0; s < PokerGame::kSeats; ++s)
-            if (!game.Seat(s).IsEmpty()) game.Seat(s).status = PokerSeatStatus::kIn;
+        for (int s = 0; s < PokerGame::kSeats; ++s) {
+            PokerPlayer& p = game.Seat(s);
+            if (p.departed) p.Empty();
+            if (!p.IsEmpty() && !p.anteAnswered) p.status = PokerSeatStatus::kIn;
+        }
+        if (hand_ && hand_->IsDraw()) game.NextDealer();
         Finish();
         break;
     case kTournamentOver: {
@@ -279,6 +377,74 @@ void PokerHandScript::Act(int action) {
         room_.SeatSays(seat, line, this);
     else
         SetTicks(12);
+}
+
+int PokerHandScript::OnlineAnswer(int32_t answer) {
+    PokerGame& game = *room_.game;
+    const PokerChoices choices = hand_->ChoicesOf(seat_);
+    if (answer == PokerPlayDialog::kRaiseOpen) {
+        // Without the table minimum over the call the raise is all the seat has.
+        const double bankroll = std::floor(game.Seat(seat_).bankroll);
+        const double call = choices.toCall * game.UnitValue();
+        const double minimum = game.SmallBet() * game.UnitValue();
+        const double amount = call + minimum >= bankroll ? bankroll - call : minimum;
+        if (amount > 0 && (choices.bet || choices.raise)) {
+            game.SendPlay(PokerTableMsg::kRaiseOrOpen, 0, true);
+            game.SendPlay(PokerTableMsg::kRaiseOrOpen, amount, false);
+            hand_->SetSpreadAmount(static_cast<int32_t>(amount / game.UnitValue()));
+            return choices.bet ? PokerAction::kBet : PokerAction::kRaise;
+        }
+        answer = PokerPlayDialog::kCallCheck;
+    }
+    game.SendPlay(answer, 0, true);
+    return room_.playDialog.ActionOf(answer);
+}
+
+void PokerHandScript::TakeRemotePlay() {
+    PokerGame& game = *room_.game;
+    PokerPlayer& p = game.Seat(seat_);
+    if (p.departed) {
+        awaitedPlay_ = -1;
+        Act(PokerAction::kFold);
+        return;
+    }
+    // A raise waits for its amount, which comes in its own message.
+    if (p.plays.empty() ||
+        (p.plays.front().play == PokerTableMsg::kRaiseOrOpen && p.plays.front().amount <= 0)) {
+        Go(kRemoteActs, 1);
+        return;
+    }
+    const PokerPlayer::QueuedPlay play = p.plays.front();
+    p.plays.erase(p.plays.begin());
+    p.playPending = !p.plays.empty();
+    awaitedPlay_ = -1;
+    const PokerChoices choices = hand_->ChoicesOf(seat_);
+    int action = choices.check ? PokerAction::kCheck : PokerAction::kCall;
+    if (play.play == PokerTableMsg::kFold) action = PokerAction::kFold;
+    if (play.play == PokerTableMsg::kRaiseOrOpen) {
+        const double units = std::min(play.amount / game.UnitValue(), 2147483647.0);
+        hand_->SetSpreadAmount(static_cast<int32_t>(units));
+        action = choices.bet ? PokerAction::kBet : PokerAction::kRaise;
+    }
+    Act(action);  // a play the betting refuses is taken as the nearest legal one
+}
+
+void PokerHandScript::DrawSeat(const bool (&flags)[5]) {
+    PokerGame& game = *room_.game;
+    awaitedDraw_ = -1;
+    const int seat = drawSeat_;
+    const std::vector<Card*> held = game.Seat(seat).Hand();
+    const int drawn = hand_->DrawCards(seat, flags);
+    const std::vector<Card*>& now = game.Seat(seat).Hand();
+    for (Card* card : held)
+        if (std::find(now.begin(), now.end(), card) == now.end())
+            if (CardView* view = card->View()) view->Hide();
+    room_.seats[seat].ShowAction(PokerActionText::kDraws + drawn, 0);
+    PokerLayOutCards(game.Seat(seat), StepOf(seat), game.Seat(seat).IsHuman());
+    shown_[seat] = now.size() - static_cast<size_t>(drawn);
+    QueueNewCards();
+    afterFlight_ = kDrawTurn;
+    Go(kFly, 4);
 }
 
 void PokerHandScript::ShowSeatHands() {

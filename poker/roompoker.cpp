@@ -42,6 +42,23 @@ public:
     }
 };
 
+// The session as the table needs it: the game object's on-line services.
+class SessionLink : public PokerTableLink {
+public:
+    int32_t MyPlayerNumber() override { return Game() ? Game()->GetMyPlayerNumber() : -1; }
+    bool IsSessionPlayer(int32_t player) override {
+        return Game() && Game()->IsSessionPlayer(player);
+    }
+    void SendToAll(const void* data, uint32_t length, bool loopBack) override {
+        if (Game()) Game()->SendToAll(data, length, loopBack);
+    }
+    void SendToPlayer(int32_t player, const void* data, uint32_t length) override {
+        if (Game()) Game()->SendToPlayer(player, data, length);
+    }
+};
+
+int32_t TimeSeed() { return static_cast<int32_t>(std::time(nullptr)); }
+
 qorView* MakeView(int32_t number, int32_t x, int32_t y, int32_t priority, bool shown) {
     auto* view = new qorView();
     view->SetView(number);
@@ -137,15 +154,18 @@ void RoomPoker::Init() {
         if (g) g->EndBusy();
         return;
     }
-    // The table's line: the built-in one of the table the floor led to.
+    // The table's line: on line the game's "gametype", off line the built-in one of the
+    // table the floor led to; a line that does not read is the first table's.
+    networkMode = inSession;
     const int32_t table = g ? g->roomParams[3] : 0;
-    const char* text = PokerBuiltInTableLine(table);
+    const char* text = networkMode && g ? g->gameTypeText : PokerBuiltInTableLine(table);
     if (!text || !ParsePokerTableLine(text, line))
         ParsePokerTableLine(PokerBuiltInTableLine(0), line);
-    variant = OfflineVariant();
+    variant = networkMode ? PokerVariant::kDrawVariant : OfflineVariant();
     // The card faces are wanted at every deal.
     if (ResourceManager* manager = ResourceManager::Main())
         for (int32_t v = kCardFaceViewBase; v <= kCardFaceViewLast; ++v) manager->Preload(v);
+    if (networkMode) MakeGame();
     SetScript(new RoomPokerScript());
 }
 
@@ -158,13 +178,33 @@ void RoomPoker::MakeCharacters() {
     }
 }
 
-void RoomPoker::BuildTable() {
+void RoomPoker::MakeGame() {
     rng_ = std::make_unique<PokerRandomOf<R250Random>>(gameRandom_);
     cash_ = std::make_unique<CasinoCash>();
     game = std::make_unique<PokerGame>(line, cash_.get(), *rng_);
     game->SetUpVariant(variant);
-    game->SetUpSeats(nullptr);
-    game->GetDeck().GetRandom().Seed(static_cast<int32_t>(std::time(nullptr)));
+    qorGame* g = Game();
+    if (!networkMode || !g) {
+        game->SetUpSeats(nullptr);
+        game->GetDeck().GetRandom().Seed(TimeSeed());
+        return;
+    }
+    link_ = std::make_unique<SessionLink>();
+    game->SetUpSeats(link_.get());
+    game->GetDeck().GetRandom().Seed(-1);  // not in step until the deal state comes
+    std::vector<int32_t> players;
+    const GrowableArray<int32_t> session = g->GetSessionPlayers();
+    for (int32_t i = 0; i < session.Count(); ++i) players.push_back(session.At(i));
+    game->StartOnline(joinedWhileRunning, g->AmIHeadPlayer(), players, TimeSeed());
+    if (joinedWhileRunning) {
+        waitingText = MakeLabel(0, 0, 640, 480, 68, 600);
+        waitingText->SetText(MessageKey(400, 27, 1, 419, 1).GetText());
+        waitingText->Show();
+    }
+}
+
+void RoomPoker::BuildTable() {
+    if (!game) MakeGame();
     MakeCharacters();
     tableOverlay = MakeView(kTableView, 0, 0, 20, true);
     BankrollLayout layout;
@@ -184,6 +224,10 @@ void RoomPoker::BuildTable() {
     for (int s = 0; s < PokerGame::kSeats; ++s) seats[s].Make(game->Seat(s).Point());
     dealDialog.Make(79, 451);
     playDialog.Make(79, 451);
+    if (networkMode) {
+        anteDialog.Make(79, 451, line.tournament);
+        discardDialog.Make(140, 140);
+    }
     potText = MakeLabel(205, 312, 132, 18, 68, 60);
     tournamentText = MakeLabel(470, 168, 150, 18, 2, 60);
     dealerButton = MakeView(40027, 0, 0, 490, false);
@@ -292,11 +336,38 @@ std::string RoomPoker::SeatName(int seat) const {
         if (qorGame* g = Game()) g->GetPlayerName(name, g->GetMyPlayerNumber());
         return name;
     }
+    if (game->Seat(seat).kind == PokerSeatKind::kRemote) {
+        std::string name;
+        if (qorGame* g = Game()) g->GetPlayerName(name, seat);
+        return name;
+    }
     Heads* heads = CurrentHeads();
     const int position = game->Seat(seat).Position();
     if (heads && position >= 0 && position < 4 && heads->TalkerAt(position))
         return heads->GetName(position);
     return "ran off.";
+}
+
+bool RoomPoker::HandleNetMsg(NetMsg& message) {
+    const bool taken = netHeadRoom::HandleNetMsg(message);
+    if (!game || !message.Data()) return taken;
+    const PokerGame::MsgResult result = game->HandleTableMessage(
+        message.Sender(), message.Data(), message.Length(), message.FromNetwork());
+    if (result == PokerGame::MsgResult::kNotMine) return taken;
+    if (result == PokerGame::MsgResult::kTaken) {
+        const int32_t sender = message.Sender();
+        int32_t type = 0;
+        message.GetType(type);
+        if (sender >= 0 && sender < PokerGame::kSeats) {
+            if (type == kNetMsgPlayerLeft) PokerHideCards(game->Seat(sender));
+            if (type == PokerTableMsg::kAnte && !game->WaitingForDealState())
+                seats[sender].ShowAction(game->Seat(sender).status == PokerSeatStatus::kIn
+                                             ? PokerActionText::kAnte
+                                             : PokerActionText::kNoAnte,
+                                         0);
+        }
+    }
+    return true;  // a refused message is taken too: nobody else reads it
 }
 
 // ---------------------------------------------------------------------------------------
@@ -352,8 +423,68 @@ void RoomPokerScript::ChangeState(int32_t newState) {
         for (qorActor*& a : room->ambient) DisposeOwned(a);
         room->BuildTable();
         game->EndBusy();
+        if (room->networkMode) SetNextState(*this, kSync);
         SetTicks(4);
         break;
+    case kSync:
+        // A latecomer waits for the oldest seat's deal state, or seeds itself when alone.
+        if (room->game->WaitingForDealState()) {
+            room->game->SeedIfAlone(room->joinedWhileRunning, TimeSeed());
+            if (++syncWaits_ % 30 == 0) room->game->AskForDealState();  // every 2 seconds
+            SetNextState(*this, kSync);
+            SetTicks(4);
+            break;
+        }
+        if (room->waitingText) room->waitingText->Hide();
+        SetTicks(4);
+        break;
+    case kExchange:
+        room->game->AddJoiners();
+        room->game->SendBankroll(room->line.tournament && !room->firstHand);
+        room->ShowBankrolls();
+        SetTicks(4);
+        break;
+    case kAgree:
+        if (!room->game->SeatsAgree()) {
+            SetNextState(*this, kSync);  // the exchange again
+            SetTicks(4);
+            break;
+        }
+        SetTicks(0);
+        break;
+    case kOnlineAnte: {
+        // later: poker room: tournaments at on-line tables
+        if (!room->lowBoxShown) room->LowBankrollCheck();
+        room->firstHand = false;
+        const PokerGame::AnteQuestion q = room->game->AskAntes();
+        if (q.dialogSeat >= 0) room->anteDialog.Show(this);
+        SetTicks(0);
+        break;
+    }
+    case kAntePoll: {
+        PokerAnteDialog& ante = room->anteDialog;
+        if (ante.result != PokerAnteDialog::kNone) {
+            const bool antes = ante.result == PokerAnteDialog::kAnte;
+            room->game->AnswerAnte(antes);
+            const int me = room->game->HumanSeat();
+            if (me >= 0)
+                room->seats[me].ShowAction(
+                    antes ? PokerActionText::kAnte : PokerActionText::kNoAnte, 0);
+            ante.result = PokerAnteDialog::kNone;
+        }
+        const PokerGame::AntePoll poll = room->game->PollAntes();
+        if (poll.nobody) {
+            SetNextState(*this, kSync);
+            SetTicks(4);
+        } else if (!poll.ready) {
+            SetNextState(*this, kAntePoll);
+            SetTicks(1);
+        } else {
+            SetNextState(*this, kHand);
+            SetTicks(0);
+        }
+        break;
+    }
     case kAnteRound:
         if (!room->line.tournament) room->LowBankrollCheck();
         if (room->firstHand && room->line.tournament) room->StartTournament();
@@ -370,6 +501,11 @@ void RoomPokerScript::ChangeState(int32_t newState) {
         break;  // the hand's end cues the next state
     }
     case kAfterHand:
+        if (room->networkMode) {
+            SetNextState(*this, kSync);
+            SetTicks(4);
+            break;
+        }
         // The variant is read again before every hand.
         room->variant = RoomPoker::OfflineVariant();
         room->game->SetUpVariant(room->variant);

@@ -6,6 +6,14 @@
 // in seats 0 to 3 and speak through the talking heads above them; the human sits in
 // seat 4 and plays through the play dialog, which offers only what the betting allows.
 //
+// At an on-line table (in a session) every seat is a member: my seat is at the foot of
+// the table, the others' heads above theirs, and the game is five-card draw at the
+// table line of the game's "gametype". The game is made as the room starts, so that the
+// table messages of the others are kept from the first; the table script then loops
+// over the deal state's wait, the bankroll exchange until the seats agree, the ante
+// question (the ante dialog for me, 9001 from the others) and the hand, which starts
+// by itself once every seat waited for has answered.
+//
 // The game itself (poker/game.h, poker/hand.h) holds the table and runs the hand's
 // steps; the room draws what the game holds and paces the steps for a player to follow.
 #pragma once
@@ -40,6 +48,13 @@ public:
     static constexpr int32_t kWaitForDeal = 4;
     static constexpr int32_t kHand = 5;
     static constexpr int32_t kAfterHand = 6;
+    // On line: the deal state awaited, the bankroll exchange, the seats' agreement, the
+    // ante question and its poll.
+    static constexpr int32_t kSync = 7;
+    static constexpr int32_t kExchange = 8;
+    static constexpr int32_t kAgree = 9;
+    static constexpr int32_t kOnlineAnte = 10;
+    static constexpr int32_t kAntePoll = 11;
 
     ~RoomPokerScript() override;
     void ChangeState(int32_t newState) override;
@@ -48,6 +63,7 @@ private:
     void DeleteIntroduction();
 
     qorSound loop_;
+    int32_t syncWaits_ = 0;  // passes of the wait for the deal state
     qorView* introViews_[3] = {};
     qorActor* announcer_ = nullptr;
     MessageKey line_;
@@ -65,6 +81,9 @@ public:
     ~RoomPoker() override;
 
     void Init() override;
+    // netHeadRoom's handling first; then the table messages and the session's notices
+    // for the game (a seat that left: its cards leave the table).
+    bool HandleNetMsg(NetMsg& message) override;
 
     // The room being played (null when there is none).
     static RoomPoker* Current();
@@ -100,10 +119,17 @@ public:
     // players' decisions and remarks), apart from the scene's: seeded with the time.
     R250Random& GameRandom() { return gameRandom_; }
 
+    // The game of the table: off line made with the table, on line as the room starts.
+    void MakeGame();
+
     std::unique_ptr<PokerGame> game;
     PokerSeatDisplay seats[PokerGame::kSeats];
     PokerDealDialog dealDialog;
     PokerPlayDialog playDialog;
+    PokerAnteDialog anteDialog;
+    PokerDiscardDialog discardDialog;
+    qorText* waitingText = nullptr;
+    bool networkMode = false;
     PokerTournamentDialog tournamentDialog;
     BetBankroll* bankroll = nullptr;
     BettingPile* pile = nullptr;
@@ -127,6 +153,7 @@ private:
     R250Random gameRandom_;
     std::unique_ptr<PokerRandom> rng_;
     std::unique_ptr<PokerCashAccount> cash_;
+    std::unique_ptr<PokerTableLink> link_;
 };
 
 // Registers room 400's maker with the casino's room factory (at program start).

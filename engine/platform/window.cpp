@@ -231,14 +231,18 @@ void Window::Paint(const host::Rect&) {
     FrameBuffer* fb = FrameBuffer::Current();
     if (redrawPending) {
         // Scattered changes are drawn rectangle by rectangle, never their whole union.
-        for (const host::Rect& area : dirtyRects) {
+        // The list is taken first: drawing may invalidate again (a label laid out as it
+        // is first drawn), and those areas wait for the next paint instead of changing
+        // the list being drawn.
+        std::vector<host::Rect> areas;
+        areas.swap(dirtyRects);
+        redrawPending = 0;
+        for (const host::Rect& area : areas) {
             for (int32_t i = 0; i < planes.Count(); ++i)
                 if (WindowPlane* plane = planes.At(i)) plane->DrawPlane(area);
             // What was repainted goes to the screen even when a plane drew it by hand.
             if (fb) fb->AddDirty(area);
         }
-        redrawPending = 0;
-        dirtyRects.clear();
     }
     if (fb) fb->Present();
 }

@@ -15,14 +15,10 @@
 #include "engine/resources/volume.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
 #include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/dialog.h"
 #include "engine/widgets/text.h"
-#include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/blackjack/messages.h"
@@ -32,6 +28,8 @@
 #include "tablegames/cards/lebytes.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
+#include "tests/support/rects.h"
+#include "tests/support/tableroom.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/characters.h"
 #include "world/playercash.h"
@@ -40,7 +38,6 @@
 namespace {
 
 using namespace blackjack;
-using worldtest::WorldTest;
 
 constexpr int32_t kLocal = 4;       // the player's seat off line
 constexpr int32_t kSettled = 23;    // the round's pause after settlement
@@ -70,33 +67,14 @@ ShoeState ShoeOf(const std::vector<int32_t>& values) {
     return state;
 }
 
-class BlackjackRoom : public WorldTest {
+class BlackjackRoom : public tabletest::TableRoomTest {
 protected:
+    BlackjackRoom()
+        : TableRoomTest(450, &RegisterBlackjackRoom, RoomBJ::kRoomNumber, "tables/blackjack/") {}
     void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
-        random_.Seed(450);
-        SetSceneRandom(&random_);
-        RegisterBlackjackRoom();
-        app->settings.attitudeMeter = 0;  // nobody speaks unless a test asks
+        TableRoomTest::SetUp();
         app->settings.gameSpeed = 1;
         app->settings.bjNumberOfDecks = 4;
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomBJ::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
     }
 
     // Enters the table of the index with the cash and, in the pass that made the room,
@@ -112,17 +90,6 @@ protected:
         ASSERT_NE(room, nullptr);
         entryClickTaken = LeftClick(380, 316);
         entryKeyTaken = Type('h');
-    }
-    // Passes with the sound going on, so that lines end and cue their scripts.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     bool RunUntil(const std::function<bool()>& done, const char* what, int limit = 6000) {
         for (int i = 0; i < limit && !done(); ++i) Step();
@@ -187,16 +154,7 @@ protected:
     bool Settle() { return RunTo(kSettled, 8000); }
     Hand& Mine() { return *room->SeatHand(kLocal); }
     double Money() { return room->Bankroll()->GetValue() + room->Pile()->GetValue(); }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/blackjack/" + golden,
-                                          testsupport::kWholeFrame);
-    }
 
-    R250Random random_;
     RoomBJ* room = nullptr;
     bool entryClickTaken = false;
     bool entryKeyTaken = false;
@@ -223,6 +181,23 @@ TEST_F(BlackjackRoom, TheEntranceThenTheTableAndTheBetSpot) {
     EXPECT_FALSE(room->Bankroll()->IsHidden());
     EXPECT_EQ(Money(), 1000.0);
     ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+}
+
+// The limits box stands at the right of the felt, moved in from (550, 290) until whole,
+// and covers neither the bet spot nor the play buttons or the way out.
+TEST_F(BlackjackRoom, TheLimitsBoxLeavesTheBetSpotAndTheButtonsInView) {
+    StartRound({10, 10, 9, 7}, 1000.0, false);
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    EXPECT_TRUE(game->minMaxDialog->IsEnabled());  // shown at the table
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.top, 290);
+    using testsupport::RectOf;
+    EXPECT_TRUE(
+        testsupport::CoversNone(box, {{"the bet spot", RectOf(*room->BetSpot())},
+                                      {"the play buttons", room->ActionDialog()->PlaneRect()},
+                                      {"the way out", RectOf(*room->exitArea)}}));
 }
 
 // The bet spot: a pile below the minimum or above the maximum is refused and nothing is

@@ -198,8 +198,8 @@ struct Snapshot {
     explicit Snapshot(PokerGame& g) {
         for (int s = 0; s < 5; ++s) {
             const PokerPlayer& p = g.Seat(s);
-            seats[s] = {p.kind,        p.status, p.bankroll, p.raiseAmount,      p.anteAnswered,
-                        p.playPending, p.ready,  p.departed, p.discardsReceived, p.play,
+            seats[s] = {p.kind,        p.status,    p.bankroll, p.raiseAmount,      p.anteAnswered,
+                        p.playPending, p.ready > 0, p.departed, p.discardsReceived, p.play,
                         p.players};
         }
         seed = g.GetDeck().GetRandom().GetSeed();

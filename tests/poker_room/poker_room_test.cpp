@@ -3,9 +3,11 @@
 // against the computer players with the human answering through the play dialog (only
 // what the betting allows can be pressed), the showdown with the pot paid into the
 // bankrolls and the cash, a tournament to its end with its prize paid once, and frames
-// of a hold'em hand at the river and a stud hand at seventh street.
+// of a hold'em hand at the river and a stud hand at seventh street; on line, over a fake
+// session, a hand of five-card draw to the showdown, and the others' messages checked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,12 @@
 #include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "poker/hand.h"
+#include "poker/levelmachine.h"
 #include "poker/pokerhandscript.h"
 #include "poker/roompoker.h"
+#include "poker/tablemessages.h"
 #include "tablegames/bets/chips.h"
+#include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
 #include "tests/world_core/world_fixture.h"
 #include "world/playercash.h"
@@ -114,7 +119,8 @@ protected:
     }
     bool HumanToAct() const {
         const PokerHandScript* hand = HandScript();
-        return hand && hand->SeatToAct() == 4 && !room->playDialog.buttons[0]->IsHidden();
+        return hand && hand->SeatToAct() == room->game->HumanSeat() &&
+               !room->playDialog.buttons[0]->IsHidden();
     }
     // The human's answer at its turn: the play dialog's button (1 call or check, 2 raise
     // or bet, 3 fold). The dialog's raise button is enabled exactly when a bet or a raise
@@ -349,6 +355,44 @@ TEST_F(PokerRoom, ATournamentPlaysToItsEndAndPaysThePrizeOnce) {
     EXPECT_FALSE(room->dealDialog.IsShown());
 }
 
+// The play dialog at the human's first turn, as the screen shows it after the passes that
+// brought it up (each painting only what changed): its three buttons are there, pixel
+// for pixel as a paint of the whole window draws them. The labels are laid out as they
+// are first drawn, which invalidates again in the middle of a paint.
+TEST_F(PokerRoom, ThePlayDialogIsOnTheScreenWithAllItsButtons) {
+    Enter(1, 4);
+    ASSERT_TRUE(WaitForDeal());
+    Click(room->dealDialog.deal);
+    for (int i = 0; i < 5000 && !HumanToAct(); ++i) Step();
+    ASSERT_TRUE(HumanToAct());
+    Step(2);
+    const host::Rect area{79, 451, 557, 475};
+    const auto pixels = [&] {
+        const host::null::Frame f = host::null::PresentedFrame();
+        std::vector<uint16_t> out;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+            for (int32_t x = area.left; x < area.right; ++x)
+                out.push_back(f.pixels[y * f.width + x]);
+        return out;
+    };
+    const std::vector<uint16_t> shown = pixels();
+    window->Invalidate(window->drawingArea);
+    Paint();
+    const std::vector<uint16_t> whole = pixels();
+    ASSERT_EQ(shown.size(), whole.size());
+    for (int b = 0; b < 3; ++b) {
+        const qorButton* button = room->playDialog.buttons[b];
+        int differ = 0;
+        for (int32_t y = button->top; y < button->bottom; ++y)
+            for (int32_t x = button->left; x < button->right; ++x) {
+                const size_t k =
+                    size_t(y - area.top) * size_t(area.right - area.left) + size_t(x - area.left);
+                differ += shown[k] != whole[k];
+            }
+        EXPECT_EQ(differ, 0) << "button " << b << " is not on the screen as drawn";
+    }
+}
+
 // Frames as the player sees them: a Texas hand at the river with the human to act, and a
 // stud hand at seventh street.
 struct FrameCase {
@@ -391,5 +435,216 @@ INSTANTIATE_TEST_SUITE_P(Frames, PokerFrame,
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// On line: Ann (player 1) at a table of 10 to 20 with Bob (0, the host) and Cy (2), over a
+// fake session whose players answer as their programs would.
+
+namespace {
+
+std::vector<uint8_t> Bytes(const PokerWireRecord& r) { return {r.bytes, r.bytes + r.length}; }
+
+class PokerOnline : public PokerRoom {
+protected:
+    static constexpr int32_t kMe = 1;
+    static constexpr int32_t kOthers[2] = {0, 2};
+
+    FakeSession& JoinSession() {
+        app->settings.chat.live.showLog = false;
+        game->Init();
+        PlayerCash::SetAmount(1000);
+        fake_ = new FakeSession;
+        fake_->SetMe(kMe, "Ann");  // first: it takes the place of the fake's player 0
+        fake_->AddPlayer(0, "Bob");
+        fake_->AddPlayer(2, "Cy");
+        game->AttachSession(fake_);
+        fake_->StartGame(RoomPoker::kRoomNumber, "0 10 20");
+        Step(2);
+        room = RoomPoker::Current();
+        return *fake_;
+    }
+    bool StepUntil(const std::function<bool()>& done, const char* what, int limit = 8000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        ADD_FAILURE() << "no " << what << "; the table in state " << room->ScriptState();
+        for (int s = 0; s < 5; ++s)
+            fprintf(stderr, "seat %d kind %d bankroll %f players %d departed %d wait %d\n", s,
+                    room->game->Seat(s).kind, room->game->Seat(s).bankroll,
+                    room->game->Seat(s).players, room->game->Seat(s).departed,
+                    room->game->WaitingForDealState());
+        return false;
+    }
+    // Bob's deal state (as the host sends it) and both players' bankrolls: the table is
+    // ready for the ante question.
+    void SeedAndAgree() {
+        fake_->Deliver(0, Bytes(EncodePokerDealState(4711, 0, 0, nullptr)));
+        ASSERT_TRUE(StepUntil([&] { return !fake_->SentOfType(PokerTableMsg::kPlayers).empty(); },
+                              "bankroll exchange"));
+        for (int32_t p : kOthers) {
+            fake_->Deliver(p, Bytes(EncodePokerBankroll(1000)));
+            fake_->Deliver(p, Bytes(EncodePokerPlayers(3)));
+        }
+    }
+    double TableMoney() const {
+        double sum = 0;
+        for (int s = 0; s < PokerGame::kSeats; ++s)
+            if (!room->game->Seat(s).IsEmpty()) sum += room->game->Seat(s).bankroll;
+        return sum;
+    }
+    FakeSession* fake_ = nullptr;
+};
+
+// A whole hand of five-card draw: the deal state from the host, the bankrolls, the ante
+// dialog and the others' antes, the barriers, every turn (Ann's through the play dialog,
+// sent to the others; theirs as they come), the draw (Ann's through the discard dialog,
+// sent; theirs as they come), the second round and the showdown with the pot paid.
+TEST_F(PokerOnline, AHandOfFiveCardDrawToTheShowdown) {
+    FakeSession& fake = JoinSession();
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->networkMode);
+    ASSERT_NE(room->game, nullptr) << "the game is made as the room starts";
+    EXPECT_EQ(room->game->Variant().number, PokerVariant::kDrawVariant);
+    EXPECT_EQ(room->line.smallBet, 10);
+    EXPECT_EQ(room->line.bigBet, 20);
+    // Everybody's barriers are met at once.
+    for (int32_t p : kOthers)
+        fake.SetResponder(p, [p](FakeSession& s, const FakeSession::Sent& m) {
+            if (m.Type() == PokerTableMsg::kReady) s.Deliver(p, Bytes(EncodePokerReady()));
+        });
+    SeedAndAgree();
+    ASSERT_TRUE(StepUntil([&] { return room->anteDialog.IsShown(); }, "ante dialog"));
+    Click(room->anteDialog.ante);
+    for (int32_t p : kOthers) fake.Deliver(p, Bytes(EncodePokerAnte(true)));
+    ASSERT_TRUE(StepUntil([&] { return HandScript() != nullptr; }, "hand"));
+    const double money = TableMoney();
+    EXPECT_EQ(money, 2000 + room->game->Seat(kMe).bankroll);
+    const int32_t finished = PokerHandScript::HandsFinished();
+    size_t answered = 0;
+    bool drew[5] = {};
+    std::vector<PokerPaid> paid;
+    std::vector<PokerActed> acted;
+    for (int i = 0; i < 20000 && PokerHandScript::HandsFinished() == finished; ++i) {
+        PokerHandScript* hand = HandScript();
+        if (hand) {
+            paid = hand->Paid();
+            acted = hand->Actions();
+        }
+        if (HumanToAct()) {
+            Click(room->playDialog.buttons[PokerPlayDialog::kCallCheck - 1]);
+            const auto plays = fake.SentOfType(PokerTableMsg::kPlay);
+            ASSERT_FALSE(plays.empty());
+            EXPECT_EQ(plays.back().bytes, Bytes(EncodePokerPlay(PokerTableMsg::kCallOrCheck, 0)));
+            continue;
+        }
+        if (room->discardDialog.IsShown()) {
+            EXPECT_EQ(hand->SeatToDraw(), kMe);
+            Click(room->discardDialog.cards[0]);
+            Click(room->discardDialog.cards[2]);
+            Click(room->discardDialog.cards[2]);  // kept after all
+            Click(room->discardDialog.cards[3]);
+            EXPECT_EQ(room->discardDialog.labels[0]->Text(), "Discard");
+            EXPECT_EQ(room->discardDialog.labels[2]->Text(), "Keep");
+            EXPECT_FALSE(room->discardDialog.marks[0]->IsHidden());
+            EXPECT_TRUE(room->discardDialog.marks[2]->IsHidden());
+            Click(room->discardDialog.ok);
+            const bool flags[5] = {true, false, false, true, false};
+            const auto sent = fake.SentOfType(PokerTableMsg::kDiscards);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent.back().bytes, Bytes(EncodePokerDiscards(flags)));
+            drew[kMe] = true;
+            continue;
+        }
+        if (hand && hand->SeatAwaitedToPlay() >= 0 && hand->Actions().size() == answered) {
+            EXPECT_NE(hand->SeatAwaitedToPlay(), kMe);
+            fake.Deliver(hand->SeatAwaitedToPlay(),
+                         Bytes(EncodePokerPlay(PokerTableMsg::kCallOrCheck, 0)));
+            answered = hand->Actions().size() + 1;  // one play a turn
+        } else if (hand && hand->Actions().size() > answered) {
+            answered = hand->Actions().size();
+        }
+        if (hand && hand->SeatToDraw() >= 0 && hand->SeatToDraw() != kMe &&
+            !drew[hand->SeatToDraw()]) {
+            const bool flags[5] = {false, false, false, false, true};
+            drew[hand->SeatToDraw()] = true;
+            fake.Deliver(hand->SeatToDraw(), Bytes(EncodePokerDiscards(flags)));
+        }
+        Step();
+    }
+    ASSERT_GT(PokerHandScript::HandsFinished(), finished)
+        << "the hand did not end: the table in state " << room->ScriptState() << ", the hand in "
+        << (HandScript() ? HandScript()->State() : -1) << ", seat "
+        << (HandScript() ? HandScript()->SeatToAct() : -1) << " to act, seat "
+        << (HandScript() ? HandScript()->SeatToDraw() : -1) << " to draw";
+    // Nobody folded: the pot went to the showdown.
+    for (const PokerActed& a : acted) {
+        EXPECT_TRUE(a.taken == PokerAction::kCheck) << "seat " << a.seat << " took " << a.taken;
+    }
+    EXPECT_EQ(acted.size(), 6u) << "three checks a round";
+    for (int32_t p : {0, 1, 2}) EXPECT_TRUE(drew[p]) << "player " << p << " drew nothing";
+    ASSERT_FALSE(paid.empty());
+    double won = 0;
+    for (const PokerPaid& p : paid) won += p.money;
+    EXPECT_EQ(won, 30) << "the three antes, everybody checking";
+    EXPECT_EQ(TableMoney(), money);
+    EXPECT_EQ(PlayerCash::Amount(), room->game->Seat(kMe).bankroll);
+    // The next hand's exchange begins.
+    EXPECT_TRUE(StepUntil([&] { return room->anteDialog.IsShown(); }, "next ante question"));
+}
+
+// The others' messages are checked before anything is taken: a sender that is no seat
+// of the session, a deck position outside the deck generator's table, a dealer that is
+// no seat, a play or a flag out of range, a short record: each is refused and changes
+// nothing; the same message from a player of the session is taken.
+TEST_F(PokerOnline, MessagesWithABadSenderSeatOrPositionAreRefused) {
+    FakeSession& fake = JoinSession();
+    SeedAndAgree();
+    ASSERT_TRUE(StepUntil([&] { return room->anteDialog.IsShown(); }, "ante dialog"));
+    PokerGame& g = *room->game;
+    const int32_t seed = g.GetDeck().GetRandom().GetSeed();
+    EXPECT_EQ(seed, 4711);
+    std::vector<uint8_t> shortPlay = Bytes(EncodePokerPlay(PokerTableMsg::kFold, 0));
+    shortPlay.resize(12);
+    std::vector<uint8_t> badPlay = Bytes(EncodePokerPlay(PokerTableMsg::kFold, 0));
+    badPlay[4] = 7;
+    std::vector<uint8_t> badFlag = Bytes(EncodePokerDiscards({true, false, false, false, false}));
+    badFlag[4] = 2;
+    const std::vector<uint8_t> play = Bytes(EncodePokerPlay(PokerTableMsg::kFold, 0));
+    struct Case {
+        const char* what;
+        int32_t sender;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a sender that is no seat", 7, play},
+        {"a sender below the seats", -1, play},
+        {"a seat that is not in the session", 3, play},
+        {"a deck position outside the table", 0, Bytes(EncodePokerDealState(99, 4096, 0, nullptr))},
+        {"a negative deck position", 0, Bytes(EncodePokerDealState(99, -1, 0, nullptr))},
+        {"a dealer that is no seat", 0, Bytes(EncodePokerDealState(99, 0, 5, nullptr))},
+        {"a play out of range", 0, badPlay},
+        {"a short play", 0, shortPlay},
+        {"a discard flag out of range", 2, badFlag},
+        {"a negative bankroll", 2, Bytes(EncodePokerBankroll(-5))},
+    };
+    for (const Case& c : cases) {
+        fake.Deliver(c.sender, c.bytes);
+        Step();
+        EXPECT_EQ(g.GetDeck().GetRandom().GetSeed(), seed) << c.what;
+        EXPECT_EQ(g.Dealer(), 0) << c.what;
+        for (int s = 0; s < PokerGame::kSeats; ++s) {
+            EXPECT_FALSE(g.Seat(s).playPending) << c.what << ", seat " << s;
+            EXPECT_FALSE(g.Seat(s).discardsReceived) << c.what << ", seat " << s;
+        }
+        EXPECT_TRUE(g.Seat(3).IsEmpty()) << c.what;
+        EXPECT_EQ(g.Seat(2).bankroll, 1000) << c.what;
+    }
+    fake.Deliver(2, play);
+    Step();
+    EXPECT_TRUE(g.Seat(2).playPending) << "a good play is taken";
+    EXPECT_EQ(g.Seat(2).play, PokerTableMsg::kFold);
+}
 
 }  // namespace

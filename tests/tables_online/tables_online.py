@@ -30,12 +30,17 @@ ENOUGH = 3
 EARLY = 3  # the rounds either may play before they know of each other
 
 
-def start_service(root, service, room):
+def start_service(root, service, room, options=(), lifetime=380):
+    """The service's game world for a game of two (or as the options say) in the room;
+    its ports by role."""
     ports = os.path.join(root, "ports")
     trace = os.path.join(root, "trace")
-    p = subprocess.Popen([sys.executable, service, "--world", "--world-option", "game_size=2",
-                          "--world-option", "room_number=%d" % room, "--port-file", ports,
-                          "--lifetime", "380", "--trace", trace], stdout=subprocess.DEVNULL)
+    command = [sys.executable, service, "--world", "--world-option", "game_size=2",
+               "--world-option", "room_number=%d" % room]
+    for option in options:
+        command += ["--world-option", option]
+    p = subprocess.Popen(command + ["--port-file", ports, "--lifetime", str(lifetime),
+                                    "--trace", trace], stdout=subprocess.DEVNULL)
     SERVICE.append(p)
     TRACE.append(trace)
     end = time.monotonic() + 30
@@ -49,6 +54,19 @@ def start_service(root, service, room):
             role, port = line.split()
             found[role] = int(port)
     return found
+
+
+def stop(root):
+    """Ends the games and the service, and removes their folders."""
+    for g in GAMES:
+        g.kill()
+    for s in SERVICE:
+        s.terminate()
+        try:
+            s.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            s.kill()
+    shutil.rmtree(root, ignore_errors=True)
 
 
 def taken(game, what):
@@ -92,15 +110,7 @@ def main():
               (other.name, what, j + 1, k + 1, theirs, mine), flush=True)
         return 0
     finally:
-        for g in GAMES:
-            g.kill()
-        for s in SERVICE:
-            s.terminate()
-            try:
-                s.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                s.kill()
-        shutil.rmtree(root, ignore_errors=True)
+        stop(root)
 
 
 if __name__ == "__main__":
