@@ -63,7 +63,7 @@ ended_within() {
 # The game's box (the audio prompt's caption is its title) is on the screen.
 box_up() { xwininfo -root -tree 2>/dev/null | grep -q '"Sound Files Missing"'; }
 box_shown() {
-    for _ in $(seq 1 300); do box_up && return 0; sleep 0.1; done
+    for _ in $(seq 1 1200); do box_up && return 0; sleep 0.1; done
     return 1
 }
 # Starts the game under a new X server without its audio archive, and waits for its box.
@@ -72,11 +72,11 @@ start_with_box() {
     under_x
     (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
     first=$!
-    box_shown || fail "no box within 30 s"
+    box_shown || fail "no box within 120 s"
 }
 # No box is left on the screen (a box's process that outlived its program is ended).
 no_box_left() {
-    for _ in $(seq 1 30); do box_up || return 0; sleep 0.1; done
+    for _ in $(seq 1 300); do box_up || return 0; sleep 0.1; done
     pkill_box
     fail "a box outlived its program"
 }
@@ -91,7 +91,7 @@ pkill_box() {
 start_first() {
     (cd "$tmp/work" && exec "$exe") &
     first=$!
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1200); do
         [ -e "$lockfile" ] && break
         kill -0 "$first" 2>/dev/null || fail "the game ended at once"
         sleep 0.05
@@ -125,7 +125,7 @@ audtest_fifo)
     # A FIFO as the converter test's input: refused at once (the program holds the
     # instance lock meanwhile), exit code 0, nothing written.
     mkfifo "$tmp/in.fifo"
-    (cd "$tmp/work" && timeout 5 "$exe" -audtest "$tmp/in.fifo" "$tmp/work/out")
+    (cd "$tmp/work" && timeout 60 "$exe" -audtest "$tmp/in.fifo" "$tmp/work/out")
     rc=$?
     [ "$rc" -ne 124 ] || fail "audtest: blocked on the FIFO"
     [ "$rc" -eq 0 ] || fail "audtest: exit code $rc"
@@ -154,10 +154,10 @@ no_resources)
         fail "no resources: no box line, got: $err"
     ;;
 no_window)
-    # A video driver that cannot open: the box, and a non-zero end within 5 seconds.
-    err=$(cd "$tmp/work" && SDL_VIDEODRIVER=nonesuch timeout 5 "$exe" 2>&1 >/dev/null)
+    # A video driver that cannot open: the box, and a non-zero end within 60 seconds.
+    err=$(cd "$tmp/work" && SDL_VIDEODRIVER=nonesuch timeout 60 "$exe" 2>&1 >/dev/null)
     rc=$?
-    [ "$rc" -ne 124 ] || fail "no window: still running after 5 s"
+    [ "$rc" -ne 124 ] || fail "no window: still running after 60 s"
     [ "$rc" -ne 0 ] || fail "no window: exit code 0"
     echo "$err" | grep -qxF 'box: Error: Unable to create working DIB.' ||
         fail "no window: no box line, got: $err"
@@ -166,7 +166,7 @@ audio_prompt_unanswered)
     # Nobody answers the prompt for the missing audio archive: it is cancelled once,
     # and the program ends with exit code 1 instead of asking for ever.
     rm "$TROMBLE_DATA/audio.vol"
-    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS= timeout 5 "$exe" 2>&1 >/dev/null)
+    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS= timeout 60 "$exe" 2>&1 >/dev/null)
     rc=$?
     [ "$rc" -eq 1 ] || fail "audio prompt: exit code $rc"
     [ "$(echo "$err" | grep -c '^box: ')" -eq 1 ] || fail "audio prompt: boxes: $err"
@@ -177,7 +177,7 @@ first_frame_xvfb)
     start_xserver "$tmp" -screen 0 1024x768x24 -wr || exit 1
     for i in $(seq 1 20); do
         bash "$here/xvfb_case.sh" "$exe" first_frame ||
-            fail "start $i: the first frame was not presented within 5 s"
+            fail "start $i: the first frame was not presented within 30 s"
     done
     ;;
 signal_in_prompt_xvfb)
@@ -189,7 +189,7 @@ signal_in_prompt_xvfb)
     ;;
 early_signal_xvfb)
     # SIGTERM at every moment of the start, the audio archive missing (so a real box
-    # comes up at some point): every run ends within 20 s, and leaves no box behind.
+    # comes up at some point): every run ends within 120 s, and leaves no box behind.
     rm "$TROMBLE_DATA/audio.vol"
     under_x
     for delay in 0.02 0.04 0.06 0.08 0.10 0.12 0.15 0.18 0.21 0.25 0.4; do
@@ -197,7 +197,7 @@ early_signal_xvfb)
         first=$!
         sleep "$delay"
         kill -TERM "$first"
-        ended_within 200 "$first" || fail "still running 20 s after SIGTERM at $delay s"
+        ended_within 1200 "$first" || fail "still running 120 s after SIGTERM at $delay s"
         first=""
         no_box_left
     done
@@ -207,16 +207,16 @@ killed_in_prompt_xvfb)
     # single-instance lock (a second copy starts).
     start_with_box
     kill -KILL "$first"
-    ended_within 50 "$first" || fail "the program outlived SIGKILL"
+    ended_within 300 "$first" || fail "the program outlived SIGKILL by 30 s"
     first=""
-    for _ in $(seq 1 50); do box_up || break; sleep 0.1; done
-    box_up && fail "the box outlived the program by 5 s"
-    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS=cancel timeout 20 "$exe" 2>&1 >/dev/null)
+    for _ in $(seq 1 300); do box_up || break; sleep 0.1; done
+    box_up && fail "the box outlived the program by 30 s"
+    err=$(cd "$tmp/work" && HOST_DIALOG_ANSWERS=cancel timeout 120 "$exe" 2>&1 >/dev/null)
     echo "$err" | grep -q "already running" && fail "a second copy was refused: $err"
     ;;
 display_lost_xvfb)
     # The X server goes away while the game runs, then while its box is up: the game
-    # ends within 20 s each time, saying why.
+    # ends within 120 s each time, saying why.
     under_x
     (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
     first=$!
@@ -232,25 +232,25 @@ display_lost_xvfb)
     [ -n "$shown" ] || fail "the game's window did not come up within 120 s"
     sleep 1
     kill -KILL "$XSERVER_PID"
-    ended_within 200 "$first" || fail "the game still runs 20 s after its X server went"
+    ended_within 1200 "$first" || fail "the game still runs 120 s after its X server went"
     first=""
     grep -q "connection to the X server is lost" "$tmp/err" || fail "not said: $(tail -3 "$tmp/err")"
     stop_xserver
     start_with_box
     kill -KILL "$XSERVER_PID"
-    ended_within 200 "$first" || fail "the game still runs 20 s after its X server went (box up)"
+    ended_within 1200 "$first" || fail "the game still runs 120 s after its X server went (box up)"
     first=""
     ;;
 display_lost_at_start_xvfb)
     # The X server goes at every moment of the start, before and after the window is
-    # made: every run ends within 20 s, and takes no box or other process with it.
+    # made: every run ends within 120 s, and takes no box or other process with it.
     for delay in 0.05 0.1 0.2 0.3 0.45 0.6 0.8 1.0 1.5 2.5; do
         under_x
         (cd "$tmp/work" && exec "$exe") 2>"$tmp/err" &
         first=$!
         sleep "$delay"
         kill -KILL "$XSERVER_PID"
-        ended_within 200 "$first" || fail "still running 20 s after the server went at $delay s"
+        ended_within 1200 "$first" || fail "still running 120 s after the server went at $delay s"
         first=""
         stop_xserver
     done

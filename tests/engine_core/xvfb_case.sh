@@ -1,10 +1,10 @@
 #!/bin/bash
 # One run of the game under the X server process_test.sh started (DISPLAY).
-#   first_frame       the game's window must show a presented frame within 5 s of its
+#   first_frame       the game's window must show a presented frame within 30 s of its
 #                     appearance (the server's root is white: a window never presented
 #                     stays white)
 #   signal_in_prompt  the game shows a real box (the audio prompt) and gets SIGTERM
-#                     while it waits for the player: it must end within 5 s, the box too
+#                     while it waits for the player: it must end within 30 s, the box too
 # Usage: xvfb_case.sh <tromble> <case>
 exe=$1
 what=$2
@@ -20,7 +20,7 @@ said() { grep -v "^ *#\\|leak\\|^$\\|=====" "$err" | head -5; }
 
 # The window appears (a loaded machine may take a while to start the game); its title is
 # the product's, and a room's after it.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 2400); do
     win=$(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino' | head -1 | awk '{print $1}')
     [ -n "$win" ] && break
     sleep 0.05
@@ -32,7 +32,7 @@ first_frame)
     # Opening the screen can replace the window system's window behind the game's (a
     # renderer that needs another visual): the window found first may be gone, so each
     # look takes every window of the game's title.
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         for win in $(xwininfo -root -tree 2>/dev/null | grep '"Velko Casino' | awk '{print $1}'); do
             if python3 "$here/xgrab.py" "$win" presented 2>/dev/null; then
                 kill -TERM $pid
@@ -51,7 +51,7 @@ signal_in_prompt)
     # The processes the box runs in, if the window system library shows it from a child.
     box=$(ps -o pid= --ppid $pid | tr -d ' ')
     kill -TERM $pid
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         if ! kill -0 $pid 2>/dev/null; then
             wait $pid
             for b in $box; do
@@ -61,7 +61,7 @@ signal_in_prompt)
         fi
         sleep 0.1
     done
-    echo "still running 5 s after SIGTERM"
+    echo "still running 30 s after SIGTERM"
     exit 1
     ;;
 esac

@@ -53,7 +53,7 @@ Every message received is traced as service.py traces its roles.
 """
 
 import http.server
-import selectors
+import select
 import socket
 import struct
 import threading
@@ -226,9 +226,10 @@ class World:
 
     # ---- the relay --------------------------------------------------------------------
 
-    def relay(self, sender, msg_id, fields, deliver):
+    def relay(self, sender, msg_id, to, data, deliver):
         """One game message from sender (a Member) to the others of his game (703) or
-        to one player (704): deliver(member, 704 fields) under the relay lock."""
+        to player number to (704): deliver(member, number, data) under the relay lock,
+        the number being the one the member is told it came from."""
         with self.relay_lock:
             with self.lock:
                 if sender.game is not None:
@@ -236,15 +237,14 @@ class World:
                 else:
                     others = [m for m in self.members.values()
                               if m is not sender and m.port is not None and m.game is None]
-            data = fields[0] if msg_id == 703 else fields[2]
             for m in others:
-                if msg_id == 704 and (m.number & 0xFFFF) != (fields[0] & 0xFFFF):
+                if msg_id == 704 and (m.number & 0xFFFF) != (to & 0xFFFF):
                     continue
                 if m.bot:
                     # The bot echoes it to the sender, who is told it came from the bot.
-                    deliver(sender, [m.number, 0, data])
+                    deliver(sender, m.number, data)
                 else:
-                    deliver(m, [sender.number, 0, data])
+                    deliver(m, sender.number, data)
 
 
 class Role:
@@ -319,8 +319,11 @@ class Role:
             chunk, arrived = conn.receive()
         except OSError:
             return False
-        if not chunk:
-            return False
+        return bool(chunk) and self.handle(conn, chunk, arrived)
+
+    def handle(self, conn, chunk, arrived):
+        """Handles every whole message that chunk completes; False when it breaks the
+        framing."""
         try:
             messages = conn.reader.feed(chunk)
         except wire.WireError:
@@ -335,18 +338,23 @@ class Role:
         """Serves every connection of the listener on this one thread, in the order
         their bytes arrive. The game port's relay goes this way: a message is passed on
         by the thread that has just passed on the one before, without a hand-over
-        between threads (and their wait for the interpreter) on the way."""
-        poll = selectors.DefaultSelector()
+        between threads (and their wait for the interpreter) on the way. While nothing
+        is traced, the handler's quick road (if it has one) takes the game messages
+        without the generic decoding."""
+        poll = select.epoll()
+        conns = {}  # descriptor -> Connection
+        quick = getattr(self.handler, "quick", None) if service.trace_file is None else None
         listener.setblocking(False)
-        poll.register(listener, selectors.EVENT_READ, None)
+        lfd = listener.fileno()
+        poll.register(lfd, select.EPOLLIN)
         try:
             while not service.stopped.is_set():
                 try:
-                    ready = poll.select(0.2)
+                    ready = poll.poll(0.2)
                 except (OSError, ValueError):
                     return
-                for key, _ in ready:
-                    if key.data is None:
+                for fd, _ in ready:
+                    if fd == lfd:
                         try:
                             c, _ = listener.accept()
                         except (BlockingIOError, InterruptedError):
@@ -356,11 +364,20 @@ class Role:
                         c.setblocking(True)
                         conn = service.adopt(c, role)
                         self.opened(conn)
-                        poll.register(c, selectors.EVENT_READ, conn)
+                        conns[c.fileno()] = conn
+                        poll.register(c.fileno(), select.EPOLLIN)
                         continue
-                    conn = key.data
+                    conn = conns.get(fd)
+                    if conn is None:
+                        continue
                     try:
-                        alive = self.take(conn)
+                        if quick is None:
+                            alive = self.take(conn)
+                        else:
+                            # Nothing is traced: no receive time is needed either.
+                            chunk = conn.sock.recv(65536)
+                            alive = bool(chunk) and (quick(self.world, conn, chunk) or
+                                                     self.handle(conn, chunk, None))
                     except OSError:
                         alive = False
                     except Exception:  # a fault of the handler ends its connection only
@@ -368,14 +385,14 @@ class Role:
                         alive = False
                     if not alive:
                         try:
-                            poll.unregister(conn.sock)
+                            poll.unregister(fd)
                         except (KeyError, ValueError, OSError):
                             pass
+                        del conns[fd]
                         self.closed(conn)
         finally:
-            for key in list(poll.get_map().values()):
-                if key.data is not None:
-                    self.closed(key.data)
+            for conn in conns.values():
+                self.closed(conn)
             poll.close()
 
 
@@ -573,15 +590,34 @@ def game_port(world, conn, msg_id, fields):
     m = conn.member
     if m is None or msg_id not in (703, 704):
         return
-    def deliver(to, f):
-        conn = to.port
-        if conn is not None and conn.open:
-            try:
-                conn.send(wire.game_frame(f[0], f[1], f[2]))
-            except OSError:
-                pass
+    if msg_id == 703:
+        w.relay(m, 703, 0, fields[0], deliver_on_port)
+    else:
+        w.relay(m, 704, fields[0], fields[2], deliver_on_port)
 
-    w.relay(m, msg_id, fields, deliver)
+
+def deliver_on_port(to, number, data):
+    """A relayed game message (704 {number, 0, data}) to a member's game port."""
+    conn = to.port
+    if conn is not None and conn.open:
+        try:
+            conn.send(wire.game_frame(number, 0, data))
+        except OSError:
+            pass
+
+
+def game_port_quick(world, conn, chunk):
+    """The relay's road for bytes that are one whole well-formed game message of a
+    member who has logged in, with nothing of an earlier frame waiting (the rest goes
+    the usual way)."""
+    m = conn.member
+    if m is None or conn.reader.buf:
+        return False
+    got = wire.decode_game_frame(chunk)
+    if got is None:
+        return False
+    world.relay(m, got[0], got[1], got[2], deliver_on_port)
+    return True
 
 
 def game_port_gone(world, conn):
@@ -591,6 +627,7 @@ def game_port_gone(world, conn):
 
 
 game_port.gone = game_port_gone
+game_port.quick = game_port_quick
 
 
 # ---- UDP -------------------------------------------------------------------------------
@@ -621,19 +658,24 @@ def serve_udp(world, sock, role, handle):
 
 
 def udp_game(world, sock, peer, msg_id, fields):
+    if msg_id not in (703, 704):
+        return
     with world.lock:
         sender = next((m for m in world.members.values() if m.udp_port == peer[1]), None)
     if sender is None:
         return
 
-    def deliver(to, f):
+    def deliver(to, number, data):
         if to.udp_port:
             try:
-                sock.sendto(wire.encode(704, f), (HOST, to.udp_port))
+                sock.sendto(wire.encode(704, [number, 0, data]), (HOST, to.udp_port))
             except OSError:
                 pass
 
-    world.relay(sender, msg_id, fields, deliver)
+    if msg_id == 703:
+        world.relay(sender, 703, 0, fields[0], deliver)
+    else:
+        world.relay(sender, 704, fields[0], fields[2], deliver)
 
 
 def udp_test(world, sock, peer, msg_id, fields):

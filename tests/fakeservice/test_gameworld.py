@@ -154,6 +154,26 @@ class GameWorldTest(WorldCase):
         a_room.send(615, [])
         self.assertEqual(b_room.until(412), ["g1", 0, 0, "ann"])
 
+    def test_udp_relay_passes_game_messages_only(self):
+        udp, ports = {}, {}
+        for name in ("ann", "bob"):
+            u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            u.bind(("127.0.0.1", 0))
+            u.settimeout(5)
+            self.addCleanup(u.close)
+            udp[name] = u
+            self.enter(name, u.getsockname()[1])
+            ports[name] = self.connect("world-gameport")
+            ports[name].send(601, [name, "pw", b"\0"])
+        # Both are on the relay once the last one's message has come (ann 100, bob 101).
+        ports["bob"].send(703, [b"tcp"])
+        self.assertEqual(ports["ann"].next(), (704, [101, 0, b"tcp"]))
+        relay = ("127.0.0.1", self.world.ports["world-udp"])
+        for msg_id, fields in ((102, ["ann", "127.0.0.1", 0]), (207, []), (703, [b"udp"])):
+            udp["ann"].sendto(wire.encode(msg_id, fields), relay)
+        data, _ = udp["bob"].recvfrom(1000)
+        self.assertEqual(wire.decode(data)[2], [100, 0, b"udp"])
+
     def test_udp_probe_and_the_results_server(self):
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.settimeout(5)

@@ -76,8 +76,25 @@ class WireTest(unittest.TestCase):
         for name, data in cases.items():
             with self.assertRaises(wire.WireError, msg=name):
                 wire.decode(data)
+            # The relay's quick decoding leaves them to decode(), which reports them.
+            self.assertIsNone(wire.decode_game_frame(wire.frame(data)), msg=name)
         # 0x09 in the top byte is accepted.
         wire.decode(good[:8] + b"\x09\x00\x00\x00" + good[12:])
+
+    def test_quick_game_decoding_gives_what_decode_gives(self):
+        messages = [wire.encode(703, [b""]), wire.encode(703, [b"\0hello\xff"]),
+                    wire.encode(704, [-2, 7, b"to one"]), wire.encode(704, [9000, 0, b""]),
+                    wire.encode(704, [3, 0, b"x"], flags=0x09000000)]
+        for data in messages:
+            msg_id, _, fields = wire.decode(data)
+            to, payload = (0, fields[0]) if msg_id == 703 else (fields[0], fields[2])
+            self.assertEqual(wire.decode_game_frame(wire.frame(data)), (msg_id, to, payload))
+        # Other messages, and bytes that are not one whole frame, go the usual way.
+        one = wire.encode_frame(703, [b"one"])
+        for chunk in [wire.encode_frame(i, f) for i, f in (
+                (601, ["ann", "pw", b"\0"]), (207, []), (805, ["ann", 4]))] + [
+                one + one, one[:-1], one + b"\0", one[:4] + b"\0\0\0\x0c" + one[8:]]:
+            self.assertIsNone(wire.decode_game_frame(chunk), msg=chunk.hex())
 
     def test_frame_reader_skips_empty_frames_and_refuses_oversize(self):
         r = wire.FrameReader()
@@ -88,6 +105,14 @@ class WireTest(unittest.TestCase):
         self.assertEqual(out, [wire.encode(207, [])])
         with self.assertRaises(wire.WireError):
             wire.FrameReader().feed(b"\x00\x01\x00\x00")
+        # Whole frames in one piece, alone or with more, and a frame after a part.
+        one, two = wire.encode_frame(703, [b"one"]), wire.encode_frame(207, [])
+        r = wire.FrameReader()
+        self.assertEqual(r.feed(one), [one[4:]])
+        self.assertEqual(r.feed(one + two[:3]), [one[4:]])
+        self.assertEqual(r.feed(two[3:] + one), [two[4:], one[4:]])
+        with self.assertRaises(wire.WireError):
+            wire.FrameReader().feed(b"\x00\x01\x00\x00" + b"\0" * 0x10000)
 
 
 class ServiceProcess:

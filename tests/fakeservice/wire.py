@@ -262,7 +262,7 @@ def game_frame(sender, second, data):
     if total > MAX_FRAME:
         raise WireError("message of %d bytes" % total)
     return _GAME_FRAME.pack(total, total, 704, FLAGS_SENT, sender & 0xFFFFFFFF,
-                            second & 0xFFFFFFFF, len(data)) + bytes(data)
+                            second & 0xFFFFFFFF, len(data)) + data
 
 
 # The fixed-size codes: (size, reader).
@@ -318,6 +318,28 @@ def decode(data):
     return msg_id, flags, fields
 
 
+_GAME_HEAD = struct.Struct(">IIiII")     # frame length, total, id, flags, 703's data length
+_POINT_HEAD = struct.Struct(">IIiIiiI")  # frame length, total, id, flags, to, second, length
+
+
+def decode_game_frame(chunk):
+    """(id, to, data) of bytes that are one whole frame holding a well-formed game
+    message, 703 {data} (to 0) or 704 {to, second, data}, its length the frame's;
+    None for anything else (which the frame reader and decode() then take)."""
+    size = len(chunk)
+    if size < 20:
+        return None
+    n, total, msg_id, flags, k = _GAME_HEAD.unpack_from(chunk)
+    if n + 4 != size or total != n or (flags >> 24) not in (0x01, 0x09):
+        return None
+    if msg_id == 703:
+        return (703, 0, chunk[20:20 + k]) if 16 + k <= total else None
+    if msg_id == 704 and total >= 24:
+        _, _, _, _, to, _, k = _POINT_HEAD.unpack_from(chunk)
+        return (704, to, chunk[28:28 + k]) if 24 + k <= total else None
+    return None
+
+
 def decode_frame(data):
     """(message bytes, rest) of the first frame in data; raises WireError."""
     if len(data) < 4:
@@ -342,6 +364,11 @@ class FrameReader:
         self.buf = b""
 
     def feed(self, data):
+        if not self.buf and len(data) > 4:
+            # The common case: the bytes are one whole frame.
+            (n,) = _I.unpack_from(data)
+            if len(data) == 4 + n and n <= MAX_FRAME:
+                return [data[4:]]
         self.buf += data
         out = []
         while len(self.buf) >= 4:
