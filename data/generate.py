@@ -197,8 +197,7 @@ def rgba(rows):
 
 
 def pattern_panel(width, height):
-    """A box without a title bar (the table limits, whose Exit button sits at its top):
-    a gold border round a cream body."""
+    """The body every dialog box is drawn on: a gold border round a cream body."""
     rows = framed(width, height, CREAM, DARK_GOLD)
     for y in range(1, height - 1):
         for x in range(1, width - 1):
@@ -208,7 +207,8 @@ def pattern_panel(width, height):
 
 
 def pattern_dialog(width, height):
-    """A dialog box: the panel with a navy title bar for the white title."""
+    """A dialog box: the panel with a navy title bar for the white title (rows 3 to 22,
+    where the title line and the limits box's Exit button sit)."""
     rows = pattern_panel(width, height)
     for y in range(3, 23):
         for x in range(3, width - 3):
@@ -225,16 +225,16 @@ def pattern_button(width, height, cels=2):
 
 
 def pattern_closebutton(width, height):
-    """The limits box's Exit button: a button face with a cross."""
+    """The limits box's Exit button, a small square at the end of the title bar: a
+    button face with a cross, normal and pressed."""
     w = width // 2
     cels = []
     for face in ((GOLD, (LIGHT_GOLD, DARK_GOLD)), ((176, 136, 48), (DARK_GOLD, LIGHT_GOLD))):
         cel = framed(w, height, face[0], INK, face[1])
-        for i in range(-6, 7):
-            for dx in (0, 1):
-                cx, cy = w // 2 + i + dx, height // 2 + i * (height - 8) // (2 * 6 + 2)
-                cel[cy][cx] = INK
-                cel[height - 1 - cy][cx] = INK
+        for i in range(3, min(w, height) - 3):
+            for dx in (0, 1):  # strokes two pixels wide
+                cel[i][min(i + dx, w - 4)] = INK
+                cel[i][max(w - 1 - i - dx, 3)] = INK
         cels.append(cel)
     return rgba(side_by_side(cels))
 
@@ -300,7 +300,7 @@ def pattern_caret(width, height):
 
 
 ENGINE_PATTERNS = {**art.PATTERNS, "testcard": pattern_testcard, "buttons": pattern_buttons,
-                   "dialog": pattern_dialog, "panel": lambda w, h: rgba(pattern_panel(w, h)),
+                   "dialog": pattern_dialog,
                    "button": pattern_button, "closebutton": pattern_closebutton,
                    "menutop": pattern_menutop, "menuentry": pattern_menuentry,
                    "menuexpand": pattern_menuexpand, "menuseparator": pattern_menuseparator,

@@ -248,15 +248,15 @@ public:
         if (modeless || !spec.dialogKeys || spec.blockInputWhileWaiting)
             InputRouter::Get().Add(dialog_, this);
     }
+    // The window counts as existing (WindowExists) until its widgets are gone: a
+    // thread that waited for it to go may then end the process.
     ~QtForm() override {
-        {
-            std::lock_guard<std::mutex> g(g_windowMutex);
-            g_windows.erase(id_);
-        }
         InputRouter::Get().Remove(dialog_);
         for (auto& [id, t] : timers_) delete t;
         delete popup_;
         delete dialog_;
+        std::lock_guard<std::mutex> g(g_windowMutex);
+        g_windows.erase(id_);
     }
 
     FormDialog* dialog() { return dialog_; }
@@ -1190,6 +1190,8 @@ std::map<WindowId, std::unique_ptr<QtForm>>& OpenForms() {
     return *forms;
 }
 
+void PostAnswerOpenWindows();
+
 QtForm* OpenForm(WindowId id) {
     auto it = OpenForms().find(id);
     return it == OpenForms().end() || it->second->ended() ? nullptr : it->second.get();
@@ -1335,6 +1337,46 @@ void AnswerFromScript(QtForm& form) {
         }
         WriteLog(name + ": " + line);
     }
+    PostAnswerOpenWindows();
+}
+
+// The steps meant for windows opened modeless, taken in turn while the next step names
+// one that is open (UI thread). Its handler may close the window during a step: it is
+// looked up again before each pair.
+void AnswerOpenWindows() {
+    static bool answering = false;  // a step's press may run a modal form, which posts again
+    if (answering) return;
+    answering = true;
+    for (;;) {
+        std::string name;
+        {
+            std::lock_guard<std::mutex> g(g_scriptMutex);
+            LoadScript();
+            if (!g_script.active || g_script.next >= g_script.steps.size()) break;
+            name = g_script.steps[g_script.next].form;
+        }
+        WindowId id = 0;
+        for (const auto& [open, form] : OpenForms())
+            if (!form->ended() && form->spec().name == name) {
+                id = open;
+                break;
+            }
+        Step step;
+        if (!id || !TakeStep(name, step)) break;
+        std::string line;
+        for (const auto& [key, value] : step.pairs) {
+            QtForm* form = OpenForm(id);
+            if (!form) break;
+            if (!line.empty()) line += ", ";
+            line += ApplyPair(*form, key, value);
+        }
+        WriteLog(name + ": " + line);
+    }
+    answering = false;
+}
+
+void PostAnswerOpenWindows() {
+    if (FormsScripted()) Post([] { AnswerOpenWindows(); });
 }
 
 int RunOnUiThread(const FormSpec& spec, FormHandler& handler, WindowId owner) {
@@ -1385,7 +1427,9 @@ WindowId OpenWindow(const FormSpec& spec, FormHandler& handler, bool show) {
         QtForm* f = form.get();
         OpenForms()[id] = std::move(form);
         f->Open();
-        if (f->ended() || !show) return;
+        if (f->ended()) return;
+        PostAnswerOpenWindows();
+        if (!show) return;
         if (!f->placed()) {
             const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
             const QRect frame = f->dialog()->frameGeometry();

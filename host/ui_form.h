@@ -27,6 +27,12 @@
 // folder, a picture of the dialog is saved there before each press ("NAME.png", then
 // "NAME-2.png", ...). Commas, semicolons and backslashes in values are written "\,",
 // "\;" and "\\".
+//
+// A window opened modeless (ui_window.h) is answered by a step of its name in the same
+// way, when that step is next while the window is open: on its opening and after each
+// step taken by any form. A step for a modeless window that is not open waits until it
+// opens (a modal form opening meanwhile is not the next step's, and is cancelled), and a
+// modeless window with no step for it stays open.
 #pragma once
 #include <cstdint>
 #include <memory>

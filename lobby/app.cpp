@@ -51,6 +51,7 @@ int MoxlinkApp::Initialize(const std::string& host, int port, int udpPort) {
     TheRegistrations().CreateChatRecords();
     // The session tells the game through its registrations and holds its links.
     session_ = std::make_unique<ClientSession>(host_, *settings_, *timing_);
+    live_ = session_.get();
     host_.SetSession(session_.get());
     session_->SetSupportAddress(SupportAddress());
     session_->Profile().Update([&](LobbyState& s) {
@@ -121,6 +122,7 @@ int MoxlinkApp::Close() {
     host_.SetSession(nullptr);
     // The roster, its lock and the communications manager go with the session, once
     // no receive thread that was let go still uses it.
+    live_ = nullptr;
     ReleaseSession(std::move(session_));
     memberName_.clear();
     return 1;

@@ -40,8 +40,9 @@ public:
     // Ends the session in order; 1.
     int Close();
 
-    // The session while the library is started, else null.
-    ClientSession* Session() { return session_.get(); }
+    // The session while the library is started, else null. Any thread: the game's calls
+    // may come while Initialize is making it.
+    ClientSession* Session() { return live_.load(); }
     const std::string& MemberName() const { return memberName_; }
 
     // Test hooks: the waits of the connections, the member records and lobby servers of
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<MemberSettings> settings_;
     std::unique_ptr<ConnectionTiming> timing_;
     std::unique_ptr<ClientSession> session_;
+    std::atomic<ClientSession*> live_{nullptr};  // session_, as other threads see it
     MemberLists lists_;
     std::shared_ptr<Worker> worker_;
     std::shared_ptr<LobbyWindow> window_;

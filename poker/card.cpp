@@ -60,6 +60,25 @@ PokerCardSet::Words PokerCardSet::AppendElsewhere(Words set, uint8_t byte) {
     return set;
 }
 
+PokerCardSet::Words PokerCardSet::RemoveElsewhere(Words set, uint8_t byte) {
+    const unsigned count = set.word & 0xFF;
+    if (count == kOnHeap) {
+        RemoveFromHeap(set.block, byte);
+        return set;
+    }
+    // The inline block (no storage has no cards): the first copy, the highest
+    // byte holding it, replaced by the last card (byte 0).
+    if (count > kBlock) return set;
+    for (int at = 8 * (int(count) - 1); at >= 0; at -= 8) {
+        if (static_cast<uint8_t>(set.block >> at) != byte) continue;
+        const uint64_t last = set.block & 0xFF;
+        set.block = ((set.block & ~(uint64_t(0xFF) << at)) | last << at) >> 8;
+        set.word -= WordKey(byte);
+        return set;
+    }
+    return set;
+}
+
 void PokerCardSet::RemoveFromHeap(uint64_t block, uint8_t byte) {
     uint8_t* cards = HeapCards(block);
     const int n = HeapCount(block);

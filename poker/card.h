@@ -290,11 +290,7 @@ public:
             block_ >>= 8;
             return;
         }
-        if (Tag() <= kBlock) {
-            RemoveInside(card.byte);
-        } else if (Tag() == kOnHeap) {
-            RemoveFromHeap(block_, card.byte);
-        }
+        Unpack(RemoveElsewhere(Pack(), card.byte));
     }
     bool Contains(PokerCard card) const {
         bool found = false;
@@ -383,25 +379,15 @@ private:
     static Words CopyOfHeap(uint64_t block);
     static Words AppendElsewhere(Words set, uint8_t byte);
     static void RemoveFromHeap(uint64_t block, uint8_t byte);
+    // Every removal but that of the last card of an inline block: out of line,
+    // so that a loop removing cards keeps no registers for it.
+    static Words RemoveElsewhere(Words set, uint8_t byte);
 
     void Swap(PokerCardSet& other) noexcept {
         const Words mine = Pack();
         Unpack(other.Pack());
         other.Unpack(mine);
     }
-    // Remove from the inline block a card that is not the last one: its first
-    // copy (the highest byte holding it), replaced by the last card (byte 0).
-    void RemoveInside(uint8_t byte) {
-        for (int at = 8 * (int(Tag()) - 1); at > 0; at -= 8) {
-            if (static_cast<uint8_t>(block_ >> at) != byte) continue;
-            const uint64_t last = block_ & 0xFF;
-            block_ = (block_ & ~(uint64_t(0xFF) << at)) | last << at;
-            block_ >>= 8;
-            word_ -= WordKey(byte);
-            return;
-        }
-    }
-
     // The inline block at counts 0 to 7 (the bytes from the count up hold
     // nothing of use), the heap block's address on the heap, 0 without storage.
     uint64_t block_ = 0;

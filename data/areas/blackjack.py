@@ -144,7 +144,20 @@ def pattern_blackjackapproach(width, height):
     return image
 
 
+def pattern_bjtournament(width, height):
+    """The tournament's plaque on the wall (45149, at (7, 21)), shown while a tournament
+    is played."""
+    image = Image.new("RGBA", (width, height), kit.CLEAR)
+    d = ImageDraw.Draw(image)
+    d.rounded_rectangle([0, 0, width - 1, height - 1], radius=6, fill=kit.WOOD_DARK,
+                        outline=kit.GOLD, width=2)
+    kit.text_centred(d, (0, 0, width, height), "TOURNAMENT", kit.font(16, serif=True),
+                     kit.LIGHT_GOLD)
+    return image
+
+
 PATTERNS = {
+    "bjtournament": pattern_bjtournament,
     "blackjackhall": pattern_blackjackhall,
     "blackjackfelt": pattern_blackjackfelt,
     "blackjacktray": pattern_blackjacktray,

@@ -29,7 +29,9 @@ DialogLayout LayoutOf(int32_t type) {
             70, 80, {{B::kOK, 71, -1, -1}, {B::kCancel, 71, -1, -1}, {B::kHelp, 71, -1, -1}}, true};
     case 7: return {70, 80, {{B::kYes, 71, 19, 230}, {B::kNo, 71, 191, 230}}};
     case 8: return {72, 60, {{B::kYes, 71, 18, 100}, {B::kNo, 71, 172, 100}}};
-    case 9: return {77, 0, {{B::kExit, 78, 65, 8}}};
+    // The limits box: its Exit button sits at the right end of the title bar of the
+    // 124-pixel picture, clear of the title, which starts at x 19.
+    case 9: return {77, 0, {{B::kExit, 78, 108, 7}}};
     case 10: return {70, 0, {}};
     default: return {};
     }

@@ -21,6 +21,10 @@ public:
     // otherwise the cue comes at the next tick.
     void Say(qorScript* cue, int32_t line) override;
     void SayBlackjack(qorScript* cue) { Say(cue, 58); }
+
+    // A tournament's standing: 1 for the most money (0 before the end), and the prize.
+    int32_t place = 0;
+    double prize = 0;
 };
 
 class Dealer : public Character {

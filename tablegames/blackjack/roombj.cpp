@@ -17,10 +17,13 @@
 #include "engine/scene/plane.h"
 #include "engine/scene/view.h"
 #include "engine/widgets/text.h"
+#include "online/textpattern.h"
 #include "tablegames/blackjack/messages.h"
 #include "tablegames/cards/card.h"
 #include "tablegames/cards/lebytes.h"
 #include "tablegames/common/tablehelpers.h"
+#include "world/casino.h"
+#include "world/characters.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
@@ -205,6 +208,11 @@ RoomBJ::~RoomBJ() {
     for (qorView*& view : tableViews_) DisposeOwned(view);
     for (qorText*& text : seatMoney_) DisposeOwned(text);
     DisposeOwned(betSpot_);
+    DisposeOwned(roundView_);
+    DisposeOwned(roundText_);
+    DisposeOwned(resultView_);
+    for (qorText*& text : resultTexts_) DisposeOwned(text);
+    DisposeOwned(resultButton_);
     if (g_room == this) g_room = nullptr;
 }
 
@@ -325,6 +333,8 @@ bool RoomBJ::ParseTableLimits() {
     if (!g || !ParseLimits(g->gameTypeText, read)) ParseLimits(TableLimitsText(0), read);
     limits_ = read;
     mode_ = limits_.mode != 0 ? 2 : 0;
+    if (mode_) prizes_.Overwrite(limits_.prizes);
+    round_ = 1;
     if (g) {
         g->roomParams[0] = limits_.minimum;
         g->roomParams[1] = limits_.maximum;
@@ -402,7 +412,7 @@ void RoomBJ::BuildTable() {
         text->Hide();
         seatMoney_[s] = text;
     }
-    // later: the tournament's texts and views
+    if (InTournament()) MakeTournamentTexts();
     turnMarker_ = MakeTableView(kUpperMarker, 0, 0, 23);
 }
 
@@ -617,7 +627,11 @@ void RoomBJ::CheckMoney(qorScript* script) {
             ++matches;
             DebugTrace(DebugPrintf("My data matches player %d\n", s));
         }
-        if (characters_[s] && record.money[s] >= 0) characters_[s]->SetSeatMoney(record.money[s]);
+        // Each player is the authority on its own money: the others take it from its
+        // record, and the local player's own stays as it is (its own record stored here
+        // may be the one of an earlier check, its copy of this one still on the way).
+        if (s != localSeat_ && characters_[s] && record.money[s] >= 0)
+            characters_[s]->SetSeatMoney(record.money[s]);
     }
     if (matches == mine.occupied) {
         for (auto& seat : seats_) seat->playerLeft = 0;
@@ -678,6 +692,265 @@ bool RoomBJ::HandleNetMsg(NetMsg& message) {
                                kNames[type - kHitMessage]));
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The tournament
+
+namespace {
+
+// The result screen's ink: dark on the panel's light card.
+constexpr uint32_t kResultInk = 0x14143C;
+
+qorText* MakeResultText(int32_t font, int32_t x, int32_t y, int32_t width, int32_t height) {
+    auto* text = new qorText();
+    text->SetFont(font);
+    text->SetWidth(width);
+    text->SetHeight(height);
+    text->style.align = kAlignCentre | kAlignCentreVertical;
+    text->SetTextColor(kResultInk);
+    text->MoveTo(x, y);
+    text->Init();
+    text->SetPriority(172);
+    text->Hide();
+    return text;
+}
+
+}  // namespace
+
+void BJ_HideTournament::ClickLeft() {
+    if (room_) room_->HideTournamentResult();
+}
+
+void RoomBJ::MakeTournamentTexts() {
+    roundView_ = MakeTableView(kRoundView, 7, 21, 21);
+    auto* text = new qorText();
+    text->SetPlane(RoomPlane());
+    text->SetFont(50);
+    text->SetWidth(180);
+    text->SetHeight(20);
+    text->style.align = kAlignCentre | kAlignCentreVertical;
+    text->SetTextColor(kMoneyColour);
+    text->SetBackgroundColor(kMoneySecond);
+    text->style.backgroundIndex = 1;
+    text->MoveTo(240, 395);
+    text->Init();
+    text->SetPriority(22);
+    text->Hide();
+    roundText_ = text;
+}
+
+void RoomBJ::SetRoundText() {
+    if (!roundText_) return;
+    const std::string round = std::to_string(round_);
+    const std::string rounds = std::to_string(kTournamentRounds);
+    roundText_->SetText(
+        FillPattern(MessageKey(kRoomNumber, 101, 2, 1, 1).GetText(), {round, rounds}).c_str());
+}
+
+void RoomBJ::ShowRoundText() {
+    if (roundView_) roundView_->Show();
+    SetRoundText();
+    if (roundText_) roundText_->Show();
+}
+
+void RoomBJ::UpdateRoundText() {
+    if (round_ <= kTournamentRounds) ShowRoundText();
+}
+
+Standings RoomBJ::SeatStandings() const {
+    Standings standings;
+    for (int32_t s = 0; s < kTableSeats; ++s) {
+        standings.occupied[s] = seats_[s]->seatKind != kSeatEmpty && characters_[s];
+        standings.money[s] = standings.occupied[s] ? characters_[s]->SeatMoney() : 0;
+    }
+    return standings;
+}
+
+int32_t RoomBJ::EnterTournament() {
+    Standings standings = SeatStandings();
+    bool human[kTableSeats] = {};
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        human[s] =
+            seats_[s]->seatKind == kSeatLocalHuman || seats_[s]->seatKind == kSeatRemoteHuman;
+    entrants_ = blackjack::EnterTournament(standings, human, limits_.bankroll, limits_.maximum);
+    for (int32_t s = 0; s < kTableSeats; ++s) {
+        if (!standings.occupied[s] || !human[s]) continue;
+        characters_[s]->SetSeatMoney(standings.money[s]);
+        if (s == localSeat_ && bankroll_ && pile_ &&
+            bankroll_->GetValue() + pile_->GetValue() != standings.money[s]) {
+            pile_->SetValue(0);
+            bankroll_->SetValue(standings.money[s]);
+        }
+    }
+    return entrants_;
+}
+
+void RoomBJ::PayTournamentEntry() {
+    if (!SeatHand(localSeat_) || seats_[localSeat_]->seatKind != kSeatLocalHuman) return;
+    const double cash = PlayerCash::Amount();
+    if (limits_.bankroll <= cash) {
+        PlayerCash::SetAmount(cash - limits_.bankroll);
+        PlayerCash::Save(false);
+        entryPaid_ = true;
+    } else {
+        ShowTournamentBox(447);
+    }
+}
+
+void RoomBJ::ShowTournamentBox(int32_t message) {
+    qorGame* game = Game();
+    if (!game || tables::InfoBoxOpen()) return;
+    auto* box = new InfoBox();
+    game->messageDialog = box;
+    box->Open();
+    box->SetTitle(MessageKey(kRoomNumber, 102, 1, 437, 1).GetText());
+    box->SetMessage(MessageKey(kRoomNumber, 102, 1, static_cast<uint16_t>(message), 1).GetText());
+    // The refusal's words are seq 2 of its line; the other's speech is its text's.
+    game->SayMessage(kRoomNumber, 102, 1, static_cast<uint16_t>(message), message == 446 ? 2 : 1,
+                     true);
+}
+
+bool RoomBJ::NextTournamentRound() {
+    if (round_ >= kTournamentRounds) return false;
+    ++round_;
+    UpdateRoundText();
+    return true;
+}
+
+void RoomBJ::PlayTieRound() {
+    ++round_;
+    ShowRoundText();
+}
+
+std::string RoomBJ::WinnerName(int32_t seat) const {
+    std::string name;
+    if (seat == localSeat_) {
+        if (Casino* casino = Casino::Instance()) name = casino->displayName;
+    } else if (Heads* heads = CurrentHeads()) {
+        if (inSession) {
+            if (auto* multi = dynamic_cast<::MultiPlayerHeads*>(heads))
+                name = multi->GetPlayerName(seat);
+        } else if (characters_[seat] && characters_[seat]->head >= 0) {
+            name = heads->GetName(characters_[seat]->head);
+        }
+    }
+    if (name.empty()) name = MessageKey(0, 27, 1, 424, 1).GetText();
+    return name;
+}
+
+void RoomBJ::SayTournamentRemark(int32_t winner) {
+    if (winner == localSeat_) {
+        if (SceneRandom().Next(2) != 0 && dealer_) dealer_->SpeakLine(76, nullptr);
+        return;
+    }
+    if (SceneRandom().Next(3) != 0) {
+        if (characters_[winner]) characters_[winner]->Say(nullptr, 67);
+        return;
+    }
+    if (inSession) return;
+    auto isComputer = [&](int32_t s) {
+        return seats_[s]->seatKind == kSeatComputer && characters_[s] != nullptr;
+    };
+    bool anyComputer = false;
+    for (int32_t s = 0; s < kTableSeats; ++s) anyComputer = anyComputer || isComputer(s);
+    if (!anyComputer) return;  // nobody to draw
+    int32_t seat = 0;
+    do {
+        seat = static_cast<int32_t>(SceneRandom().Next(5));
+    } while (!isComputer(seat));
+    if (SceneRandom().Next(2) != 0)
+        characters_[seat]->Say(nullptr, 71);
+    else if (dealer_)
+        dealer_->SpeakLine(71, nullptr);
+}
+
+void RoomBJ::ShowTournamentResult(int32_t winner) {
+    int32_t places[kTableSeats];
+    RankStandings(SeatStandings(), places);
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        if (characters_[s]) characters_[s]->place = places[s];
+    SayTournamentRemark(winner);
+    if (!resultView_) {
+        resultView_ = new qorView();
+        resultView_->SetView(kResultView);
+        resultView_->MoveTo(226, 200);
+        resultView_->Init();
+        resultView_->SetPriority(170);
+        resultTexts_[0] = MakeResultText(69, 236, 215, 260, 48);
+        resultTexts_[1] = MakeResultText(68, 236, 387, 260, 20);
+        resultTexts_[2] = MakeResultText(68, 240, 280, 260, 30);
+        resultTexts_[3] = MakeResultText(68, 240, 330, 260, 20);
+        resultTexts_[4] = MakeResultText(68, 240, 360, 260, 20);
+        auto* button = new BJ_HideTournament(this);
+        button->SetView(kResultButtonView);
+        button->SetCels(0, 1, 0, 0);
+        button->SetFonts(68);
+        const uint8_t white[3] = {255, 255, 255}, second[3] = {0, 0, 255};
+        std::memcpy(button->labelColors[0], white, 3);
+        std::memcpy(button->labelColors[1], second, 3);
+        button->SetText((MessageKey(0, 27, 1, 435, 4).GetText() + std::string(" ")).c_str());
+        button->MoveTo(337, 409);
+        button->Init();
+        button->SetPriority(200);
+        resultButton_ = button;
+    }
+    resultView_->Show();
+    resultTexts_[0]->SetText(MessageKey(kRoomNumber, 100, 1, 435, 1).GetText());
+    resultTexts_[1]->SetText("");
+    const std::string name = WinnerName(winner);
+    resultTexts_[2]->SetFont(name.size() > 21 ? 66 : name.size() > 17 ? 67 : 68);
+    resultTexts_[2]->SetText(name.c_str());
+    BlackjackCharacter* local = SeatCharacter(localSeat_);
+    const int32_t place = local ? local->place : 0;
+    if (place >= 1 && place <= 5) {
+        resultTexts_[3]->SetFont(place == 1 ? 67 : 68);
+        resultTexts_[3]->SetText(
+            MessageKey(kRoomNumber, 100, 1, 435, static_cast<uint8_t>(place + 1)).GetText());
+    } else {
+        resultTexts_[3]->SetText("");
+    }
+    // A player who could not pay the entry played for nothing and wins nothing.
+    const double prize = local && entryPaid_ ? prizes_.Prize(entrants_, place) : 0;
+    if (local) {
+        local->prize = prize;
+        local->SetSeatMoney(prize);
+        if (bankroll_ && pile_) {
+            pile_->SetValue(0);
+            bankroll_->SetValue(prize);
+        }
+    }
+    resultTexts_[4]->SetText(
+        FillPattern(MessageKey(kRoomNumber, 100, 1, 435, 7).GetText(), {FormatCurrency(prize)})
+            .c_str());
+    for (qorText* text : resultTexts_) text->Show();
+    resultButton_->Show();
+    resultButton_->Enable();
+}
+
+void RoomBJ::FinishTournament() {
+    mode_ = 0;
+    if (roundView_) roundView_->Hide();
+    if (roundText_) roundText_->Hide();
+    BlackjackCharacter* local = SeatCharacter(localSeat_);
+    if (!local) return;
+    AddToCash(local->SeatMoney());
+    // From now on an ordinary table: the local player's money is the cash again.
+    const double cash = PlayerCash::Amount();
+    local->SetSeatMoney(cash);
+    if (bankroll_ && pile_) {
+        pile_->SetValue(0);
+        bankroll_->SetValue(cash);
+    }
+}
+
+bool RoomBJ::TournamentResultShown() const { return resultView_ && !resultView_->IsHidden(); }
+
+void RoomBJ::HideTournamentResult() {
+    if (resultView_) resultView_->Hide();
+    for (qorText* text : resultTexts_)
+        if (text) text->Hide();
+    if (resultButton_) resultButton_->Hide();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,9 +10,17 @@
 //
 // The room's script runs the entrance (states 0 to 3) and the wait for the host's shoe
 // (4), then the rounds (5 to 24).
+//
+// A table whose limits text is a tournament's is a tournament: at the first round every
+// entrant's table money becomes the bankroll (the local player pays it from the cash),
+// 25 rounds are played on it without touching the cash, and the seat with the most
+// money wins (a tie for the lead plays on). The result screen shows the winner, the
+// local player's place and prize; the prize is paid into the cash and the table goes on
+// as an ordinary one with the same limits.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/scene/script.h"
 #include "engine/widgets/button.h"
@@ -24,6 +32,7 @@
 #include "tablegames/blackjack/roundtable.h"
 #include "tablegames/blackjack/shoe.h"
 #include "tablegames/blackjack/tablerules.h"
+#include "tablegames/blackjack/tournament.h"
 
 class qorActor;
 class qorText;
@@ -92,7 +101,15 @@ public:
 
 }  // namespace blackjack
 
-class RoomBJ;
+// The result screen's button: a click hides the screen.
+class BJ_HideTournament : public qorButton {
+public:
+    explicit BJ_HideTournament(RoomBJ* room) : room_(room) {}
+    void ClickLeft() override;
+
+private:
+    RoomBJ* room_;
+};
 
 // The room's script: the entrance and the wait for the shoe, then the rounds.
 class RoomBJTableScript : public RoomBJScript {
@@ -205,6 +222,31 @@ public:
     void CheckMoney(qorScript* script) override;
     void ShowWinnings(int32_t seat, double amount) override;
     void HideWinnings(int32_t seat) override;
+    int32_t TournamentRound() const override { return round_; }
+    void UpdateRoundText() override;
+    void ShowRoundText() override;
+    int32_t EnterTournament() override;
+    void PayTournamentEntry() override;
+    void ShowTournamentBox(int32_t message) override;
+    bool NextTournamentRound() override;
+    void PlayTieRound() override;
+    void ShowTournamentResult(int32_t winner) override;
+    void FinishTournament() override;
+    bool TournamentResultShown() const override;
+
+    // The tournament's state, for the tests: the entrants counted at the first round,
+    // the prizes, the round text and the result screen (its view, the title, the empty
+    // line, the winner's name, the local player's place and prize, and the button).
+    int32_t TournamentEntrants() const { return entrants_; }
+    const blackjack::PrizeTable& Prizes() const { return prizes_; }
+    qorText* RoundText() const { return roundText_; }
+    qorView* ResultView() const { return resultView_; }
+    qorText* ResultText(int32_t i) const { return i >= 0 && i < 5 ? resultTexts_[i] : nullptr; }
+    BJ_HideTournament* ResultButton() const { return resultButton_; }
+    void HideTournamentResult();
+    static constexpr int32_t kRoundView = 45149;
+    static constexpr int32_t kResultView = 40062;
+    static constexpr int32_t kResultButtonView = 40063;
 
     qorActor* ambient[5] = {};
     qorFeature* exitArea = nullptr;
@@ -213,6 +255,11 @@ public:
 private:
     void SeatCharacterAt(int32_t seat, int32_t kind, double money, int32_t position);
     void Speak(int32_t module, int32_t cond, int32_t seq);
+    blackjack::Standings SeatStandings() const;
+    void MakeTournamentTexts();
+    void SetRoundText();
+    std::string WinnerName(int32_t seat) const;
+    void SayTournamentRemark(int32_t winner);
 
     blackjack::TableRules rules_;
     blackjack::TableLimits limits_;
@@ -234,6 +281,15 @@ private:
     qorView* tableViews_[2] = {};
     qorView* turnMarker_ = nullptr;
     int32_t lastLine_ = 0;  // the bet spot's and the waiting lines' last draw
+    int32_t round_ = 1;
+    int32_t entrants_ = 0;
+    bool entryPaid_ = false;  // the local player paid the bankroll
+    blackjack::PrizeTable prizes_;
+    qorView* roundView_ = nullptr;
+    qorText* roundText_ = nullptr;
+    qorView* resultView_ = nullptr;
+    qorText* resultTexts_[5] = {};
+    BJ_HideTournament* resultButton_ = nullptr;
     friend class RoomBJTableScript;
 };
 

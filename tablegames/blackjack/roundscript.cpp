@@ -1,13 +1,16 @@
 #include "tablegames/blackjack/roundscript.h"
 
 #include "engine/base/random.h"
+#include "engine/base/routines.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/blackjack/dealscript.h"
 #include "tablegames/blackjack/roundtable.h"
 #include "tablegames/blackjack/rules.h"
 #include "tablegames/blackjack/shoe.h"
+#include "tablegames/blackjack/tournament.h"
 #include "tablegames/blackjack/turnscript.h"
 #include "tablegames/cards/card.h"
+#include "world/characters.h"
 
 using namespace blackjack;
 
@@ -79,7 +82,7 @@ void RoomBJScript::ChangeState(int32_t newState) {
     case 6: table_->CheckMoney(this); break;
     case 7:
         seatCounter = -1;
-        // later: the tournament's round check
+        if (table_->InTournament() && !TournamentRoundCheck()) break;
         SetTicks(0);
         break;
     case 8: AskBets(); break;
@@ -107,6 +110,7 @@ void RoomBJScript::ChangeState(int32_t newState) {
             break;
         }
         if (AnyHandLive()) {
+            if (table_->InTournament()) table_->ShowRoundText();
             auto* deal = new DealScript(this, table_);
             SetSubScript(deal);
             deal->Init(nullptr);
@@ -198,9 +202,10 @@ void RoomBJScript::ChangeState(int32_t newState) {
     case 22: Settle(); break;
     case 23: SetTicks(speed > 0 ? 6 * speed + 126 : 0); break;
     case 24: Clear(); break;
+    case kTournamentEnd: EndTournament(); break;
+    case kStopped: break;  // nothing cues it again
     default:
         // The entrance and the wait for the shoe are the room's script's (roombj.h).
-        // later: the tournament's end
         Go(kRoundStart);
         break;
     }
@@ -230,7 +235,8 @@ void RoomBJScript::RoundStart() {
             break;
         }
     }
-    if (NumberOfBetters() == 0)
+    // A tournament with nobody left to bet goes on to its round check, which stops it.
+    if (NumberOfBetters() == 0 && !table_->InTournament())
         Wait(5, 60);
     else
         SetTicks(0);
@@ -277,9 +283,19 @@ void RoomBJScript::AskBet(Hand* hand) {
     in.winnings = hand->winnings;
     in.baseBet = hand->baseBet;
     in.inSession = table_->InSession();
-    // later: the tournament's standings for the bet choice
+    if (table_->InTournament()) {
+        const Standings standings = TableStandings();
+        int32_t leader = -1;
+        in.tournament = true;
+        in.rounds = kTournamentRounds;
+        in.round = table_->TournamentRound();
+        TournamentLeader(standings, in.lead, leader);
+        in.margin = LeadMargin(standings, in.lead, leader, min);
+    }
     const blackjack::Draw styleDraw = [](int32_t k) { return Roll(k); };
-    const blackjack::Draw sharedDraw = [](int32_t k) { return Roll(k); };
+    const blackjack::Draw sharedDraw = [](int32_t k) {
+        return static_cast<int32_t>(SharedTableRandom().Next(static_cast<uint32_t>(k)));
+    };
     const double choice = ChooseComputerBet(player ? player->bettingStyle : 0, in, hand->streak,
                                             styleDraw, sharedDraw);
     const double bet = CapComputerBet(choice, money, min, in.max);
@@ -544,6 +560,71 @@ void RoomBJScript::Clear() {
     Hand* dealer = table_->DealerHand();
     dealer->HideResults();
     dealer->HideTotals();
-    // later: the tournament's next round and its end
+    if (table_->InTournament() && !table_->NextTournamentRound())
+        Go(kTournamentEnd);
+    else
+        Go(kRoundStart);
+}
+
+Standings RoomBJScript::TableStandings() const {
+    Standings s;
+    for (int32_t k = 0; k < kTableSeats; ++k) {
+        const Hand* hand = table_->SeatHand(k);
+        s.occupied[k] = hand && hand->seatKind != kSeatEmpty;
+        s.money[k] = s.occupied[k] ? Money(hand) : 0;
+    }
+    return s;
+}
+
+bool RoomBJScript::TournamentRoundCheck() {
+    const int32_t players = NumberOfPlayers();
+    const int32_t betters = NumberOfBetters();
+    DebugTrace(DebugPrintf("RoomBJScript::NumberOfPlayers %d\n", players));
+    DebugTrace(DebugPrintf("RoomBJScript::NumberOfBetters %d\n", betters));
+    if (table_->TournamentRound() == 1 && !entered_) {
+        entered_ = true;
+        table_->UpdateRoundText();
+        const int32_t entrants = table_->EnterTournament();
+        DebugTrace(DebugPrintf("RoomBJScript::NumberOfTournamentPlayers %d\n", entrants));
+        if (players <= 1 || entrants <= 1) {
+            table_->ShowTournamentBox(446);
+            Stop();
+            return false;
+        }
+        table_->PayTournamentEntry();
+    }
+    if (players == 1 || betters == 1) {
+        Go(kTournamentEnd);
+        return false;
+    }
+    if (players == 0 || betters == 0) {
+        table_->ShowTournamentBox(447);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void RoomBJScript::EndTournament() {
+    if (table_->InTournament()) {
+        double money = 0;
+        int32_t winner = -1;
+        if (!TournamentLeader(TableStandings(), money, winner)) {
+            // A tie for the lead: one more round, until one seat leads alone.
+            table_->PlayTieRound();
+            Go(kRoundStart);
+            return;
+        }
+        table_->ShowTournamentResult(winner);
+        table_->FinishTournament();
+    }
+    // The table goes on as an ordinary one once the player has closed the result.
+    if (table_->TournamentResultShown()) {
+        qorScript::ChangeState(kTournamentEnd - 1);
+        SetTicks(1);
+        return;
+    }
     Go(kRoundStart);
 }
+
+void RoomBJScript::Stop() { qorScript::ChangeState(kStopped); }

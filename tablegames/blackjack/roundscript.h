@@ -4,12 +4,15 @@
 // settlement with the dealer's remarks, and clearing; then the next round.
 //
 // States 5 to 24 are the round cycle (state numbers as the table's script has always
-// had them). The table's entrance and the wait for the host's shoe (states 0 to 4) and
-// the tournament rounds are the room's.
+// had them). The table's entrance and the wait for the host's shoe (states 0 to 4) are
+// the room's. At a tournament's table the bets start with the round check (the entry at
+// the first round; a tournament that cannot go on stops the script, one with a single
+// player or better left ends), and after the last round state 26 ends the tournament.
 #pragma once
 #include <cstdint>
 
 #include "engine/scene/script.h"
+#include "tablegames/blackjack/tournament.h"
 
 class BlackjackRoundTable;
 class Hand;
@@ -19,6 +22,8 @@ public:
     static constexpr int32_t kRoundStart = 5;
     static constexpr int32_t kClear = 24;
     static constexpr int32_t kLowMoneyRefill = 5000;
+    static constexpr int32_t kTournamentEnd = 26;
+    static constexpr int32_t kStopped = 27;  // past the last state: the table stops
 
     explicit RoomBJScript(BlackjackRoundTable* table);
     // Starts at the round start: the first cue goes to state 5.
@@ -55,8 +60,15 @@ private:
     void EndOfRoundRemark();
     void Clear();
     void RevealDealer();
+    // The seats' money for the tournament's standings.
+    blackjack::Standings TableStandings() const;
+    // False when it sent the script elsewhere (stopped, or to the end).
+    bool TournamentRoundCheck();
+    void EndTournament();
+    void Stop();
     // The next state after the insurance step of the seat counter's seat.
     int32_t AfterInsurance() const { return seatCounter < 4 ? 12 : 14; }
 
     BlackjackRoundTable* table_;
+    bool entered_ = false;  // the first round's entry was made
 };

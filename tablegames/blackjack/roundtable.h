@@ -65,4 +65,24 @@ public:
     // A seat's money text with its winnings, hidden.
     virtual void ShowWinnings(int32_t seat, double amount) = 0;
     virtual void HideWinnings(int32_t seat) = 0;
+
+    // A tournament's table (an ordinary table has none of it): the round number (1 to
+    // 25, beyond in a tie for the lead); the round text updated (while the round number
+    // is within the rounds) or shown; the first round's entry, which returns the number
+    // of entrants; the local player's entry paid from the cash; the box of a tournament
+    // that cannot go on (message 446 or 447), unless another box is open; the next
+    // round after clearing (false after the last); one more round after a tie; the
+    // result screen for the winner's seat; the end (an ordinary table from now on, the
+    // local player's money paid into the cash); whether the result screen is shown.
+    virtual int32_t TournamentRound() const { return 0; }
+    virtual void UpdateRoundText() {}
+    virtual void ShowRoundText() {}
+    virtual int32_t EnterTournament() { return 0; }
+    virtual void PayTournamentEntry() {}
+    virtual void ShowTournamentBox(int32_t message) {}
+    virtual bool NextTournamentRound() { return false; }
+    virtual void PlayTieRound() {}
+    virtual void ShowTournamentResult(int32_t winner) {}
+    virtual void FinishTournament() {}
+    virtual bool TournamentResultShown() const { return false; }
 };

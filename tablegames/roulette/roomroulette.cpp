@@ -133,10 +133,9 @@ void RoomRoulette::Init() {
     warned = false;
     SetBettingOpen(false);
     SetScript(new RoomRouletteScript());
-    MinMax* box =
-        tables::MakeLimitsBox(tables::Currency(g ? g->roomParams[0] : 0, false),
-                              tables::Currency(g ? g->roomParams[1] : 0, false), 550, 290);
-    (void)box;
+    tables::MakeLimitsBox(tables::Currency(g ? g->roomParams[0] : 0, false),
+                          tables::Currency(g ? g->roomParams[1] : 0, false), kLimitsBoxX,
+                          kLimitsBoxY);
 }
 
 void RoomRoulette::BuildTable() {

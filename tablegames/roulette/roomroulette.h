@@ -66,6 +66,11 @@ public:
     static constexpr int32_t kWheelView = 5505;
     static constexpr int32_t kButtonView = 5629;
     static constexpr int32_t kButtonX = 39;
+    // The limits box's top-left: on the wall above the heads, moved in from the right
+    // edge until whole. The felt has no place free of spots, the history and the
+    // close-up; the fourth head's speech balloon, while it shows, is under the box.
+    static constexpr int32_t kLimitsBoxX = 550;
+    static constexpr int32_t kLimitsBoxY = 12;
     static constexpr int32_t kRoundTicks = 2700;  // the wait for every player's Spin on line
     static constexpr int32_t kResultWaitTicks = 300;
 

@@ -5,37 +5,39 @@
 // rule, a bust streak, the low-money refill), with golden frames of a round in progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/random.h"
+#include "engine/base/routines.h"
 #include "engine/resources/volume.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
 #include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/dialog.h"
 #include "engine/widgets/text.h"
-#include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/blackjack/messages.h"
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/blackjack/rules.h"
 #include "tablegames/cards/card.h"
+#include "tablegames/cards/lebytes.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
+#include "tests/support/rects.h"
+#include "tests/support/tableroom.h"
 #include "tests/world_core/world_fixture.h"
+#include "world/characters.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
 namespace {
 
 using namespace blackjack;
-using worldtest::WorldTest;
 
 constexpr int32_t kLocal = 4;       // the player's seat off line
 constexpr int32_t kSettled = 23;    // the round's pause after settlement
@@ -65,33 +67,14 @@ ShoeState ShoeOf(const std::vector<int32_t>& values) {
     return state;
 }
 
-class BlackjackRoom : public WorldTest {
+class BlackjackRoom : public tabletest::TableRoomTest {
 protected:
+    BlackjackRoom()
+        : TableRoomTest(450, &RegisterBlackjackRoom, RoomBJ::kRoomNumber, "tables/blackjack/") {}
     void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
-        random_.Seed(450);
-        SetSceneRandom(&random_);
-        RegisterBlackjackRoom();
-        app->settings.attitudeMeter = 0;  // nobody speaks unless a test asks
+        TableRoomTest::SetUp();
         app->settings.gameSpeed = 1;
         app->settings.bjNumberOfDecks = 4;
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomBJ::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
     }
 
     // Enters the table of the index with the cash and, in the pass that made the room,
@@ -107,17 +90,6 @@ protected:
         ASSERT_NE(room, nullptr);
         entryClickTaken = LeftClick(380, 316);
         entryKeyTaken = Type('h');
-    }
-    // Passes with the sound going on, so that lines end and cue their scripts.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     bool RunUntil(const std::function<bool()>& done, const char* what, int limit = 6000) {
         for (int i = 0; i < limit && !done(); ++i) Step();
@@ -182,16 +154,7 @@ protected:
     bool Settle() { return RunTo(kSettled, 8000); }
     Hand& Mine() { return *room->SeatHand(kLocal); }
     double Money() { return room->Bankroll()->GetValue() + room->Pile()->GetValue(); }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/blackjack/" + golden,
-                                          testsupport::kWholeFrame);
-    }
 
-    R250Random random_;
     RoomBJ* room = nullptr;
     bool entryClickTaken = false;
     bool entryKeyTaken = false;
@@ -218,6 +181,23 @@ TEST_F(BlackjackRoom, TheEntranceThenTheTableAndTheBetSpot) {
     EXPECT_FALSE(room->Bankroll()->IsHidden());
     EXPECT_EQ(Money(), 1000.0);
     ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+}
+
+// The limits box stands at the right of the felt, moved in from (550, 290) until whole,
+// and covers neither the bet spot nor the play buttons or the way out.
+TEST_F(BlackjackRoom, TheLimitsBoxLeavesTheBetSpotAndTheButtonsInView) {
+    StartRound({10, 10, 9, 7}, 1000.0, false);
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    EXPECT_TRUE(game->minMaxDialog->IsEnabled());  // shown at the table
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.right, 640);
+    EXPECT_EQ(box.top, 290);
+    using testsupport::RectOf;
+    EXPECT_TRUE(
+        testsupport::CoversNone(box, {{"the bet spot", RectOf(*room->BetSpot())},
+                                      {"the play buttons", room->ActionDialog()->PlaneRect()},
+                                      {"the way out", RectOf(*room->exitArea)}}));
 }
 
 // The bet spot: a pile below the minimum or above the maximum is refused and nothing is
@@ -400,6 +380,138 @@ TEST_F(BlackjackRoom, GoldenFramesOfARound) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Tournaments
+
+// The tournament tables' limits texts by table index: 3 (5 to 50, bankroll 1000) and
+// 5 (100 to 10000, bankroll 20000; two entrants win 30000 and 10000).
+constexpr int32_t kSmallTournament = 3;
+constexpr int32_t kBigTournament = 5;
+
+class BlackjackTournament : public BlackjackRoom {
+protected:
+    // Enters the tournament table and waits for its first round; only the computer
+    // players of the seats kept stay.
+    void EnterTournament(double cash, int32_t table, std::vector<int32_t> keep) {
+        Enter(cash, table);
+        ASSERT_TRUE(RunTo(kRoundStart));
+        for (int32_t s = 0; s < 4; ++s)
+            if (std::find(keep.begin(), keep.end(), s) == keep.end())
+                room->SeatHand(s)->SetSeatKind(kSeatEmpty);
+    }
+    std::string BoxText() const {
+        auto* box = dynamic_cast<InfoBox*>(game->messageDialog);
+        return box && box->Message() ? box->Message()->Text() : std::string();
+    }
+    static std::string Text(int32_t noun, int32_t verb, int32_t cond, int32_t seq) {
+        return MessageKey(RoomBJ::kRoomNumber, static_cast<uint16_t>(noun),
+                          static_cast<uint16_t>(verb), static_cast<uint16_t>(cond),
+                          static_cast<uint8_t>(seq))
+            .GetText();
+    }
+};
+
+// The player pays the bankroll of 20000 from the cash and plays it against one computer
+// player. Two lost bets of 10000 (16 against the dealer's 20; the computer pushes on
+// 20) leave the player nothing, and with one better left the tournament ends: the
+// computer wins, the player is second of two and wins 10000, paid into the cash once.
+// Then the table goes on as an ordinary one with the cash.
+TEST_F(BlackjackTournament, EntryRoundsEliminationAndThePrize) {
+    EnterTournament(25000, kBigTournament, {0});
+    ScriptShoe({10, 10, 10, 10, 6, 10, 10, 10, 10, 10, 6, 10});
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "bet spot"));
+    EXPECT_TRUE(room->InTournament());
+    EXPECT_EQ(room->TournamentEntrants(), 2);
+    EXPECT_EQ(PlayerCash::Amount(), 5000.0) << "the bankroll is paid from the cash";
+    EXPECT_EQ(room->SeatCharacter(0)->SeatMoney() + room->SeatHand(0)->baseBet, 20000.0);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->SeatMoney(), 20000.0);
+    EXPECT_EQ(Money(), 20000.0);
+    ASSERT_NE(room->RoundText(), nullptr);
+    EXPECT_EQ(room->RoundText()->Text(), "Round 1 of 25");
+    EXPECT_FALSE(room->RoundText()->IsHidden());
+    for (int32_t round = 1; round <= 2; ++round) {
+        Bet(10000);
+        if (round == 1) {
+            PlayButton* stand = room->ActionDialog()->ButtonOf(kStandButton);
+            ASSERT_TRUE(RunUntil([&] { return stand->IsEnabled(); }, "the player's turn"));
+            Step(2);
+            Paint();
+            EXPECT_TRUE(FrameMatches("tournament_round"));
+        }
+        Play(kStandButton);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Mine().ResultView()->ViewNumber(), kLoseView);
+        EXPECT_EQ(room->SeatCharacter(0)->SeatMoney(), 20000.0) << "the computer pushed";
+        EXPECT_EQ(Money(), 20000.0 - 10000 * round);
+        EXPECT_EQ(PlayerCash::Amount(), 5000.0) << "the tournament's bets leave the cash alone";
+        if (round == 1) {
+            ASSERT_TRUE(RunTo(kRoundStart));
+            EXPECT_EQ(room->RoundText()->Text(), "Round 2 of 25");
+        }
+    }
+    ASSERT_TRUE(RunUntil([&] { return room->TournamentResultShown(); }, "the result"));
+    EXPECT_FALSE(room->InTournament());
+    EXPECT_TRUE(room->RoundText()->IsHidden());
+    EXPECT_EQ(room->SeatCharacter(0)->place, 1);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->place, 2);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->prize, 10000.0);
+    EXPECT_EQ(room->ResultText(0)->Text(), Text(100, 1, 435, 1));
+    ASSERT_NE(CurrentHeads(), nullptr);
+    EXPECT_EQ(room->ResultText(2)->Text(), CurrentHeads()->GetName(0)) << "the winner's name";
+    EXPECT_EQ(room->ResultText(3)->Text(), "You finished second.");
+    EXPECT_EQ(room->ResultText(4)->Text(), "Your prize: " + FormatCurrency(10000));
+    EXPECT_EQ(PlayerCash::Amount(), 15000.0);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->SeatMoney(), 15000.0);
+    EXPECT_EQ(Money(), 15000.0);
+    Step(2);
+    Paint();
+    EXPECT_TRUE(FrameMatches("tournament_result"));
+    // The table waits for the result to be closed, then plays ordinary rounds.
+    Step(120);
+    EXPECT_TRUE(room->BetSpot()->IsHidden());
+    BJ_HideTournament* button = room->ResultButton();
+    LeftClick((button->left + button->right) / 2, (button->top + button->bottom) / 2);
+    Step();
+    EXPECT_FALSE(room->TournamentResultShown());
+    EXPECT_TRUE(button->IsHidden());
+    ASSERT_TRUE(RunUntil([&] { return !room->BetSpot()->IsHidden(); }, "an ordinary round"));
+    EXPECT_EQ(PlayerCash::Amount(), 15000.0) << "the prize is paid once";
+}
+
+// A player whose cash does not cover the bankroll sits the tournament out with nothing
+// (and is not counted, so four computer players make four entrants), is told why, and
+// watches it to its end: no entry paid, no prize.
+TEST_F(BlackjackTournament, APlayerWhoCannotPayWatchesToTheEnd) {
+    app->settings.gameSpeed = 0;
+    EnterTournament(500, kSmallTournament, {0, 1, 2, 3});
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 8; }, "the bets"));
+    EXPECT_EQ(room->TournamentEntrants(), 4);
+    EXPECT_EQ(BoxText(), Text(102, 1, 447, 1));
+    EXPECT_EQ(room->SeatCharacter(kLocal)->SeatMoney(), 0.0);
+    for (int32_t s = 0; s < 4; ++s)
+        EXPECT_EQ(room->SeatCharacter(s)->SeatMoney() + room->SeatHand(s)->baseBet, 1000.0) << s;
+    ASSERT_TRUE(RunUntil([&] { return room->TournamentResultShown(); }, "the result", 400000));
+    EXPECT_GE(room->TournamentRound(), 2);
+    EXPECT_EQ(room->SeatCharacter(kLocal)->prize, 0.0);
+    EXPECT_EQ(room->ResultText(4)->Text(), "Your prize: " + FormatCurrency(0));
+    EXPECT_EQ(PlayerCash::Amount(), 500.0);
+    int32_t first = 0;
+    for (int32_t s = 0; s < kTableSeats; ++s) first += room->SeatCharacter(s)->place == 1;
+    EXPECT_EQ(first, 1) << "one winner";
+}
+
+// Alone at a tournament table the tournament does not start, nothing is paid and the
+// table stops.
+TEST_F(BlackjackTournament, AlonePlayerCannotStartOne) {
+    EnterTournament(3000, kSmallTournament, {});
+    ASSERT_TRUE(RunUntil([&] { return game->messageDialog != nullptr; }, "the box"));
+    EXPECT_EQ(BoxText(), Text(102, 1, 446, 1));
+    Step(300);
+    EXPECT_EQ(room->ScriptState(), RoomBJScript::kStopped);
+    EXPECT_TRUE(room->BetSpot()->IsHidden());
+    EXPECT_EQ(PlayerCash::Amount(), 3000.0);
+}
+
+// ---------------------------------------------------------------------------------------
 // On line
 
 std::vector<uint8_t> ShoeBytes(const ShoeState& state) {
@@ -531,6 +643,7 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
     EXPECT_EQ(Mine().seatKind, kSeatEmpty) << "Ann sits at seat 2, not 4";
     EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
     EXPECT_EQ(room->SeatHand(2)->ResultView()->ViewNumber(), kWinView) << "dealer 16 busts";
+    const double won = room->SeatCharacter(2)->SeatMoney();
     // Cy asks to join; he is seated at the next round's money check.
     fake.ClearSent();
     uint8_t join[4];
@@ -540,6 +653,13 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
         RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
     EXPECT_EQ(room->SeatHand(3)->X(), SeatLayout(DisplayPosition(2, 3)).handX);
     EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "Ann is not the oldest";
+    // The money check of that round keeps Ann's own money: her record of the round
+    // before (her own copy, still the last one of hers stored) is older than it.
+    EXPECT_EQ(room->SeatCharacter(2)->SeatMoney(), won);
+    ASSERT_FALSE(fake.SentOfType(kMoneyMessage).empty());
+    const std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    ASSERT_EQ(record.size(), size_t{kMoneyBytes});
+    EXPECT_EQ(lebytes::GetDouble(record.data() + 8 + 8 * 2), won) << "Ann's seat in her record";
 }
 
 // The oldest player sends the shoe to every player at the table's start, and to a late

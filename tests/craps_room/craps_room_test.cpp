@@ -6,19 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "engine/base/random.h"
 #include "engine/platform/event.h"
-#include "engine/resources/volume.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
 #include "engine/scene/netmsg.h"
 #include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
-#include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/craps/crapsgame.h"
@@ -27,42 +22,21 @@
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/craps/stickman.h"
 #include "tests/online_support/fakesession.h"
-#include "tests/support/golden.h"
-#include "tests/world_core/world_fixture.h"
+#include "tests/support/rects.h"
+#include "tests/support/tableroom.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
 namespace {
 
-using worldtest::WorldTest;
 using namespace craps;
 
-class CrapsRoom : public WorldTest {
+class CrapsRoom : public tabletest::TableRoomTest {
 protected:
+    CrapsRoom() : TableRoomTest(500, &RegisterCrapsRoom, RoomCraps::kRoomNumber, "tables/") {}
     void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;
-        random_.Seed(500);
-        SetSceneRandom(&random_);
-        RegisterCrapsRoom();
-        app->settings.attitudeMeter = 0;
+        TableRoomTest::SetUp();
         CrapsStickMan::pauseCounter = 2;
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomCraps::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
     }
 
     // Enters the room with the table's limits and, in the pass that made it, clicks
@@ -85,22 +59,6 @@ protected:
         event.type = qorEvent::kKeyDown;
         event.key = key;
         return window->HandleEvent(event);
-    }
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
-    }
-    template <class Done>
-    bool StepUntil(Done done, int limit, const char* what) {
-        for (int i = 0; i < limit && !done(); ++i) Step();
-        if (!done()) ADD_FAILURE() << "never: " << what;
-        return done();
     }
     // Until the table is up and the player is in the table's game.
     bool RunToTable() {
@@ -162,16 +120,7 @@ protected:
     }
     double Spot(int32_t spot) const { return room->table->SpotBet(spot)->GetValue(); }
     double Money() const { return room->table->MoneyOnTable(); }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/" + golden,
-                                          testsupport::kWholeFrame);
-    }
 
-    R250Random random_;
     RoomCraps* room = nullptr;
 };
 
@@ -205,6 +154,33 @@ TEST_F(CrapsRoom, TheEntryWaitsForTheSceneAndTheComeOutRefusesComeBets) {
     EXPECT_EQ(Spot(kCome), 0.0);
     EXPECT_EQ(room->pile->GetValue(), 10.0);
     EXPECT_EQ(Money(), 5000.0);
+}
+
+// The limits box stays where the table puts it, over the free felt at the left, and
+// hides no spot (the hardways and one-roll bets beside it stay clickable), nor the
+// dice, the dice panel, the puck or the way out.
+TEST_F(CrapsRoom, TheLimitsBoxLeavesEverySpotInView) {
+    Enter();
+    ASSERT_TRUE(RunToTable());
+    ASSERT_NE(game->minMaxDialog, nullptr);
+    const host::Rect box = game->minMaxDialog->PlaneRect();
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.top, 200);
+    using testsupport::RectOf;
+    Craps_Game& t = *room->table;
+    std::vector<testsupport::Place> places = {
+        {"die 1", RectOf(*t.dice[0])},
+        {"die 2", RectOf(*t.dice[1])},
+        {"the panel", RectOf(*t.panel)},
+        {"the puck", RectOf(*t.puck)},
+        {"the way out", RectOf(*room->exitArea)},
+    };
+    for (int32_t s = 0; s < kSpotCount; ++s) {
+        const SpotLayout& l = craps::LayoutOf(s);
+        places.push_back({"spot " + std::to_string(s), {l.left, l.top, l.right, l.bottom}});
+    }
+    EXPECT_TRUE(testsupport::CoversNone(box, places));
+    Bet(kHard8, 5);  // under the box while it stood over the hardways
 }
 
 struct SessionCase {

@@ -39,9 +39,9 @@ TEST_F(EngineWidgetsDialog, EveryLayoutAsTheGameShowsIt) {
             box = new ViewGroup(true, 0);
             box->Layout(type);
             box->MoveTo(40, 30);
-            // The limits box (layout 9) has its Exit button where a title would go.
-            if (type != 9) box->SetTitle(("Layout " + std::to_string(type)).c_str());
-            box->SetMessage(kMessage);
+            box->SetTitle(("Layout " + std::to_string(type)).c_str());
+            // The limits box (layout 9) is small and carries a short text.
+            box->SetMessage(type == 9 ? "Bets from $100 to $10,000" : kMessage);
         });
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->LayoutType(), type);
@@ -266,6 +266,38 @@ TEST_F(EngineWidgetsDialog, TheGamesBoxesClearTheirPointersWhenTheyGo) {
     Click(x, y);
     EXPECT_EQ(game->minMaxDialog, nullptr);
     Pass();
+}
+
+// The limits box is read at a glance: its title sits in the title bar ahead of the
+// Exit button, the button stays in the bar, and the widest limits text of the tables
+// fits whole in the body below it.
+TEST_F(EngineWidgetsDialog, TheLimitsBoxKeepsTitleExitAndTextApart) {
+    StartRoom();
+    auto* limits = new MinMax();
+    game->minMaxDialog = limits;
+    limits->Open();
+    limits->SetTitle("Table Limits");
+    limits->font = 66;
+    const char text[] = "Bets from $100 to $10,000";
+    limits->SetMessage(text);
+    constexpr int32_t kBarTop = 3, kBarBottom = 22, kEdge = 3;  // the picture's title bar
+    const qorText* title = limits->Title();
+    const GroupViewButton* exit = limits->Button(DialogButton::kExit);
+    const qorText* message = limits->Message();
+    ASSERT_TRUE(title && exit && message);
+    const int32_t titleEnd = title->left + title->TextWidth();
+    EXPECT_LT(titleEnd, exit->left) << "the title runs under the Exit button";
+    EXPECT_GE(exit->top, kBarTop);
+    EXPECT_LE(exit->bottom, kBarBottom);
+    EXPECT_LE(exit->right, limits->Width() - kEdge);
+    EXPECT_GT(title->top + title->MaxCharHeight(), kBarTop);
+    EXPECT_LE(title->top + title->MaxCharHeight(), kBarBottom);
+    EXPECT_GT(message->top, kBarBottom);
+    EXPECT_GE(message->left, kEdge);
+    EXPECT_LE(message->right, limits->Width() - kEdge);
+    EXPECT_LE(message->bottom, limits->Height() - kEdge);
+    const TextSize size = message->Measure(text, 0, static_cast<int32_t>(sizeof text - 1));
+    EXPECT_LE(size.height, message->bottom - message->top) << "the text is cut";
 }
 
 TEST_F(EngineWidgetsDialog, QuitDialogAsksWithTheDataSetsWordsAndAnswers) {

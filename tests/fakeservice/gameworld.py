@@ -47,6 +47,10 @@ sharing one World; --world-option KEY=VALUE sets the options (World.DEFAULTS):
 bot=NAME adds a member of the service's own to the invited game: it echoes every game
 message it is sent (over TCP or UDP) back to its sender, as a point message (704);
 late_bot=NAME adds another once the game has started (a player joining a running game).
+late_size=N invites up to N more members into the game once it has started, each as he
+comes into the room (a real player joining a running game): his acceptance gets the
+game's 416s, then 411/420 to the room, so that his library sees himself join a started
+game and the players already in it see him join.
 global_data_repeat=N repeats the global data N times (a large reply).
 
 Every message received is traced as service.py traces its roles.
@@ -88,6 +92,7 @@ class Game:
         self.asked = False    # the start was asked for (619, or every invitation accepted)
         self.refusals = {}    # name -> invitations refused (a refusal is asked again)
         self.started = False
+        self.late = set()     # invited after the start
         self.buffers = {}
 
 
@@ -107,6 +112,7 @@ class World:
         "max_players": "4",
         "bot": "",
         "late_bot": "",        # a second member of the service's, joining once the game runs
+        "late_size": "0",      # members invited into the game after it has started
         "global_data_repeat": "1",
     }
 
@@ -196,6 +202,7 @@ class World:
                 return
             game.started = True
             late = self.opt("late_bot")
+        self.invite_late(game)
         for p in players:
             self.send(p.room, 416, ["roomnumber", self.opt("room_number")])
             self.send(p.room, 416, ["gametype", self.opt("game_type")])
@@ -205,9 +212,31 @@ class World:
             bot.bot = True
             self.add_player(game, bot.name)
 
+    def invite_late(self, game):
+        """Invites the members who came into the room after the game started, up to
+        late_size of them."""
+        with self.lock:
+            if not game.started:
+                return
+            late = [m for m in self.room_members() if m.name not in game.invited]
+            if self.opt("udp") == "3":
+                late = [m for m in late if m.udp_ok]
+            room = int(self.opt("late_size")) - len(game.late)
+            late = late[:max(room, 0)]
+            for m in late:
+                game.invited.add(m.name)
+                game.late.add(m.name)
+        for m in late:
+            self.send(m.room, 407, [game.name, 0, 0, "Dealer"])
+
     def invite_when_ready(self):
         size = int(self.opt("game_size"))
         if size <= 0:
+            return
+        with self.lock:
+            game = self.games.get(self.opt("game_name"))
+        if game is not None:
+            self.invite_late(game)
             return
         with self.lock:
             if self.opt("game_name") in self.games:
@@ -504,6 +533,12 @@ def room(world, conn, msg_id, fields):
                 game.refusals[m.name] = refused
             if refused <= 10 and not game.started:
                 threading.Timer(0.3, w.send, (m.room, 407, [game.name, 0, 0, "Dealer"])).start()
+            return
+        if m.name in game.late:
+            # A player joining the running game: its options first, as at the start.
+            w.send(m.room, 416, ["roomnumber", w.opt("room_number")])
+            w.send(m.room, 416, ["gametype", w.opt("game_type")])
+            w.add_player(game, m.name)
             return
         # One acceptance at a time: every member sees each player's 411/420 before the
         # game's start (405), whichever room thread takes the last acceptance.

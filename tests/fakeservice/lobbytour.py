@@ -108,3 +108,42 @@ SCENARIOS.update({
     "lobbytour-dialogs-lobby": DIALOGS_LOBBY,
     "lobbytour-dialogs-room": DIALOGS_ROOM,
 })
+
+# The rooms' tour: the member in "Lounge" looks at who is in "Private Club" (View
+# Players: 618 -> 402 with two members, then a 411 for each), is refused its password,
+# and creates a room of his own ("Den", id 6) which he is moved into (603 -> 304 {0},
+# its 306, then his join). "Lounge" is served by the dialogs' tour's room server, "Den"
+# by a room server of its own (role "den": lobbytour-den-room), where he is alone.
+ROOMS_LOBBY = [
+    ["expect", 601],
+    ["send", 302, [0, "KEY-13", 0]],
+    ["send", 306, ["Lounge", "poker", 2, 3, 0, 0, 0, "", "Cards and talk", "127.0.0.1",
+                   "$port:room"]],
+    ["send", 306, ["Private Club", "poker", 4, 2, 0, 0, 0, "secret", "Members only",
+                   "127.0.0.1", "$port:room"]],
+    ["expect", 602],
+    ["send", 303, [0]],
+    ["expect", 618],
+    ["send", 402, [1, 2]],
+    ["send", 411, ["", 0, 0, "Dora"]],
+    ["send", 411, ["Dora's table", 0, 0, "Ed"]],
+    ["expect", 603],
+    ["send", 304, [0]],
+    ["send", 306, ["Den", "poker", 6, 0, 0, 0, 0, "key", "Ann's own", "127.0.0.1",
+                   "$port:den"]],
+    ["expect", 602],
+    ["send", 303, [0]],
+    ["drain"],
+]
+
+DEN_ROOM = [
+    ["expect", 111],
+    ["send", 401, [6] + OPTIONS],
+    ["send", 402, [0, 1]],
+    ["drain"],
+]
+
+SCENARIOS.update({
+    "lobbytour-rooms-lobby": ROOMS_LOBBY,
+    "lobbytour-den-room": DEN_ROOM,
+})

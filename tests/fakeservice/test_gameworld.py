@@ -261,5 +261,40 @@ class GamePortTest(WorldCase):
         self.assertEqual(d.next(), (704, [101, 0, b"to dan"]))
 
 
+class LateJoinTest(WorldCase):
+    OPTIONS = ("game_size=2", "late_size=1")
+    enter = GameWorldTest.enter
+
+    def test_a_member_who_comes_later_joins_the_running_game(self):
+        rooms = {}
+        for name, udp in (("ann", 40001), ("bob", 40002)):
+            _, rooms[name] = self.enter(name, udp)
+        for name, room in rooms.items():
+            room.until(407)
+            server = self.connect("world-game")
+            server.send(102, [name, "127.0.0.1", 0])
+            server.until(103)
+            room.send(607, ["Dealer", 1])
+            self.connect("world-gameport").send(601, [name, "pw", b"\0"])
+        for room in rooms.values():
+            room.until(405)
+        # Cy comes into the room after the start: he sees the started game, is invited,
+        # and his acceptance gets the game's options, then the room hears him join.
+        _, cy = self.enter("cy", 40003)
+        self.assertEqual(cy.until(405), ["g1"])
+        self.assertEqual(cy.until(407), ["g1", 0, 0, "Dealer"])
+        cy.send(607, ["Dealer", 1])
+        self.assertEqual(cy.until(416), ["roomnumber", "400"])
+        self.assertEqual(cy.until(416), ["gametype", "3 1"])
+        self.assertEqual(cy.until(411), ["g1", 0, 2, "cy"])
+        self.assertEqual(rooms["ann"].until(411), ["g1", 0, 2, "cy"])
+        # Only late_size members are asked: a fourth is not.
+        _, dan = self.enter("dan", 40004)
+        dan.until(405)
+        dan.sock.settimeout(1.0)
+        with self.assertRaises(socket.timeout):
+            dan.until(407)
+
+
 if __name__ == "__main__":
     unittest.main()

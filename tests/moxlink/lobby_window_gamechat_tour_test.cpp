@@ -1,9 +1,10 @@
 // The game chat window against the test service (tests/fakeservice/gamechattour.py),
 // off screen: the member joins a game in a room that has game chat, the window opens
-// with the game's other players, his public line goes to the game server and comes
-// back with Bob's, his private line goes to alice and her answer comes, and the window
-// closes (its place kept) when he leaves the game. What he sends is checked at the
-// service; a picture of the window with its lines goes to artefacts/moxlink/dialogs/.
+// with the game's other players and is answered by the dialog script (its steps named
+// "gamechat"): his public line, typed and sent with Enter, goes to the game server and
+// comes back with Bob's, his private line goes to alice and her answer comes, and the
+// window closes (its place kept) when he leaves the game. What he sends is checked at
+// the service; a picture of the window with its lines goes to artefacts/moxlink/dialogs/.
 #include <gtest/gtest.h>
 
 #include "client/connections/Session.h"
@@ -35,7 +36,11 @@ TEST(GameChatTour, JoiningAGameOpensTheChatWhichSendsReceivesAndClosesWithTheGam
                                                   "game=gamechat-game", "port=gamechat-port"}});
     ASSERT_TRUE(service.Ok());
     lobby::MoxlinkApp& app = lobby::TheApp();
-    host::ui::SetScript("login: name=Ann, password=pw, press=enter");
+    host::ui::SetScript(
+        "login: name=Ann, password=pw, press=enter;"
+        "gamechat: entry=Hello table, focus=entry, key=enter;"
+        "gamechat: players=alice, entry=psst\\, alice, press=private;"
+        "gamechat: entry=Good luck!");
     host::null::SetAnswers("ok");
     testing::internal::CaptureStderr();
     ASSERT_EQ(app.Initialize("127.0.0.1", service.Port("lobby")), 1);
@@ -98,12 +103,8 @@ TEST(GameChatTour, JoiningAGameOpensTheChatWhichSendsReceivesAndClosesWithTheGam
     window->PostCommand(lobby::cmd::kShowGameChat);
     ASSERT_TRUE(Eventually([&] { return chat.Shown(); }));
 
-    // A public line, typed and sent with Enter: to the game server, shown when it
+    // The script's public line, sent with Enter: to the game server, shown when it
     // comes back.
-    with([](Form& f) { f.SetText(gc::kEntry, "Hello table"); });
-    host::ui::KeyPress enter;
-    enter.code = host::ui::KeyPress::kEnter;
-    host::ui::SendKey(id, gc::kEntry, enter);
     ASSERT_TRUE(service.WaitFor("game", 701));
     EXPECT_EQ(Fields(service, "game", 701), (std::vector<std::string>{"Ann", "Hello table"}));
     ASSERT_TRUE(Eventually([&] { return text().find("%s") != std::string::npos; }));
@@ -111,20 +112,23 @@ TEST(GameChatTour, JoiningAGameOpensTheChatWhichSendsReceivesAndClosesWithTheGam
               std::string::npos)
         << text();
 
-    // A private line to alice with the Private button; her answer.
-    with([](Form& f) {
-        f.ListSelect(gc::kPlayers, 0, true);
-        f.SetText(gc::kEntry, "psst, alice");
-    });
-    host::ui::SendClick(id, gc::kPrivate);
+    // Its private line to alice with the Private button; her answer.
     ASSERT_TRUE(service.WaitFor("game", 702));
     EXPECT_EQ(Fields(service, "game", 702),
               (std::vector<std::string>{"alice", "Ann", "psst, alice"}));
     ASSERT_TRUE(Eventually([&] { return text().find("psst back") != std::string::npos; }));
-    EXPECT_NE(text().find(" <Private to alice> psst, alice\r\n <Private from alice> psst back\r\n"),
-              std::string::npos)
-        << text();
-    with([](Form& f) { f.SetText(gc::kEntry, "Good luck!"); });
+    // His own private line is shown at once, before the public one comes back.
+    const std::string lines = text();
+    const size_t to = lines.find(" <Private to alice> psst, alice\r\n"),
+                 from = lines.find(" <Private from alice> psst back\r\n");
+    EXPECT_NE(to, std::string::npos) << lines;
+    EXPECT_NE(from, std::string::npos) << lines;
+    EXPECT_LT(to, lines.find(" <Ann> Hello table\r\n")) << lines;
+    // Its last step typed a line and left it unsent.
+    with([](Form& f) {
+        EXPECT_EQ(f.Text(gc::kEntry), "Good luck!");
+        EXPECT_EQ(f.ListSelection(gc::kPlayers), std::vector<int>{0});
+    });
     const std::string shot = moxtest::ArtefactFolder("dialogs") + "/gamechat-tour.png";
     with([&](Form& f) { EXPECT_TRUE(f.Grab()->SavePng(shot)) << shot; });
 
@@ -139,6 +143,13 @@ TEST(GameChatTour, JoiningAGameOpensTheChatWhichSendsReceivesAndClosesWithTheGam
     EXPECT_EQ(app.Close(), 1);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("System too low on memory"), std::string::npos) << log;
+    EXPECT_NE(log.find("dialog: gamechat: entry=Hello table, focus=entry, key=enter\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("dialog: gamechat: players=alice, entry=psst, alice, press=private\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("(no answer)"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "host/ui.h"
 #include "host/ui_form.h"
+#include "host/ui_window.h"
 #include "moxlink_test_util.h"
 
 namespace {
@@ -207,6 +208,48 @@ TEST(UiForm, LabelsShowMarkupAndFormatDirectivesLiterally) {
     ASSERT_GT(reference, 40);
     EXPECT_GT(widthOf("<u>" + plain + "</u>"), reference + 30);
     EXPECT_GT(widthOf(plain + "%2"), reference + 10);
+}
+
+// A window that stays open: each OK keeps the name typed, and ends nothing.
+struct PanelHandler : host::ui::FormHandler {
+    std::vector<std::string> names;  // UI thread
+    void OnEvent(Form& f, int id, Event e) override {
+        if (id == 1 && e == Event::kClicked) names.push_back(f.Text(10));
+    }
+};
+
+TEST(UiForm, AModelessWindowTakesTheStepsOfItsNameWhenTheyAreNext) {
+    host::ui::SetScript(
+        "panel: name=Ann, press=ok; sample: name=Bob, press=ok; panel: name=Cy, press=ok");
+    testing::internal::CaptureStderr();
+    // Not open yet: its step waits, and a dialog opening meanwhile is not answered.
+    SampleHandler early;
+    EXPECT_EQ(host::ui::RunModal(SampleSpec(), early), 2);
+    FormSpec spec = SampleSpec();
+    spec.name = "panel";
+    PanelHandler panel;
+    const host::ui::WindowId id = host::ui::OpenWindow(spec, panel);
+    ASSERT_NE(id, 0u);
+    auto names = [&] {
+        std::vector<std::string> out;
+        host::ui::With(id, [&](Form&) { out = panel.names; });
+        return out;
+    };
+    // Taken on opening; the dialog then takes its own step, and the window the next.
+    ASSERT_TRUE(moxtest::Eventually([&] { return names().size() == 1; }));
+    SampleHandler h;
+    EXPECT_EQ(host::ui::RunModal(SampleSpec(), h), 1);
+    EXPECT_EQ(h.name, "Bob");
+    ASSERT_TRUE(moxtest::Eventually([&] { return names().size() == 2; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann", "Cy"}));
+    // No step left for it: it stays open.
+    EXPECT_TRUE(host::ui::WindowExists(id));
+    host::ui::CloseWindow(id);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("dialog: sample: (no answer) cancel\ndialog: panel: name=Ann, press=ok\n"
+                       "dialog: sample: name=Bob, press=ok\ndialog: panel: name=Cy, press=ok\n"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -7,35 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "engine/base/random.h"
-#include "engine/resources/volume.h"
 #include "engine/scene/game.h"
 #include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
 #include "engine/scene/netmsg.h"
 #include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/dialog.h"
-#include "host/nullbackend.h"
 #include "online/netroom.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/roulette/roomroulette.h"
 #include "tablegames/roulette/roulettemsgs.h"
 #include "tablegames/roulette/wheelscript.h"
 #include "tests/online_support/fakesession.h"
-#include "tests/support/golden.h"
-#include "tests/world_core/world_fixture.h"
+#include "tests/support/rects.h"
+#include "tests/support/tableroom.h"
+#include "world/characters.h"
 #include "world/playercash.h"
 #include "world/roomtable.h"
 
 namespace {
-
-using worldtest::WorldTest;
 
 // The states of the room's script that the tests wait for.
 constexpr int32_t kBettingOpen = 4;
@@ -47,32 +41,10 @@ constexpr int32_t kStraight17 = 17;
 constexpr int32_t kRed = 153;
 constexpr int32_t kFirstDozen = 148;
 
-class RouletteRoom : public WorldTest {
+class RouletteRoom : public tabletest::TableRoomTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
-        random_.Seed(550);
-        SetSceneRandom(&random_);
-        RegisterRouletteRoom();
-        app->settings.attitudeMeter = 0;  // no heads' remarks unless a test asks
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();  // before the resources; the next test's device is new
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomRoulette::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
-    }
+    RouletteRoom()
+        : TableRoomTest(550, &RegisterRouletteRoom, RoomRoulette::kRoomNumber, "tables/") {}
 
     // Enters the room with the table's limits and, in the pass that made it, clicks on the
     // felt's straight-up 17 and types "s" (the Spin button's key).
@@ -88,18 +60,6 @@ protected:
         const roulette::SpotRect r = roulette::SpotArea(kStraight17);
         entryClickTaken = LeftClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         entryKeyTaken = Type('s');
-    }
-    // Passes of the main loop with the sound going on: the manual audio device plays a
-    // tick's worth at each, so that lines end and cue their scripts.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     // Passes until the script reaches the state or one after it in the round (states a
     // script passes through within one pass are never seen); betting open (4) is waited
@@ -144,16 +104,7 @@ protected:
         ASSERT_EQ(room->game->Spots()[spot].bet->GetValue(), before + amount) << "spot " << spot;
     }
     double Money() const { return room->bankroll->GetValue() + room->pile->GetValue(); }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/" + golden,
-                                          testsupport::kWholeFrame);
-    }
 
-    R250Random random_;
     RoomRoulette* room = nullptr;
     bool entryClickTaken = false;
     bool entryKeyTaken = false;
@@ -302,18 +253,48 @@ TEST_F(RouletteRoom, OffLineAPlayerShortOfTheMinimumIsRefilled) {
     EXPECT_NE(game->messageDialog, nullptr);
 }
 
-// The limits box asked for at (550, 290) would stand half outside the window: it moves
-// in until its right edge is the window's, at the same height.
-TEST_F(RouletteRoom, TheLimitsBoxIsWholeInsideTheWindow) {
-    app->settings.showRouletteWheel = false;
+// The limits box stays open through the round and hides nothing the player plays with
+// or watches: it hangs on the wall (moved in from x 550 until whole), clear of every
+// spot, the buttons, the felt where the history and the close-up show, the heads and
+// the way out; mid-spin it leaves the close-up and its wheel in view.
+TEST_F(RouletteRoom, TheLimitsBoxHangsClearOfTheTable) {
+    app->settings.showRouletteWheel = true;
     Enter();
     ASSERT_TRUE(RunTo(kBettingOpen));
     ASSERT_NE(game->minMaxDialog, nullptr);
     const host::Rect box = game->minMaxDialog->PlaneRect();
     EXPECT_EQ(box.right, 640);
-    EXPECT_EQ(box.top, 290);
-    EXPECT_LT(box.left, 550);
-    EXPECT_LE(box.bottom, 480);
+    EXPECT_LT(box.left, RoomRoulette::kLimitsBoxX);
+    EXPECT_EQ(box.top, RoomRoulette::kLimitsBoxY);
+    using testsupport::RectOf;
+    std::vector<testsupport::Place> places = {
+        {"Spin", RectOf(*room->spinButton)},
+        {"Replay", RectOf(*room->replayButton)},
+        {"Clear", RectOf(*room->clearButton)},
+        {"the felt", RectOf(*room->game->table)},
+        {"the small wheel", RectOf(*room->wheelPicture)},
+        {"the way out", RectOf(*room->exitArea)},
+    };
+    for (int32_t s = 0; s < roulette::kSpots; ++s) {
+        const roulette::SpotRect r = roulette::SpotArea(s);
+        places.push_back({"spot " + std::to_string(s), {r.left, r.top, r.right, r.bottom}});
+    }
+    Heads* heads = CurrentHeads();
+    ASSERT_NE(heads, nullptr);
+    for (int32_t h = 0; h < kHeadSlots; ++h)
+        if (const PlayerTalker* head = heads->TalkerAt(h))
+            places.push_back({"head " + std::to_string(h), RectOf(*head)});
+    EXPECT_TRUE(testsupport::CoversNone(box, places));
+
+    Bet(kRed, 25);
+    ClickButton(room->spinButton);
+    Step(60);
+    auto* spin = dynamic_cast<SpinRoulWheel_Script*>(room->wheelPicture->Script());
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->Backdrop() && spin->Wheel() && game->minMaxDialog);
+    EXPECT_TRUE(testsupport::CoversNone(
+        game->minMaxDialog->PlaneRect(),
+        {{"the close-up", RectOf(*spin->Backdrop())}, {"its wheel", RectOf(*spin->Wheel())}}));
 }
 
 // A frame of the round as the player sees it: chips on the felt, the marker on the

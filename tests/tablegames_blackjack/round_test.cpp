@@ -4,12 +4,14 @@
 // the local player's turn through its action queue, and the low-money refill.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tablegames/blackjack/roundscript.h"
 #include "tablegames/blackjack/roundtable.h"
+#include "tablegames/blackjack/tournament.h"
 #include "tests/tablegames_blackjack/bj_fixture.h"
 
 namespace bjtest {
@@ -39,7 +41,7 @@ class RoundTable : public BlackjackRoundTable {
 public:
     explicit RoundTable(TestTable& t) : t_(t) {}
     const TableRules& Rules() const override { return t_.rules; }
-    bool InTournament() const override { return false; }
+    bool InTournament() const override { return tournament; }
     qorPlane* TablePlane() const override { return t_.plane; }
     BetBankroll* Bankroll() const override { return t_.bankroll; }
     BettingPile* Pile() const override { return t_.pile; }
@@ -92,8 +94,31 @@ public:
     void CheckMoney(qorScript* script) override { script->SetTicks(0); }
     void ShowWinnings(int32_t seat, double amount) override { shownWinnings[seat] = amount; }
     void HideWinnings(int32_t) override {}
+    // A tournament's hooks, recorded.
+    int32_t TournamentRound() const override { return roundNumber; }
+    int32_t EnterTournament() override {
+        ++entries;
+        return entrants;
+    }
+    void PayTournamentEntry() override { ++entriesPaid; }
+    void ShowTournamentBox(int32_t message) override { boxes.push_back(message); }
+    bool NextTournamentRound() override {
+        if (roundNumber >= kTournamentRounds) return false;
+        ++roundNumber;
+        return true;
+    }
+    void PlayTieRound() override {
+        ++roundNumber;
+        ++tieRounds;
+    }
+    void ShowTournamentResult(int32_t seat) override { winner = seat; }
+    void FinishTournament() override { tournament = false; }
 
     BlackjackPlayer* players[kTableSeats] = {};
+    bool tournament = false;
+    int32_t roundNumber = 1, entrants = 0, entries = 0, entriesPaid = 0, tieRounds = 0;
+    int32_t winner = -1;
+    std::vector<int32_t> boxes;
     std::vector<std::pair<int32_t, int32_t>> said;
     int32_t localBetsAsked = 0, insuranceOffered = 0, dialogs = 0, lowMoneyBoxes = 0;
     int32_t standSeat = 0;
@@ -165,6 +190,16 @@ protected:
             if (onPass) onPass();
         }
         FAIL() << "the round did not end; state " << roundScript->State();
+    }
+    // Runs the round script until the condition holds, bounded.
+    bool RunUntil(const std::function<bool()>& done) {
+        if (!script->SubScript()) {
+            roundScript = new RoomBJScript(round.get());
+            script->SetSubScript(roundScript);
+            roundScript->Init(nullptr);
+        }
+        for (int i = 0; i < 20000 && !done(); ++i) Pass();
+        return done();
     }
     // Goes on to the next round (clearing the table).
     void NextRound() {
@@ -321,6 +356,72 @@ TEST_F(BlackjackRound, TheLocalPlayerGetsARefillBetsAndPlaysThroughItsQueue) {
     EXPECT_DOUBLE_EQ(human.SeatMoney(), 5 + 5000 - 10);
     EXPECT_DOUBLE_EQ(computer.SeatMoney(), 1000 + 5000);
     EXPECT_DOUBLE_EQ(table.cash, 5000 - 10);
+}
+
+// The tournament's round check: the first round's entry (a tournament of one entrant
+// does not start and the table stops), and a tournament with one better left ends.
+TEST_F(BlackjackRound, TheTournamentsRoundCheck) {
+    struct Case {
+        const char* name;
+        int32_t round, entrants;
+        double money1;
+        int32_t entriesPaid;
+        std::vector<int32_t> boxes;
+        int32_t winner;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"two entrants start", 1, 2, 1000, 1, {}, -1, false},
+        {"one entrant does not start", 1, 1, 1000, 0, {446}, -1, true},
+        {"one better left ends it", 7, 0, 5, 0, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        StartRound({10, 10, 10, 10, 10, 10});
+        Computer(0, 2, 1000);
+        Computer(1, 2, c.money1);
+        round->tournament = true;
+        round->roundNumber = c.round;
+        round->entrants = c.entrants;
+        ASSERT_TRUE(RunUntil([&] {
+            return roundScript->State() >= 8 || round->winner >= 0 || !round->boxes.empty();
+        })) << c.name;
+        for (int i = 0; i < 200; ++i) Pass();
+        EXPECT_EQ(round->entries, c.round == 1 ? 1 : 0) << c.name;
+        EXPECT_EQ(round->entriesPaid, c.entriesPaid) << c.name;
+        EXPECT_EQ(round->boxes, c.boxes) << c.name;
+        EXPECT_EQ(round->winner, c.winner) << c.name;
+        if (c.stops) {
+            EXPECT_EQ(roundScript->State(), RoomBJScript::kStopped) << c.name;
+            EXPECT_EQ(table.seats[0]->baseBet, 0.0) << "nobody bets at a stopped table";
+        }
+        ClearTable();
+    }
+}
+
+// Two seats tied for the lead after the last round play one more; the first round after
+// which one seat leads alone ends the tournament. The tie round: both push on 20; the
+// next, seat 0 stands on 20 against 19 and seat 1 busts its 16.
+TEST_F(BlackjackRound, ATieForTheLeadPlaysOnUntilOneSeatLeads) {
+    StartRound({10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 6, 9, 10});
+    table.rules.surrender = false;
+    QuietPlayer& first = Computer(0, 2, 1000);
+    QuietPlayer& second = Computer(1, 2, 1000);
+    round->tournament = true;
+    round->roundNumber = kTournamentRounds;
+    PlayRound();
+    EXPECT_EQ(first.SeatMoney(), second.SeatMoney()) << "both pushed";
+    ASSERT_TRUE(RunUntil([&] { return roundScript->State() == 5; }));
+    EXPECT_EQ(round->tieRounds, 1);
+    EXPECT_EQ(round->roundNumber, kTournamentRounds + 1);
+    EXPECT_EQ(round->winner, -1) << "no result after a tie";
+    EXPECT_TRUE(round->tournament);
+    PlayRound();
+    ASSERT_TRUE(RunUntil([&] { return round->winner >= 0; }));
+    EXPECT_EQ(round->winner, 0);
+    EXPECT_GT(first.SeatMoney(), second.SeatMoney());
+    EXPECT_EQ(round->tieRounds, 1);
+    EXPECT_FALSE(round->tournament) << "an ordinary table from now on";
+    ASSERT_TRUE(RunUntil([&] { return roundScript->State() == 8; })) << "the next round";
 }
 
 }  // namespace
