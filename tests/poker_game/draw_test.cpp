@@ -246,3 +246,33 @@ TEST(PokerDrawOnline, TheDealStateIsAskedForAgain) {
     game.AskForDealState();
     EXPECT_EQ(link.sent.size(), 1u);
 }
+
+// A call that puts the last seat able to act all in closes the betting (the engine's
+// answer -3): the uncalled part of the bet goes back to the bettor, and the hand still
+// has its draw and its showdown, with the money kept.
+TEST(PokerDrawHand, BettingClosedByAnAllInCallGoesOnToTheDrawAndTheShowdown) {
+    DrawTable t({25, 500, -1, -1, -1}, {0, 1}, 1);  // table 1: ante 10; seat 0 acts first
+    const double money = t.Money();
+    PokerHand hand(t.game);
+    ASSERT_TRUE(hand.Deal());
+    ASSERT_EQ(hand.StartFirstRound(), 0);
+    EXPECT_EQ(hand.Act(0, A::kCheck).result, 1);
+    hand.SetSpreadAmount(20);
+    const PokerActed bet = hand.Act(1, A::kBet);
+    ASSERT_EQ(bet.result, 0);
+    const PokerActed call = hand.Act(0, A::kCall);
+    EXPECT_EQ(call.text, PokerActionText::kAllIn);
+    ASSERT_EQ(call.result, PokerBetting::kBettingClosed);
+    hand.CloseBetting();
+    EXPECT_EQ(t.game.Seat(1).bankroll, 500 - 10 - 15) << "the uncalled 5 came back";
+    hand.BeginDraw();
+    const bool flags[5] = {true, true, false, false, false};
+    EXPECT_EQ(hand.DrawCards(0, flags), 2);
+    EXPECT_EQ(hand.StartRound(), PokerBetting::kRoundComplete) << "no more betting";
+    const std::vector<PokerPaid> paid = hand.Showdown();
+    ASSERT_FALSE(paid.empty());
+    double won = 0;
+    for (const PokerPaid& p : paid) won += p.money;
+    EXPECT_EQ(won, 50);
+    EXPECT_DOUBLE_EQ(t.Money(), money);
+}

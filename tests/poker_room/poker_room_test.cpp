@@ -502,7 +502,13 @@ protected:
 // dialog and the others' antes, the barriers, every turn (Ann's through the play dialog,
 // sent to the others; theirs as they come), the draw (Ann's through the discard dialog,
 // sent; theirs as they come), the second round and the showdown with the pot paid.
-TEST_F(PokerOnline, AHandOfFiveCardDrawToTheShowdown) {
+//
+// With Cy leaving once the cards are dealt: his seat folds at its turn, draws nothing, and
+// the hand goes on to the showdown between the two others, his ante in the pot.
+class PokerOnlineHand : public PokerOnline, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PokerOnlineHand, AHandOfFiveCardDrawToTheShowdown) {
+    const bool cyLeaves = GetParam();
     FakeSession& fake = JoinSession();
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(room->networkMode);
@@ -510,10 +516,12 @@ TEST_F(PokerOnline, AHandOfFiveCardDrawToTheShowdown) {
     EXPECT_EQ(room->game->Variant().number, PokerVariant::kDrawVariant);
     EXPECT_EQ(room->line.smallBet, 10);
     EXPECT_EQ(room->line.bigBet, 20);
-    // Everybody's barriers are met at once.
+    // Everybody's barriers are met at once, and everybody counts the players as I do.
     for (int32_t p : kOthers)
         fake.SetResponder(p, [p](FakeSession& s, const FakeSession::Sent& m) {
             if (m.Type() == PokerTableMsg::kReady) s.Deliver(p, Bytes(EncodePokerReady()));
+            if (m.Type() == PokerTableMsg::kPlayers && m.bytes.size() >= 8)
+                s.Deliver(p, Bytes(EncodePokerPlayers(m.bytes[4])));
         });
     SeedAndAgree();
     ASSERT_TRUE(StepUntil([&] { return room->anteDialog.IsShown(); }, "ante dialog"));
@@ -522,6 +530,8 @@ TEST_F(PokerOnline, AHandOfFiveCardDrawToTheShowdown) {
     ASSERT_TRUE(StepUntil([&] { return HandScript() != nullptr; }, "hand"));
     const double money = TableMoney();
     EXPECT_EQ(money, 2000 + room->game->Seat(kMe).bankroll);
+    const double bobAndMe = room->game->Seat(0).bankroll + room->game->Seat(kMe).bankroll;
+    if (cyLeaves) fake.Leave(2);
     const int32_t finished = PokerHandScript::HandsFinished();
     size_t answered = 0;
     bool drew[5] = {};
@@ -579,21 +589,35 @@ TEST_F(PokerOnline, AHandOfFiveCardDrawToTheShowdown) {
         << (HandScript() ? HandScript()->State() : -1) << ", seat "
         << (HandScript() ? HandScript()->SeatToAct() : -1) << " to act, seat "
         << (HandScript() ? HandScript()->SeatToDraw() : -1) << " to draw";
-    // Nobody folded: the pot went to the showdown.
+    // Everybody checked (but a seat that left, which folded): the pot went to the showdown.
     for (const PokerActed& a : acted) {
-        EXPECT_TRUE(a.taken == PokerAction::kCheck) << "seat " << a.seat << " took " << a.taken;
+        const int expected = cyLeaves && a.seat == 2 ? PokerAction::kFold : PokerAction::kCheck;
+        EXPECT_EQ(a.taken, expected) << "seat " << a.seat;
     }
-    EXPECT_EQ(acted.size(), 6u) << "three checks a round";
-    for (int32_t p : {0, 1, 2}) EXPECT_TRUE(drew[p]) << "player " << p << " drew nothing";
+    EXPECT_EQ(acted.size(), cyLeaves ? 5u : 6u);
+    for (int32_t p : {0, 1, 2}) EXPECT_EQ(drew[p], !(cyLeaves && p == 2)) << "player " << p;
     ASSERT_FALSE(paid.empty());
     double won = 0;
-    for (const PokerPaid& p : paid) won += p.money;
+    for (const PokerPaid& p : paid) {
+        won += p.money;
+        EXPECT_NE(p.seat, cyLeaves ? 2 : -1);
+    }
     EXPECT_EQ(won, 30) << "the three antes, everybody checking";
-    EXPECT_EQ(TableMoney(), money);
+    if (cyLeaves) {
+        EXPECT_EQ(room->game->Seat(0).bankroll + room->game->Seat(kMe).bankroll, bobAndMe + 10);
+    } else {
+        EXPECT_EQ(TableMoney(), money);
+    }
     EXPECT_EQ(PlayerCash::Amount(), room->game->Seat(kMe).bankroll);
-    // The next hand's exchange begins.
+    // The next hand's exchange begins (without the seat that left).
     EXPECT_TRUE(StepUntil([&] { return room->anteDialog.IsShown(); }, "next ante question"));
+    EXPECT_EQ(room->game->Seat(2).IsEmpty(), cyLeaves);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, PokerOnlineHand, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CyLeaves" : "AllStay");
+                         });
 
 // The others' messages are checked before anything is taken: a sender that is no seat
 // of the session, a deck position outside the deck generator's table, a dealer that is
