@@ -159,6 +159,10 @@ public:
     void CopyLimits();
     bool ParseTableLimits();
     int32_t OccupiedSeats() const;
+    // The money record of this table: the occupied seats and each one's money.
+    blackjack::SeatRecord OwnRecord() const;
+    // At the money check: frees the seats whose players left (see roombj.cpp).
+    void ReleaseLeftSeats();
     // The bet spot was used with the pile's value.
     void BetSpotTriggered();
     // The local player's seat (4 off line, the player's number in a session).
@@ -167,7 +171,8 @@ public:
     int32_t PositionOf(int32_t seat) const;
     // The player number a message's sender sits for (off line always the local seat).
     int32_t SeatOfSender(int32_t sender) const;
-    // The lowest player number among the seated characters (-1 none).
+    // The lowest player number among the seated characters whose players are still
+    // there (-1 none).
     int32_t OldestSeated() const;
 
     static RoomBJ* Current();
