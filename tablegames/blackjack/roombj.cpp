@@ -620,7 +620,12 @@ void RoomBJ::ReleaseLeftSeats() {
     // seat, on the player's own record of it; it did so only when that record matched.
     // So a seat whose player left stays for one more round (betting what he sent, if
     // anything) exactly when his last record matches this table's, and is freed
-    // otherwise. Freeing one changes the count, so the rest are looked at again.
+    // otherwise. His money is his own record's, as the check below takes it. Freeing one
+    // changes the count, so the rest are looked at again.
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        if (seats_[s]->seatKind != kSeatEmpty && seats_[s]->playerLeft && characters_[s] &&
+            records[s].money[s] >= 0)
+            characters_[s]->SetSeatMoney(records[s].money[s]);
     for (bool freed = true; freed;) {
         freed = false;
         const SeatRecord mine = OwnRecord();

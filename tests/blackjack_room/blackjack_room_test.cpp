@@ -775,6 +775,36 @@ INSTANTIATE_TEST_SUITE_P(Notices, LeaverMidRound,
                              return info.param.name;
                          });
 
+// Bob's record for this money check came before he left, so a table that had not heard
+// of the leave yet passed the check with him. Ann keeps his seat for that round too, with
+// no bet and no cards and without waiting for his bet, and frees it at the next check.
+TEST_F(BlackjackOnline, ALeaverWhoseRecordMatchesSitsOutOneRound) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 9, 8, 8})));
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"));
+    // Bob's and Dora's records: Ann's own, with Bob holding 500.
+    std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    lebytes::PutDouble(record.data() + 8 + 8 * 1, 500);
+    fake.Deliver(1, record);
+    fake.Deliver(4, record);
+    fake.Leave(1);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatCharacter(1)->SeatMoney(), 500.0);
+    EXPECT_NE(room->OldestSeated(), 1);
+    Bet(10);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->SeatHand(1)->baseBet, 0.0);
+    EXPECT_EQ(room->SeatHand(1)->CardCount(), 0);
+    EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
+    fake.ClearSent();
+    AgreeOnMoney(fake);
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatEmpty) << "his record is a round old";
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the next round"));
+}
+
 // The oldest player sends the shoe to every player at the table's start, and to a late
 // joiner alone.
 TEST_F(BlackjackOnline, TheOldestSendsTheShoeToAJoinerAlone) {
