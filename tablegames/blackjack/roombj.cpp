@@ -1116,6 +1116,17 @@ void RoomBJTableScript::ChangeState(int32_t newState) {
             DisposeOwned(waitingText_);
             room_->SendShoe(-1);
         }
+        // A table that came in after the host's shoe went out asks for it as a joiner
+        // does; the host sends it at its money check, which waits for this table.
+        if (room_->shoeMissed && game &&
+            (!askedForShoe_ || GameTime() - lastShoeRequest_ > kShoeRequestTicks)) {
+            room_->shoeMissed = false;
+            askedForShoe_ = true;
+            lastShoeRequest_ = GameTime();
+            uint8_t bytes[4];
+            EncodeJoin(bytes);
+            game->SendToAll(bytes, 4, false);
+        }
         if (waitingText_ && room_->gameWasRunning && game && game->effectSound &&
             !game->effectSound->IsPlaying() && GameTime() - lastWaitingLine_ > 1800)
             PlayWaitingLine();

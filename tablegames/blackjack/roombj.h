@@ -132,6 +132,9 @@ private:
     qorView* entranceViews_[3] = {};
     qorText* waitingText_ = nullptr;
     uint32_t lastWaitingLine_ = 0;
+    static constexpr uint32_t kShoeRequestTicks = 600;
+    bool askedForShoe_ = false;
+    uint32_t lastShoeRequest_ = 0;  // when this table last asked for the shoe
 };
 
 class RoomBJ : public netHeadRoom, public BlackjackRoundTable {

@@ -641,6 +641,35 @@ TEST_F(BlackjackOnline, TheShoeComesOnlyFromTheOldestPlayerAndOnlyWhenItReads) {
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(room->Shoe()->CodeAt(i), shoe.codes[i]) << i;
 }
 
+// Ann's table came in after Bob, the oldest, sent his shoe at the start: what she hears
+// of him before a shoe (his money record) says it went out before she listened, so she
+// asks for it as a joiner does, once for a while, and plays on the shoe he answers with.
+// Dora's messages before the shoe say nothing of Bob's.
+TEST_F(BlackjackOnline, ATableThatMissedTheStartingShoeAsksForIt) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
+    SeatRecord record;
+    record.occupied = 3;
+    record.money[1] = record.money[2] = record.money[4] = 0;
+    uint8_t bytes[kMoneyBytes];
+    EncodeMoney(record, bytes);
+    fake.Deliver(4, Bytes(bytes));
+    Step(30);
+    EXPECT_TRUE(fake.SentOfType(kJoinMessage).empty()) << "Dora is not the shoe's sender";
+    for (int i = 0; i < 3; ++i) {
+        fake.Deliver(1, Bytes(bytes));
+        Step(60);
+    }
+    const auto asked = fake.SentOfType(kJoinMessage);
+    ASSERT_EQ(asked.size(), 1u) << "asked once in a while";
+    EXPECT_EQ(asked[0].to, -1);
+    EXPECT_EQ(room->ScriptState(), 3) << "still waiting";
+    const ShoeState shoe = ShoeOf({10, 9, 8, 7});
+    fake.Deliver(1, ShoeBytes(shoe));
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= kRoundStart; }, "round"));
+    EXPECT_EQ(room->Shoe()->CodeAt(0), shoe.codes[0]);
+}
+
 // A whole round with Bob's bet and stand by message and Ann's by the spot and the
 // buttons; Dora leaves before she bets and holds nothing up. A late joiner (Cy, 3) is
 // seated at the next round; Bob, the oldest, would send him the shoe, not Ann.
