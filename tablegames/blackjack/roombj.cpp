@@ -1117,8 +1117,9 @@ void RoomBJTableScript::ChangeState(int32_t newState) {
             room_->SendShoe(-1);
         }
         // A table that came in after the host's shoe went out asks for it as a joiner
-        // does; the host sends it at its money check, which waits for this table.
-        if (room_->shoeMissed && game &&
+        // does; the host sends it at its money check, which waits for this table. (A
+        // joiner asked already, and is answered at the host's next check.)
+        if (room_->shoeMissed && !room_->gameWasRunning && game &&
             (!askedForShoe_ || GameTime() - lastShoeRequest_ > kShoeRequestTicks)) {
             room_->shoeMissed = false;
             askedForShoe_ = true;
