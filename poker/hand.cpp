@@ -115,16 +115,7 @@ bool PokerHand::Deal() {
         game_.SetDealer(mark);
         game_.Seat(mark).dealerMark = true;
     }
-    game_.NumberSeatsFromDealer();
-    std::vector<int32_t> stacks(seatsInHand_);
-    for (int s = 0; s < PokerGame::kSeats; ++s)
-        if (game_.Seat(s).bettingIndex >= 0) stacks[game_.Seat(s).bettingIndex] = UnitsOf(s);
-    game_.Betting().Setup(stacks);
-    for (int s = 0; s < PokerGame::kSeats; ++s)
-        stacks_[s] = game_.Seat(s).bettingIndex >= 0 ? stacks[game_.Seat(s).bettingIndex] : 0;
-    game_.SetCurrentSeat(game_.NextSeatInHand(game_.Dealer()));
-    game_.ResetDeckPosition();
-    game_.GetDeck().Shuffle();
+    StartBettingFromDealer();
 
     PokerFamily family = game_.Family();
     for (int o = 0; o < PokerGame::kSeats; ++o) {
@@ -145,6 +136,19 @@ bool PokerHand::Deal() {
     }
     cardsPerSeat_ = stud ? 2 : passes;
     return true;
+}
+
+void PokerHand::StartBettingFromDealer() {
+    game_.NumberSeatsFromDealer();
+    std::vector<int32_t> stacks(seatsInHand_);
+    for (int s = 0; s < PokerGame::kSeats; ++s)
+        if (game_.Seat(s).bettingIndex >= 0) stacks[game_.Seat(s).bettingIndex] = UnitsOf(s);
+    game_.Betting().Setup(stacks);
+    for (int s = 0; s < PokerGame::kSeats; ++s)
+        stacks_[s] = game_.Seat(s).bettingIndex >= 0 ? stacks[game_.Seat(s).bettingIndex] : 0;
+    game_.SetCurrentSeat(game_.NextSeatInHand(game_.Dealer()));
+    game_.ResetDeckPosition();
+    game_.GetDeck().Shuffle();
 }
 
 void PokerHand::PayAntes(int32_t ante) {
@@ -189,16 +193,7 @@ bool PokerHand::DealDraw() {
         game_.SetDealer(in);
         game_.Seat(in).dealerMark = true;
     }
-    game_.NumberSeatsFromDealer();
-    std::vector<int32_t> stacks(seatsInHand_);
-    for (int s = 0; s < PokerGame::kSeats; ++s)
-        if (game_.Seat(s).bettingIndex >= 0) stacks[game_.Seat(s).bettingIndex] = UnitsOf(s);
-    game_.Betting().Setup(stacks);
-    for (int s = 0; s < PokerGame::kSeats; ++s)
-        stacks_[s] = game_.Seat(s).bettingIndex >= 0 ? stacks[game_.Seat(s).bettingIndex] : 0;
-    game_.SetCurrentSeat(game_.NextSeatInHand(game_.Dealer()));
-    game_.ResetDeckPosition();
-    game_.GetDeck().Shuffle();
+    StartBettingFromDealer();
     PayAntes(std::max<int32_t>(1, game_.SmallBet()));
     for (int pass = 0; pass < 5; ++pass) {
         int seat = game_.NextSeatInHand(game_.Dealer());

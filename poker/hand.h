@@ -180,6 +180,10 @@ private:
     void SyncStacks();
     int StudFirstSeat(bool bringIn) const;
     bool DealDraw();
+    // Once the dealer is settled: the seats in the hand numbered from the seat after the
+    // dealer, the betting engine set up with their units, the first of them to act and
+    // the deck shuffled from its start.
+    void StartBettingFromDealer();
     // The antes from the first seat after the dealer: a seat whose units do not exceed
     // the ante pays all it has and is all in.
     void PayAntes(int32_t ante);

@@ -6,7 +6,6 @@
 #include "engine/base/random.h"
 #include "engine/base/routines.h"
 #include "engine/resources/resourcemanager.h"
-#include "engine/scene/cycle.h"
 #include "engine/scene/decor.h"
 #include "engine/scene/feature.h"
 #include "engine/scene/game.h"
@@ -389,35 +388,16 @@ void RoomPokerScript::ChangeState(int32_t newState) {
     switch (newState) {
     case kIntroduction: {
         static int32_t rememberedGreeting = 0;
-        line_ = MessageKey(0, 1, 24, 1, 1);
-        line_.PickRandomSeq(rememberedGreeting);
-        tables::PreloadSpeech(line_);
+        line_ = tables::PickGreeting(rememberedGreeting);
         introViews_[0] = MakeView(40008, 0, 66, 2, true);
         introViews_[1] = MakeView(40009, 0, 0, 500, true);
-        announcer_ = new qorActor();
-        announcer_->SetView(37001);
-        announcer_->MoveTo(572, -104);
-        announcer_->Init();
-        announcer_->SetPriority(1);
-        announcer_->cycleSpeed = 1;
-        announcer_->moveSpeed = 1;
-        announcer_->SetCycle(new qorForward());
-        announcer_->Show();
-        announcer_->SetMotion(new MoveToIn(this, 425, -104, 4));
+        announcer_ = tables::MakeAnnouncer(1, this);
         introViews_[2] = tables::MakePersonaFromBehind(320, 480, 5);
         loop_.PlayLoop(32007, 0.7f, 32000);
-        if (game->effectSound)
-            game->effectSound->Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
+        tables::PlayEntranceSound(game->effectSound);
         break;
     }
-    case 1:
-        if (announcer_) announcer_->SetMotion(new MoveToIn(nullptr, -203, -104, 12));
-        if (game->effectSound)
-            game->effectSound->PlayMessage(line_.module, line_.noun, line_.verb, line_.cond,
-                                           line_.seq, 1.0f, 30000, this);
-        else
-            SetTicks(0);
-        break;
+    case 1: tables::AnnouncerLeaves(announcer_, line_, *this); break;
     case kTableBuilt:
         DeleteIntroduction();
         for (qorActor*& a : room->ambient) DisposeOwned(a);

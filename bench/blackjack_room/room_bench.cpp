@@ -8,19 +8,10 @@
 //
 // The baseline in the same run: one full-frame copy (640 x 480 16-bit pixels into the
 // frame buffer), the least a repaint of the whole window can cost.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine/platform/application.h"
-#include "engine/platform/framebuffer.h"
+#include "bench/support/null_game.h"
 #include "engine/scene/script.h"
-#include "host/folders.h"
-#include "host/ini.h"
 #include "host/machine.h"
 #include "host/nullbackend.h"
 #include "tablegames/blackjack/dealscript.h"
@@ -94,69 +85,27 @@ public:
 
 AppGame* MakeGame() { return new BenchCasino(); }
 
-void UsePrivateHome() {
-    static std::string home;
-    if (!home.empty()) return;
-    home = host::CacheFolder("tromble-bench-blackjack");
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-}
-
 void BM_FullFrameCopy(benchmark::State& state) {
-    host::null::Start();
-    FrameBuffer frame(640, 480, ChannelMasks{0xF800, 0x07E0, 0x001F});
-    std::vector<uint16_t> source(640 * 480);
-    for (size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-    double total = 0;
-    for (auto _ : state) {
-        const double t0 = host::SteadySeconds();
-        for (int y = 0; y < 480; ++y)
-            std::memcpy(frame.Pixel16(0, y), &source[static_cast<size_t>(y) * 640], 640 * 2);
-        benchmark::ClobberMemory();
-        total += host::SteadySeconds() - t0;
-    }
-    g_copySeconds = total / static_cast<double>(state.iterations());
+    g_copySeconds = benchsupport::FullFrameCopySeconds(state);
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_BlackjackDealPerTick(benchmark::State& state) {
-    UsePrivateHome();
+    benchsupport::UsePrivateHome("tromble-bench-blackjack");
     RegisterCasino();
     RegisterFirstRooms();
     RegisterBlackjackRoom();
     for (auto _ : state) {
-        if (!host::null::Start()) {
-            state.SkipWithError("no null back end");
-            return;
-        }
-        std::error_code ignored;
-        std::filesystem::create_directories(host::ConfigFolder("tromble"), ignored);
-        host::WritePrivateProfileStrings("Settings",
-                                         {{"ResourcePath", kData + "/resource.vol"},
-                                          {"AudioPath", kData + "/audio.vol"},
-                                          {"SyncPath", kData + "/sync.vol"},
-                                          {"AttitudeMeter", "0"},
-                                          {"GameSpeed", "1"}},
-                                         VApplication::SettingsFilePath());
-        VApplication::SetGameFactory(&MakeGame);
         g_passSeconds = 0;
-        {
-            Application app;
-            app.Run();
-        }
-        VApplication::SetGameFactory(nullptr);
+        if (!benchsupport::RunGame(state, kData, &MakeGame,
+                                   {{"AttitudeMeter", "0"}, {"GameSpeed", "1"}}))
+            return;
         if (g_passSeconds <= 0) {
             state.SkipWithError("no deal was timed");
             return;
         }
     }
-    state.counters["us_per_pass"] = g_passSeconds * 1e6;
-    if (g_copySeconds > 0) {
-        const double ratio = g_passSeconds / g_copySeconds;
-        state.counters["x_full_copy"] = ratio;
-        if (ratio > 20) state.SkipWithError("over 20 times a full-frame copy");
-    }
+    benchsupport::ReportPass(state, g_passSeconds, g_copySeconds);
 }
 BENCHMARK(BM_BlackjackDealPerTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 

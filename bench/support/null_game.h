@@ -48,21 +48,22 @@ inline void UsePrivateHome(const char* name) {
 }
 
 // One run of the game program with the game the factory makes, on the null back end and
-// the data set, until the game quits; false (with the benchmark's error) when the back
-// end does not start.
+// the data set (and the settings given), until the game quits; false (with the
+// benchmark's error) when the back end does not start.
 inline bool RunGame(benchmark::State& state, const std::string& data,
-                    VApplication::GameFactory makeGame) {
+                    VApplication::GameFactory makeGame,
+                    const std::vector<host::IniEntry>& settings = {}) {
     if (!host::null::Start()) {
         state.SkipWithError("no null back end");
         return false;
     }
     std::error_code ignored;
     std::filesystem::create_directories(host::ConfigFolder("tromble"), ignored);
-    host::WritePrivateProfileStrings("Settings",
-                                     {{"ResourcePath", data + "/resource.vol"},
-                                      {"AudioPath", data + "/audio.vol"},
-                                      {"SyncPath", data + "/sync.vol"}},
-                                     VApplication::SettingsFilePath());
+    std::vector<host::IniEntry> entries = {{"ResourcePath", data + "/resource.vol"},
+                                           {"AudioPath", data + "/audio.vol"},
+                                           {"SyncPath", data + "/sync.vol"}};
+    entries.insert(entries.end(), settings.begin(), settings.end());
+    host::WritePrivateProfileStrings("Settings", entries, VApplication::SettingsFilePath());
     VApplication::SetGameFactory(makeGame);
     {
         Application app;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/random.h"
 #include "engine/base/routines.h"
 #include "engine/platform/application.h"
 #include "engine/resources/resourcemanager.h"
+#include "engine/scene/cycle.h"
+#include "engine/scene/decor.h"
 #include "engine/scene/game.h"
 #include "engine/scene/qorsound.h"
 #include "engine/scene/view.h"
@@ -64,6 +67,41 @@ qorView* MakePersonaFromBehind(int32_t x, int32_t y, int32_t priority) {
     view->SetPriority(priority);
     view->Show();
     return view;
+}
+
+MessageKey PickGreeting(int32_t& remembered) {
+    MessageKey greeting(0, 1, 24, 1, 1);
+    greeting.PickRandomSeq(remembered);
+    PreloadSpeech(greeting);
+    return greeting;
+}
+
+qorActor* MakeAnnouncer(int32_t priority, qorScript* cue) {
+    auto* announcer = new qorActor();
+    announcer->SetView(37001);
+    announcer->MoveTo(572, -104);
+    announcer->Init();
+    announcer->SetPriority(priority);
+    announcer->cycleSpeed = 1;
+    announcer->moveSpeed = 1;
+    announcer->SetCel(0);
+    announcer->SetCycle(new qorForward());
+    announcer->Show();
+    announcer->SetMotion(new MoveToIn(cue, 425, -104, 4));
+    return announcer;
+}
+
+void AnnouncerLeaves(qorActor* announcer, const MessageKey& greeting, qorScript& script) {
+    if (announcer) announcer->SetMotion(new MoveToIn(nullptr, -203, -104, 12));
+    if (qorSound* sound = EffectSound())
+        sound->PlayMessage(greeting.module, greeting.noun, greeting.verb, greeting.cond,
+                           greeting.seq, 1.0f, 30000, &script);
+    else
+        script.SetTicks(0);
+}
+
+void PlayEntranceSound(qorSound* sound) {
+    if (sound) sound->Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
 }
 
 bool InfoBoxOpen() {

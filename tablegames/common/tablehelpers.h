@@ -1,6 +1,6 @@
-// What the roulette, craps and slot rooms share: the settings they read, the game
-// object's sounds, the player's figure at the table entrances, the low-money refill box,
-// the table-limits box and a money amount as the limits box shows it.
+// What the table rooms share: the settings they read, the game object's sounds, the
+// announcer, his greeting and the player's figure at the table entrances, the low-money
+// refill box, the table-limits box and a money amount as the limits box shows it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/platform/gamesettings.h"
 #include "engine/resources/messagekey.h"
 
+class qorActor;
 class qorSound;
 class qorView;
 class qorScript;
@@ -34,6 +35,21 @@ void PreloadSpeech(const MessageKey& key);
 int32_t PersonaFromBehindView();
 // Makes it shown at (x, y) with the priority; null with no persona.
 qorView* MakePersonaFromBehind(int32_t x, int32_t y, int32_t priority);
+
+// The announcer's greeting at a table's entrance (0, 1, 24, 1, 1) with one of its lines
+// picked at random, never the line the room picked last (remembered, one per room), its
+// recording loaded into the resource cache.
+MessageKey PickGreeting(int32_t& remembered);
+// The announcer at a table's entrance (view 37001), shown with the priority and walking
+// in from (572, -104) to (425, -104); the cue script is cued when he stands there.
+qorActor* MakeAnnouncer(int32_t priority, qorScript* cue);
+// The announcer (when there is one) walks out to the left while the greeting plays on
+// the game's effect sound, which cues the script at its end; with no effect sound the
+// script goes on at once.
+void AnnouncerLeaves(qorActor* announcer, const MessageKey& greeting, qorScript& script);
+// The crowd's sound as the player comes to a table: one of 32002 to 32006, at random, on
+// the sound (nothing for a null sound).
+void PlayEntranceSound(qorSound* sound);
 
 // Whether an information box of the game is open.
 bool InfoBoxOpen();

@@ -479,9 +479,7 @@ void PreRoomCrapsScript::ChangeState(int32_t newState) {
         edge_->Show();
         persona_ = tables::MakePersonaFromBehind(320, 480, 6);
         static int32_t rememberedGreeting = 0;
-        greeting_ = MessageKey(0, 1, 24, 1, 1);
-        greeting_.PickRandomSeq(rememberedGreeting);
-        tables::PreloadSpeech(greeting_);
+        greeting_ = tables::PickGreeting(rememberedGreeting);
         SetTicks(0);
         break;
     }
@@ -490,18 +488,8 @@ void PreRoomCrapsScript::ChangeState(int32_t newState) {
             SetTicks(0);
             break;
         }
-        walker_ = new qorActor();
-        walker_->SetView(37001);
-        walker_->SetCel(0);
-        walker_->MoveTo(572, -104);
-        walker_->Init();
-        walker_->SetPriority(0);
-        walker_->cycleSpeed = 1;
-        walker_->moveSpeed = 1;
-        walker_->SetCycle(new qorForward());
-        walker_->Show();
-        walker_->SetMotion(new MoveToIn(this, 425, -104, 4));
-        sounds_[0].Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
+        walker_ = tables::MakeAnnouncer(0, this);
+        tables::PlayEntranceSound(&sounds_[0]);
         sounds_[1].PlayLoop(32007, 1.0f, 32000);
         break;
     case 2:

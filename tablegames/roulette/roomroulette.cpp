@@ -434,9 +434,7 @@ void RoomRouletteScript::ChangeState(int32_t newState) {
     switch (newState) {
     case 0: {
         static int32_t rememberedGreeting = 0;
-        line_ = MessageKey(0, 1, 24, 1, 1);
-        line_.PickRandomSeq(rememberedGreeting);
-        tables::PreloadSpeech(line_);
+        line_ = tables::PickGreeting(rememberedGreeting);
         auto* intro = new qorView();
         intro->SetView(5627);
         intro->MoveTo(0, 0);
@@ -444,17 +442,7 @@ void RoomRouletteScript::ChangeState(int32_t newState) {
         intro->SetPriority(2);
         intro->Show();
         introViews_[0] = intro;
-        walker_ = new qorActor();
-        walker_->SetView(37001);
-        walker_->MoveTo(572, -104);
-        walker_->Init();
-        walker_->SetPriority(1);
-        walker_->cycleSpeed = 1;
-        walker_->moveSpeed = 1;
-        walker_->SetCel(0);
-        walker_->SetCycle(new qorForward());
-        walker_->Show();
-        walker_->SetMotion(new MoveToIn(this, 425, -104, 4));
+        walker_ = tables::MakeAnnouncer(1, this);
         introViews_[1] = tables::MakePersonaFromBehind(320, 480, 6);
         auto* approach = new qorView();
         approach->SetView(5501);
@@ -464,18 +452,12 @@ void RoomRouletteScript::ChangeState(int32_t newState) {
         approach->Show();
         introViews_[2] = approach;
         loop_.PlayLoop(32007, 0.9f, 32000);
-        if (game->effectSound)
-            game->effectSound->Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
+        tables::PlayEntranceSound(game->effectSound);
         break;
     }
     case 1:
-        if (walker_) walker_->SetMotion(new MoveToIn(nullptr, -203, -104, 12));
         // The end of the line cues (a line that cannot play cues a little later).
-        if (game->effectSound)
-            game->effectSound->PlayMessage(line_.module, line_.noun, line_.verb, line_.cond,
-                                           line_.seq, 1.0f, 30000, this);
-        else
-            SetTicks(0);
+        tables::AnnouncerLeaves(walker_, line_, *this);
         break;
     case 2:
         DeleteIntroduction();

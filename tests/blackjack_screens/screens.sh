@@ -17,41 +17,24 @@ xshot=$3
 xvfb=$4
 data=$5
 out=$6
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    # The last picture looked at, for whoever finds out why.
-    [ -f "$tmp/now.png" ] && cp "$tmp/now.png" "$out/blackjack_${case}_failed.png"
-    [ -f "$tmp/stderr" ] && tail -20 "$tmp/stderr"
-    exit 1
-}
-
+# The last picture looked at, for whoever finds out why.
+on_fail() { [ -f "$tmp/now.png" ] && cp "$tmp/now.png" "$out/blackjack_${case}_failed.png"; }
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
-mkdir -p "$out" "$XDG_CONFIG_HOME/tromble"
+mkdir -p "$out"
 rm -f "$out/blackjack_${case}_failed.png"
 if [ "$case" = tournament ]; then
     rm -f "$out/blackjack_tournament.png"
-    settings='GameSpeed=1\nAttitudeMeter=0\nCash=500\n'
+    settings=(GameSpeed=1 AttitudeMeter=0 Cash=500)
     table="318 228"
 else
     rm -f "$out"/blackjack_{bets,dealing,turn}.png
-    settings='GameSpeed=4\n'
+    settings=(GameSpeed=4)
     table="300 315"
 fi
-printf "[Settings]\nPersona=0\nShowMovie=false\n$settings" > "$XDG_CONFIG_HOME/tromble/tromble.ini"
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+dressed_settings "${settings[@]}"
+start_game "$game"
 "$xshot" wait 60 || fail "no game window"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
 # The window's pixel (X, Y) meets the Python condition on r, g, b.
 pixel_is() {
@@ -95,9 +78,7 @@ offer() { box_title && button_at 430 339; }
 decline() { close_box 393 339 430; }
 
 # The intro's title, the hotel room, the map, the blackjack floor, the table.
-sleep 3
-"$xshot" press 1 320 240 && sleep 4
-"$xshot" press 1 320 440 && sleep 3
+walk_to_map
 "$xshot" press 1 200 215 && sleep 3
 alive || fail "the game ended before the blackjack floor"
 "$xshot" press 1 $table && sleep 1
@@ -136,8 +117,5 @@ else
 fi
 alive || fail "the game ended at the table"
 
-kill -TERM "$gpid"
-for _ in $(seq 1 200); do alive || break; sleep 0.1; done
-alive && fail "the game did not end on SIGTERM"
-wait "$gpid"
+stop_game
 echo "pictures in $out"

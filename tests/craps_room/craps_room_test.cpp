@@ -378,19 +378,10 @@ class CrapsOnline : public CrapsRoom {
 protected:
     // Ann (3) plays with Bob (1, the head) and Dora (4).
     FakeSession& JoinSession() {
-        app->settings.chat.live.showLog = false;
-        game->Init();
-        fake_ = new FakeSession;
-        fake_->SetMe(3, "Ann");
-        fake_->AddPlayer(1, "Bob");
-        fake_->AddPlayer(4, "Dora");
-        game->AttachSession(fake_);
-        fake_->StartGame(RoomCraps::kRoomNumber, "5 500");
-        Step(2);
+        FakeSession& fake = JoinAnnWithBobAndDora();
         room = RoomCraps::Current();
-        return *fake_;
+        return fake;
     }
-    FakeSession* fake_ = nullptr;
 };
 
 // Ann is in the table's game: the roll counts only from the head and only with dice

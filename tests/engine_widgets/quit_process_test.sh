@@ -7,29 +7,14 @@ game=$1
 xtool=$2
 xvfb=$3
 data=$4
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
-export TROMBLE_DATA=$tmp/data
-mkdir -p "$TROMBLE_DATA"
-cp "$data"/*.vol "$TROMBLE_DATA"/
+copy_data "$data"
 
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+start_game "$game"
 "$xtool" wait "Velko Casino" 20 || fail "no game window"
 
 # A pixel in the quit dialog's title bar (the box stands at 160, 120 of the window).
 title_pixel() { "$xtool" pixel "Velko Casino" 200 130; }
-alive() { kill -0 "$gpid" 2>/dev/null; }
 # The buttons of the quit dialog: Yes at (18, 100), No at (172, 100), 104 x 40.
 yes_x=$((160 + 18 + 52)); no_x=$((160 + 172 + 52)); buttons_y=$((120 + 100 + 20))
 

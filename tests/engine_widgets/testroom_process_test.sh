@@ -7,40 +7,14 @@
 set -u
 game=$1
 xtool=$2
+xvfb=$3
 data=$4
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../support/xserver.sh"
-tmp=$(mktemp -d)
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    stop_xserver
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && grep -v "ALSA\|intercept\|root region" "$tmp/stderr" | tail -5
-    exit 1
-}
+source "$(dirname "$0")/../support/xvfb_game.sh"
+copy_data "$data"
 
-export XDG_RUNTIME_DIR=$tmp/run XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/datahome
-export XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache TROMBLE_DATA=$tmp/data
-mkdir -p "$XDG_RUNTIME_DIR" "$TROMBLE_DATA" "$tmp/work"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp "$data"/*.vol "$TROMBLE_DATA"/
-
-XVFB=$3 start_xserver "$tmp" -screen 0 1024x768x24 || exit 1
-unset SDL_VIDEODRIVER
-# As the quit process test: memory errors only under the X server's GL stack.
-export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+start_game "$game"
 title="Velko Casino - Engine Test Room"
 "$xtool" wait "$title" 30 || fail "no test room window"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
 # The colour of a pixel of the window as three numbers.
 rgb() {

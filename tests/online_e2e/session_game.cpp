@@ -31,6 +31,7 @@
 #include "engine/scene/room.h"
 #include "online/netroom.h"
 #include "online/zolklink.h"
+#include "tests/support/online_game.h"
 
 namespace {
 
@@ -43,16 +44,8 @@ constexpr int32_t kMsgSeen = 9106;  // {9106, the type seen}: to its sender
 constexpr uint32_t kResendTicks = 60;
 constexpr uint32_t kStepTicks = 90 * 60;
 
-void Say(const std::string& line) {
-    std::printf("E2E %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-void Fail(const std::string& why) {
-    Say("FAIL " + why);
-    if (VApplication* app = VApplication::Instance()) app->exitCode = 1;
-    if (qorGame* game = qorGame::Instance()) game->Quit(true);
-}
+using onlinegame::Fail;
+using onlinegame::Say;
 
 void SendWord(int32_t to, int32_t type, int32_t value) {
     unsigned char data[8];

@@ -19,151 +19,14 @@ Usage: two_games.py CASE GAME LIBRARY SERVICE DATA
 Every wait is bounded (generous, for a loaded machine); a wait that runs out fails.
 """
 import os
-import shutil
 import signal
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 
-WAIT = 150.0
-
-
-class Game:
-    def __init__(self, name, root, game, library, data, lobby_port, http_port, stay):
-        self.name = name
-        self.folder = os.path.join(root, name)
-        home = os.path.join(self.folder, "home")
-        for sub in ("config/tromble", "config/valdor", "data", "state", "cache", "run"):
-            os.makedirs(os.path.join(home, sub), exist_ok=True)
-        os.chmod(os.path.join(home, "run"), 0o700)
-        self.program = os.path.join(self.folder, os.path.basename(game))
-        shutil.copy2(game, self.program)
-        shutil.copy2(library, os.path.join(self.folder, "libMoxlink.so"))
-        with open(os.path.join(home, "config/tromble/tromble.ini"), "w") as f:
-            f.write("[Settings]\nLobbyHost=127.0.0.1\nLobbyPort=%d\n" % lobby_port)
-        with open(os.path.join(home, "config/valdor/moxlink.ini"), "w") as f:
-            f.write("[Service]\nResultsServer=http://127.0.0.1:%d/\n" % http_port)
-        env = dict(os.environ)
-        env.update({
-            "XDG_CONFIG_HOME": os.path.join(home, "config"),
-            "XDG_DATA_HOME": os.path.join(home, "data"),
-            "XDG_STATE_HOME": os.path.join(home, "state"),
-            "XDG_CACHE_HOME": os.path.join(home, "cache"),
-            "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-            "TROMBLE_DATA": data,
-            "SDL_VIDEODRIVER": "dummy",
-            "SDL_AUDIODRIVER": "dummy",
-            "QT_QPA_PLATFORM": "offscreen",
-            "HOST_DIALOG_ANSWERS": ",".join(["yes"] * 20),
-            # The world's invitations are asked of the member in the game request dialog.
-            "HOST_UI_SCRIPT": "login: name=%s, password=pw, press=enter" % name
-                              + "; gamerequest: press=yes" * 4,
-        })
-        env.pop("E2E_STAY", None)
-        if stay:
-            env["E2E_STAY"] = "1"
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([self.program], cwd=self.folder, env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True, errors="replace")
-        self.errors = []
-        threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
-                         daemon=True).start()
-        threading.Thread(target=self._read, args=(self.process.stderr, self.errors),
-                         daemon=True).start()
-
-    def _read(self, stream, into):
-        for line in stream:
-            with self.lock:
-                into.append(line.rstrip("\n"))
-
-    def said(self, prefix):
-        with self.lock:
-            return [l[4:] for l in self.lines if l.startswith("E2E " + prefix)]
-
-    def wait_for(self, prefix, timeout=WAIT):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            found = self.said(prefix)
-            if found:
-                return found[0]
-            if self.said("FAIL"):
-                break
-            if self.process.poll() is not None and not self.said(prefix):
-                time.sleep(0.2)  # the reader may still be behind
-                found = self.said(prefix)
-                if found:
-                    return found[0]
-                break
-            time.sleep(0.05)
-        fail("%s: no '%s' (said: %s; stderr tail: %s)" %
-             (self.name, prefix, self.said(""), self.errors[-15:]))
-
-    def wait_exit(self, timeout=WAIT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            fail("%s did not end (said: %s)" % (self.name, self.said("")))
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-GAMES = []
-SERVICE = []
-TRACE = []
-
-
-def fail(why):
-    print("FAIL: " + why, flush=True)
-    for g in GAMES:
-        print("%s said: %s" % (g.name, g.said("")), flush=True)
-        print("%s stderr tail: %s" % (g.name, g.errors[-20:]), flush=True)
-    for path in TRACE:
-        if os.path.exists(path):
-            with open(path, encoding="latin-1") as f:
-                lines = f.readlines()
-            print("service trace (last 60 of %d lines):" % len(lines), flush=True)
-            for line in lines[-60:]:
-                print("  " + line.rstrip("\n")[:200], flush=True)
-    for g in GAMES:
-        g.kill()
-    for s in SERVICE:
-        s.kill()
-    sys.exit(1)
-
-
-def field(line, key):
-    for word in line.split():
-        if word.startswith(key + "="):
-            return word[len(key) + 1:]
-    fail("no %s in '%s'" % (key, line))
-
-
-def start_service(root, service):
-    ports = os.path.join(root, "ports")
-    trace = os.path.join(root, "trace")
-    p = subprocess.Popen([sys.executable, service, "--world", "--world-option", "game_size=2",
-                          "--world-option", "udp=3", "--port-file", ports, "--lifetime", "280",
-                          "--trace", trace], stdout=subprocess.DEVNULL)
-    SERVICE.append(p)
-    TRACE.append(trace)
-    end = time.monotonic() + 30
-    while time.monotonic() < end and not os.path.exists(ports):
-        time.sleep(0.05)
-    if not os.path.exists(ports):
-        fail("the service did not start")
-    found = {}
-    with open(ports) as f:
-        for line in f:
-            role, port = line.split()
-            found[role] = int(port)
-    return found, trace
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from online_games import fail, field, start_games, start_service, stop, trace_file  # noqa: E402
+# The on-line blackjack test still takes the harness's names from here.
+from online_games import Game, GAMES, SERVICE, TRACE  # noqa: E402,F401
 
 
 def trace_messages(trace):
@@ -199,13 +62,10 @@ def main():
     case, game, library, service, data = sys.argv[1:6]
     root = tempfile.mkdtemp(prefix="online_e2e_")
     try:
-        ports, trace = start_service(root, service)
-        a = Game("ann", root, game, library, data, ports["world-lobby"], ports["world-http"],
-                 stay=case == "kill")
-        GAMES.append(a)
-        b = Game("bob", root, game, library, data, ports["world-lobby"], ports["world-http"],
-                 stay=case == "kill")
-        GAMES.append(b)
+        ports = start_service(root, service, ["game_size=2", "udp=3"], lifetime=280)
+        trace = trace_file(root)
+        a, b = start_games(("ann", "bob"), root, game, library, data, ports,
+                           stay=case == "kill")
         for g in (a, b):
             g.wait_for("online")
         rooms = [g.wait_for("room 400") for g in (a, b)]
@@ -248,15 +108,7 @@ def main():
         print("ok: %s" % case)
         return 0
     finally:
-        for g in GAMES:
-            g.kill()
-        for s in SERVICE:
-            s.terminate()
-            try:
-                s.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                s.kill()
-        shutil.rmtree(root, ignore_errors=True)
+        stop(root)
 
 
 if __name__ == "__main__":

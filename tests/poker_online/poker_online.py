@@ -9,21 +9,16 @@ of their first two hands (the same seats paid the same money, the same bankrolls
 hand paid its pot (the three antes) at the showdown, and the table's money stayed whole.
 
 Usage: poker_online.py GAME LIBRARY SERVICE DATA
-The games, the service and their folders come from tests/online_e2e/two_games.py and
-tests/tables_online/tables_online.py.
+The games, the service and their folders come from tests/support/online_games.py.
 Every wait is bounded (generous, for a loaded machine); a wait that runs out fails.
 """
 import os
 import sys
 import tempfile
-import time
 
-here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "online_e2e"))
-sys.path.insert(0, os.path.join(here, "..", "tables_online"))
-import two_games  # noqa: E402
-from two_games import Game, fail, GAMES  # noqa: E402
-from tables_online import start_service, stop  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from online_games import (fail, field, play_until, start_games, start_service,  # noqa: E402
+                          stop, GAMES)
 
 WAIT = 360.0
 HANDS = 2
@@ -38,24 +33,15 @@ def main():
     game, library, service, data = sys.argv[1:5]
     root = tempfile.mkdtemp(prefix="poker_online_")
     try:
-        ports = start_service(root, service, 400, ["game_size=%d" % len(NAMES),
-                                                   "game_type=0 10 20"], lifetime=460)
-        for name in NAMES:
-            GAMES.append(Game(name, root, game, library, data, ports["world-lobby"],
-                              ports["world-http"], stay=False))
+        ports = start_service(root, service, ["game_size=%d" % len(NAMES), "room_number=400",
+                                              "game_type=0 10 20"], lifetime=460)
+        start_games(NAMES, root, game, library, data, ports)
         for g in GAMES:
             g.wait_for("online")
-        players = sorted(two_games.field(g.wait_for("table"), "player") for g in GAMES)
+        players = sorted(field(g.wait_for("table"), "player") for g in GAMES)
         if players != ["0", "1", "2"]:
             fail("the players at the table are %s" % players)
-        end = time.monotonic() + WAIT
-        while time.monotonic() < end:
-            if all(len(hands(g)) >= HANDS for g in GAMES):
-                break
-            if any(g.said("FAIL") for g in GAMES) or any(g.process.poll() is not None
-                                                        for g in GAMES):
-                break
-            time.sleep(0.2)
+        play_until(lambda: all(len(hands(g)) >= HANDS for g in GAMES), WAIT)
         said = {g.name: hands(g)[:HANDS] for g in GAMES}
         for name, lines in said.items():
             if len(lines) < HANDS:

@@ -11,32 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/main/program.h"
-#include "engine/platform/application.h"
 #include "engine/scene/game.h"
-#include "engine/scene/script.h"
-#include "online/netroom.h"
-#include "online/zolklink.h"
 #include "poker/pokerhandscript.h"
 #include "poker/roompoker.h"
-#include "world/casino.h"
-#include "world/rooms/firstrooms.h"
+#include "tests/support/online_game.h"
 
 namespace {
 
+using onlinegame::Say;
+
 constexpr int kHands = 2;
 constexpr uint32_t kStepTicks = 150 * 60;
-
-void Say(const std::string& line) {
-    std::printf("E2E %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-void Fail(const std::string& why) {
-    Say("FAIL " + why);
-    if (VApplication* app = VApplication::Instance()) app->exitCode = 1;
-    if (qorGame* game = qorGame::Instance()) game->Quit(true);
-}
 
 std::string Money(double amount) {
     char text[32];
@@ -94,62 +79,28 @@ private:
     std::vector<PokerPaid> paid_;
 };
 
-class PlayScript : public qorScript {
+class PlayScript : public onlinegame::PlayScript {
 public:
-    void Doit() override {
-        qorScript::Doit();
-        qorGame* game = qorGame::Instance();
-        if (!game) return;
-        const int32_t room = game->currentRoomNumber;
-        if (room != room_) {
-            room_ = room;
-            since_ = GameTime();
-            if (room == RoomPoker::kRoomNumber)
-                Say("table player=" + std::to_string(game->GetMyPlayerNumber()));
-        }
-        if (!done_ && GameTime() - since_ > kStepTicks) {
-            Fail("timeout in room " + std::to_string(room));
-            since_ = GameTime();
-            return;
-        }
-        if (room == kRoomIntro && !online_) {
-            online_ = true;
-            game->StartOnline();
-            if (!dynamic_cast<ZolkLink*>(game->Session())) Fail("not on line");
-            Say("online");
-            return;
-        }
-        if (room == RoomPoker::kRoomNumber && RoomPoker::Current()) {
-            done_ = player_.Play(*RoomPoker::Current());
-            if (player_.Progressed()) since_ = GameTime();
-        }
-    }
+    PlayScript() : onlinegame::PlayScript(kStepTicks) {}
 
 private:
-    TablePlayer player_;
-    int32_t room_ = -1;
-    uint32_t since_ = 0;
-    bool online_ = false;
-    bool done_ = false;
-};
-
-class PokerGameProgram : public Casino {
-public:
-    PokerGameProgram() {
-        SetScript(new PlayScript());
-        pendingRoom = kRoomIntro;
+    void Entered(qorGame& game, int32_t room) override {
+        if (room == RoomPoker::kRoomNumber)
+            Say("table player=" + std::to_string(game.GetMyPlayerNumber()));
     }
+    bool Pass(qorGame&, int32_t room) override {
+        if (room != RoomPoker::kRoomNumber || !RoomPoker::Current()) return false;
+        done = player_.Play(*RoomPoker::Current());
+        return player_.Progressed();
+    }
+
+    TablePlayer player_;
 };
 
-AppGame* MakeGame() { return new PokerGameProgram(); }
+onlinegame::PlayScript* MakeScript() { return new PlayScript(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    OnlineReminderFlags::onlineAlso = false;
-    RegisterOnlineSession();
-    RegisterCasino();
-    RegisterFirstRooms();
-    RegisterPokerRoom();
-    return GameMain("poker_online_game", argc, argv, &MakeGame);
+    return onlinegame::Run("poker_online_game", argc, argv, &RegisterPokerRoom, &MakeScript);
 }

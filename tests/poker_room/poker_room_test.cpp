@@ -12,17 +12,10 @@
 #include <vector>
 
 #include "engine/base/random.h"
-#include "engine/resources/volume.h"
 #include "engine/scene/game.h"
-#include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
-#include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "host/nullbackend.h"
-#include "online/netroom.h"
 #include "poker/hand.h"
 #include "poker/levelmachine.h"
 #include "poker/pokerhandscript.h"
@@ -31,41 +24,18 @@
 #include "tablegames/bets/chips.h"
 #include "tests/online_support/fakesession.h"
 #include "tests/support/golden.h"
-#include "tests/world_core/world_fixture.h"
+#include "tests/support/tableroom.h"
 #include "world/playercash.h"
-#include "world/roomtable.h"
 
 namespace {
 
-using worldtest::WorldTest;
-
-class PokerRoom : public WorldTest {
+class PokerRoom : public tabletest::TableRoomTest {
 protected:
+    PokerRoom() : TableRoomTest(400, &RegisterPokerRoom, RoomPoker::kRoomNumber, "poker/") {}
     void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;
-        random_.Seed(400);
-        SetSceneRandom(&random_);
+        TableRoomTest::SetUp();
         ResetPokerDealers();
-        RegisterPokerRoom();
-        app->settings.attitudeMeter = 0;
         app->settings.gameSpeed = 1;
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();
-        WorldTest::TearDown();
-        RegisterRoomMaker(RoomPoker::kRoomNumber, nullptr);
-        SetSceneRandom(nullptr);
     }
 
     // Enters the table of the floor's index with the variant and, in the pass that made
@@ -83,16 +53,6 @@ protected:
         room->GameRandom().Seed(400);  // the room seeds its game with the time
         entryClickTaken = LeftClick(150, 462);
         entryKeyTaken = Type('d');
-    }
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     PokerHandScript* HandScript() const {
         qorScript* script = room->Script();
@@ -194,7 +154,6 @@ protected:
                                           shown.width * 2, "poker/" + golden, {0, 165, 640, 418});
     }
 
-    R250Random random_;
     RoomPoker* room = nullptr;
     bool entryClickTaken = false;
     bool entryKeyTaken = false;

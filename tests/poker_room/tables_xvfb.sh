@@ -11,40 +11,19 @@ xshot=$2
 xvfb=$3
 data=$4
 out=$5
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
 # One table: the variant's setting, the walk there, Deal, a picture some seconds later.
 table() {
     local variant=$1 name=$2
-    mkdir -p "$XDG_CONFIG_HOME/tromble"
-    printf '[Settings]\nPersona=0\nShowMovie=false\npokerGameType=%s\n' "$variant" \
-        > "$XDG_CONFIG_HOME/tromble/tromble.ini"
-    (cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-    gpid=$!
+    dressed_settings "pokerGameType=$variant"
+    start_game "$game"
     "$xshot" wait 60 || fail "no game window"
     # The intro's title, the hotel room's way out to the map, the map's poker spot, the
     # poker room's first table.
-    sleep 3
-    "$xshot" press 1 320 240 && sleep 4
-    "$xshot" press 1 320 440 && sleep 3
+    walk_to_map
     "$xshot" press 1 372 268 && sleep 3
     "$xshot" press 1 318 345 && sleep 4
     alive || fail "the game ended on the way to the table"
@@ -54,11 +33,7 @@ table() {
     "$xshot" press 1 150 462 && sleep 9
     alive || fail "the game ended during the hand"
     "$xshot" shot "$out/$name.png" || fail "no picture of the $name table"
-    kill -TERM "$gpid"
-    for _ in $(seq 1 200); do alive || break; sleep 0.1; done
-    alive && fail "the game did not end on SIGTERM"
-    wait "$gpid"
-    gpid=""
+    stop_game
 }
 
 table 1 holdem

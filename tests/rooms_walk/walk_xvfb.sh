@@ -10,31 +10,14 @@ plan=$3
 xvfb=$4
 data=$5
 out=$6
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out"
 rm -f "$out"/*.png
 "$plan" > "$tmp/plan" || fail "no walk"
 
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+start_game "$game"
 "$xshot" wait 60 || fail "no game window"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
 shots=0
 while read -r what a b; do
@@ -47,8 +30,5 @@ while read -r what a b; do
     esac
 done < "$tmp/plan"
 
-kill -TERM "$gpid"
-for _ in $(seq 1 200); do alive || break; sleep 0.1; done
-alive && fail "the game did not end on SIGTERM"
-wait "$gpid"
+stop_game
 echo "$shots pictures in $out"

@@ -335,20 +335,10 @@ class RouletteOnline : public RouletteRoom {
 protected:
     // Ann (3) plays with Bob (1, the head) and Dora (4).
     FakeSession& JoinSession() {
-        // The chat log stands over the middle of the felt and takes the clicks there.
-        app->settings.chat.live.showLog = false;
-        game->Init();
-        fake_ = new FakeSession;
-        fake_->SetMe(3, "Ann");
-        fake_->AddPlayer(1, "Bob");
-        fake_->AddPlayer(4, "Dora");
-        game->AttachSession(fake_);
-        fake_->StartGame(RoomRoulette::kRoomNumber, "5 500");
-        Step(2);
+        FakeSession& fake = JoinAnnWithBobAndDora();
         room = RoomRoulette::Current();
-        return *fake_;
+        return fake;
     }
-    FakeSession* fake_ = nullptr;
 };
 
 TEST_F(RouletteOnline, TheResultIsTakenOnlyFromTheHeadAndOnlyInRange) {

@@ -13,27 +13,17 @@
 #include "engine/base/random.h"
 #include "engine/platform/event.h"
 #include "engine/resources/messagekey.h"
-#include "engine/resources/volume.h"
 #include "engine/scene/game.h"
-#include "engine/scene/lifetime.h"
-#include "engine/scene/lipsync.h"
-#include "engine/scene/qorsound.h"
-#include "engine/sound/soundmanager.h"
-#include "engine/sound/wave.h"
-#include "host/nullbackend.h"
 #include "online/netrecords.h"
 #include "online/netroom.h"
 #include "tablegames/slots/roomslots.h"
 #include "tests/online_support/fakesession.h"
-#include "tests/support/golden.h"
-#include "tests/world_core/world_fixture.h"
+#include "tests/support/tableroom.h"
 #include "world/playercash.h"
-#include "world/roomtable.h"
 
 namespace {
 
 using namespace slots;
-using worldtest::WorldTest;
 
 // The centre of the coin slot.
 constexpr int32_t kSlotX = 441;
@@ -45,31 +35,11 @@ struct Outcome {
     bool paid[kLines] = {};
 };
 
-class SlotsRoom : public WorldTest {
+class SlotsRoom : public tabletest::TableRoomTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        SoundManager::ForgetInitFailure();
-        RegisterSoundResources();
-        RegisterSyncResources();
-        auto* sync = new Volume();
-        ASSERT_TRUE(sync->Open(std::string(TROMBLE_DATA_DIR) + "/sync.vol"));
-        manager->AddVolume(sync);
-        OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the machine
-        random_.Seed(700);
-        SetSceneRandom(&random_);
-        RegisterSlotRooms();
-    }
-    void TearDown() override {
-        if (game) game->EndOnline();
-        OnlineReminderFlags::Reset();
-        game.reset();
-        DeleteDisposedObjects();
-        qorSound::DeleteManager();
-        WorldTest::TearDown();
-        for (int32_t number : RoomSlots::kRooms) RegisterRoomMaker(number, nullptr);
-        SetSceneRandom(nullptr);
-    }
+    SlotsRoom()
+        : TableRoomTest(700, &RegisterSlotRooms,
+                        {std::begin(RoomSlots::kRooms), std::end(RoomSlots::kRooms)}, "tables/") {}
 
     // Enters the room from the previous room with the cash and, in the pass that made it,
     // clicks the coin slot and types its key; then waits until the machine takes input.
@@ -88,17 +58,6 @@ protected:
         ASSERT_NE(room->spinButton, nullptr) << "no controls";
         ASSERT_FALSE(game->IsBusy());
         Settle();
-    }
-    // Passes of the main loop with the sound going on.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            Pass();
-            if (auto device = host::null::Audio()) device->Render(22050 / 60);
-            if (SoundManager* sounds = qorSound::Manager()) {
-                sounds->WaitForWorkers();
-                sounds->Idle();
-            }
-        }
     }
     // Passes until nothing keeps the controls busy.
     bool Settle(int limit = 20000) {
@@ -155,16 +114,6 @@ protected:
     qorScript* SpinScript() const { return room->spinProp ? room->spinProp->Script() : nullptr; }
     int32_t Credits() const { return room->machine->GetCredits(); }
     static int32_t Cel(qorView* view) { return view ? view->Cel() : -1; }
-    static ::testing::AssertionResult FrameMatches(const std::string& golden) {
-        const host::null::Frame shown = host::null::PresentedFrame();
-        if (shown.width != 640 || shown.height != 480)
-            return ::testing::AssertionFailure() << "no 640 x 480 frame was presented";
-        return testsupport::MatchesGolden(shown.pixels.data(), shown.width, shown.height,
-                                          shown.width * 2, "tables/" + golden,
-                                          testsupport::kWholeFrame);
-    }
-
-    R250Random random_;
     bool started_ = false;
     RoomSlots* room = nullptr;
     bool entryClickTaken = false;

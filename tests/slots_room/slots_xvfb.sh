@@ -11,38 +11,17 @@ plan=$3
 xvfb=$4
 data=$5
 out=$6
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out"
 rm -f "$out"/slots_*.png
 "$plan" > "$tmp/plan" || fail "no plan"
 
-mkdir -p "$XDG_CONFIG_HOME/tromble"
-printf '[Settings]\nPersona=0\nShowMovie=false\n' > "$XDG_CONFIG_HOME/tromble/tromble.ini"
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+dressed_settings
+start_game "$game"
 "$xshot" wait 60 || fail "no game window"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
-# The intro's title, then the hotel room, then out to the map.
-sleep 3
-"$xshot" press 1 320 240 && sleep 4
-"$xshot" press 1 320 440 && sleep 3
+walk_to_map
 
 shots=0
 while read -r what a b; do
@@ -55,8 +34,5 @@ while read -r what a b; do
 done < "$tmp/plan"
 [ "$shots" -eq 6 ] || fail "$shots pictures, not 6"
 
-kill -TERM "$gpid"
-for _ in $(seq 1 200); do alive || break; sleep 0.1; done
-alive && fail "the game did not end on SIGTERM"
-wait "$gpid"
+stop_game
 echo "$shots pictures in $out"

@@ -35,7 +35,7 @@ void TableRoomTest::TearDown() {
     DeleteDisposedObjects();
     qorSound::DeleteManager();  // before the resources; the next test's device is new
     WorldTest::TearDown();
-    RegisterRoomMaker(roomNumber_, nullptr);
+    for (int32_t number : roomNumbers_) RegisterRoomMaker(number, nullptr);
     SetSceneRandom(nullptr);
 }
 
@@ -48,6 +48,19 @@ void TableRoomTest::Step(int count) {
             sounds->Idle();
         }
     }
+}
+
+FakeSession& TableRoomTest::JoinAnnWithBobAndDora() {
+    app->settings.chat.live.showLog = false;
+    game->Init();
+    auto* fake = new FakeSession;
+    fake->SetMe(3, "Ann");
+    fake->AddPlayer(1, "Bob");
+    fake->AddPlayer(4, "Dora");
+    game->AttachSession(fake);
+    fake->StartGame(roomNumbers_.front(), "5 500");
+    Step(2);
+    return *fake;
 }
 
 ::testing::AssertionResult TableRoomTest::FrameMatches(const std::string& golden) const {

@@ -11,62 +11,20 @@ passes when three in a row of the other player's, from one of his first three on
 the head's, one for one, from one of the head's first three on.
 
 Usage: tables_online.py ROOM GAME LIBRARY SERVICE DATA
-The games, the service and their folders come from tests/online_e2e/two_games.py.
+The games, the service and their folders come from tests/support/online_games.py.
 Every wait is bounded (generous, for a loaded machine); a wait that runs out fails.
 """
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "online_e2e"))
-import two_games  # noqa: E402
-from two_games import Game, fail, GAMES, SERVICE, TRACE  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from online_games import (fail, field, play_until, start_games, start_service,  # noqa: E402
+                          stop, GAMES)
 
 WAIT = 240.0
 ENOUGH = 3
 EARLY = 3  # the rounds either may play before they know of each other
-
-
-def start_service(root, service, room, options=(), lifetime=380):
-    """The service's game world for a game of two (or as the options say) in the room;
-    its ports by role."""
-    ports = os.path.join(root, "ports")
-    trace = os.path.join(root, "trace")
-    command = [sys.executable, service, "--world", "--world-option", "game_size=2",
-               "--world-option", "room_number=%d" % room]
-    for option in options:
-        command += ["--world-option", option]
-    p = subprocess.Popen(command + ["--port-file", ports, "--lifetime", str(lifetime),
-                                    "--trace", trace], stdout=subprocess.DEVNULL)
-    SERVICE.append(p)
-    TRACE.append(trace)
-    end = time.monotonic() + 30
-    while time.monotonic() < end and not os.path.exists(ports):
-        time.sleep(0.05)
-    if not os.path.exists(ports):
-        fail("the service did not start")
-    found = {}
-    with open(ports) as f:
-        for line in f:
-            role, port = line.split()
-            found[role] = int(port)
-    return found
-
-
-def stop(root):
-    """Ends the games and the service, and removes their folders."""
-    for g in GAMES:
-        g.kill()
-    for s in SERVICE:
-        s.terminate()
-        try:
-            s.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            s.kill()
-    shutil.rmtree(root, ignore_errors=True)
 
 
 def taken(game, what):
@@ -78,25 +36,17 @@ def main():
     what = "result" if room == 550 else "roll"
     root = tempfile.mkdtemp(prefix="tables_online_")
     try:
-        ports = start_service(root, service, room)
-        for name in ("ann", "bob"):
-            GAMES.append(Game(name, root, game, library, data, ports["world-lobby"],
-                              ports["world-http"], stay=False))
+        ports = start_service(root, service, ["game_size=2", "room_number=%d" % room],
+                              lifetime=380)
+        start_games(("ann", "bob"), root, game, library, data, ports)
         for g in GAMES:
             g.wait_for("online")
-        heads = [two_games.field(g.wait_for("table"), "head") for g in GAMES]
+        heads = [field(g.wait_for("table"), "head") for g in GAMES]
         if sorted(heads) != ["0", "1"]:
             fail("not exactly one head player at the table: %s" % heads)
         head, other = (GAMES[0], GAMES[1]) if heads[0] == "1" else (GAMES[1], GAMES[0])
-        end = time.monotonic() + WAIT
-        while time.monotonic() < end:
-            if (len(taken(other, what)) >= ENOUGH + EARLY - 1 and
-                    len(taken(head, what)) >= ENOUGH + EARLY - 1):
-                break
-            if any(g.said("FAIL") for g in GAMES) or any(g.process.poll() is not None
-                                                        for g in GAMES):
-                break
-            time.sleep(0.1)
+        play_until(lambda: (len(taken(other, what)) >= ENOUGH + EARLY - 1 and
+                            len(taken(head, what)) >= ENOUGH + EARLY - 1), WAIT)
         mine, theirs = taken(head, what), taken(other, what)
         if len(theirs) < ENOUGH:
             fail("%s took %d %ss, the head %d" % (other.name, len(theirs), what, len(mine)))

@@ -7,38 +7,22 @@
 // ("E2E result N", "E2E roll D1 D2 POINT"), and on entering the table whether it is the
 // head player ("E2E table head=1"). It plays twelve rounds, then waits to be ended. Any
 // step that takes longer than 120 seconds ends the program with exit code 1.
-#include <cstdio>
 #include <string>
 
-#include "engine/main/program.h"
-#include "engine/platform/application.h"
 #include "engine/scene/game.h"
-#include "engine/scene/script.h"
-#include "online/netroom.h"
-#include "online/zolklink.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/craps/crapsgame.h"
 #include "tablegames/craps/rolldice.h"
 #include "tablegames/craps/roomcraps.h"
 #include "tablegames/roulette/roomroulette.h"
-#include "world/casino.h"
-#include "world/rooms/firstrooms.h"
+#include "tests/support/online_game.h"
 
 namespace {
 
+using onlinegame::Say;
+
 constexpr int kRounds = 12;
 constexpr uint32_t kStepTicks = 120 * 60;
-
-void Say(const std::string& line) {
-    std::printf("E2E %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-void Fail(const std::string& why) {
-    Say("FAIL " + why);
-    if (VApplication* app = VApplication::Instance()) app->exitCode = 1;
-    if (qorGame* game = qorGame::Instance()) game->Quit(true);
-}
 
 // Plays the table and says what it takes; true once it has taken enough.
 class TablePlayer {
@@ -90,63 +74,34 @@ private:
     int32_t last_ = -100;  // the craps throw's state at the last pass
 };
 
-class PlayScript : public qorScript {
+class PlayScript : public onlinegame::PlayScript {
 public:
-    void Doit() override {
-        qorScript::Doit();
-        qorGame* game = qorGame::Instance();
-        if (!game) return;
-        const int32_t room = game->currentRoomNumber;
-        if (room != room_) {
-            room_ = room;
-            since_ = GameTime();
-            if (room == RoomRoulette::kRoomNumber || room == RoomCraps::kRoomNumber)
-                Say(std::string("table head=") + (game->AmIHeadPlayer() ? "1" : "0"));
-        }
-        if (!done_ && GameTime() - since_ > kStepTicks) {
-            Fail("timeout in room " + std::to_string(room));
-            since_ = GameTime();
-            return;
-        }
-        if (room == kRoomIntro && !online_) {
-            online_ = true;
-            game->StartOnline();
-            if (!dynamic_cast<ZolkLink*>(game->Session())) Fail("not on line");
-            Say("online");
-            return;
-        }
-        const int32_t before = player_.Count();
-        if (room == RoomRoulette::kRoomNumber) done_ = player_.Roulette();
-        if (room == RoomCraps::kRoomNumber) done_ = player_.Craps();
-        if (player_.Count() != before) since_ = GameTime();
-    }
+    PlayScript() : onlinegame::PlayScript(kStepTicks) {}
 
 private:
-    TablePlayer player_;
-    int32_t room_ = -1;
-    uint32_t since_ = 0;
-    bool online_ = false;
-    bool done_ = false;
-};
-
-class TablesGame : public Casino {
-public:
-    TablesGame() {
-        SetScript(new PlayScript());
-        pendingRoom = kRoomIntro;
+    void Entered(qorGame& game, int32_t room) override {
+        if (room == RoomRoulette::kRoomNumber || room == RoomCraps::kRoomNumber)
+            Say(std::string("table head=") + (game.AmIHeadPlayer() ? "1" : "0"));
     }
+    bool Pass(qorGame&, int32_t room) override {
+        const int32_t before = player_.Count();
+        if (room == RoomRoulette::kRoomNumber) done = player_.Roulette();
+        if (room == RoomCraps::kRoomNumber) done = player_.Craps();
+        return player_.Count() != before;
+    }
+
+    TablePlayer player_;
 };
 
-AppGame* MakeGame() { return new TablesGame(); }
+onlinegame::PlayScript* MakeScript() { return new PlayScript(); }
+
+void RegisterTables() {
+    RegisterRouletteRoom();
+    RegisterCrapsRoom();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    OnlineReminderFlags::onlineAlso = false;
-    RegisterOnlineSession();
-    RegisterCasino();
-    RegisterFirstRooms();
-    RegisterRouletteRoom();
-    RegisterCrapsRoom();
-    return GameMain("tables_online_game", argc, argv, &MakeGame);
+    return onlinegame::Run("tables_online_game", argc, argv, &RegisterTables, &MakeScript);
 }

@@ -10,48 +10,28 @@ xshot=$2
 xvfb=$3
 data=$4
 out=$5
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && tail -n 30 "$tmp/stderr"
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
-mkdir -p "$out" "$XDG_CONFIG_HOME/tromble"
-printf '[Settings]\nPersona=0\nShowMovie=false\n' > "$XDG_CONFIG_HOME/tromble/tromble.ini"
+mkdir -p "$out"
+dressed_settings
 
 # One table: the game runs until every picture named is taken (at most 150 seconds).
 table() {
     local room=$1
     shift
     : > "$tmp/said"
-    (cd "$tmp/work" && TABLES_ROOM=$room exec "$game") >"$tmp/said" 2>"$tmp/stderr" &
-    gpid=$!
+    start_game env TABLES_ROOM="$room" "$game" >"$tmp/said"
     "$xshot" wait 60 || fail "no game window for room $room"
     for name in "$@"; do
         for _ in $(seq 1 1500); do
             grep -q "^SHOT $name\$" "$tmp/said" && break
-            kill -0 "$gpid" 2>/dev/null || fail "the game ended before $name"
+            alive || fail "the game ended before $name"
             sleep 0.1
         done
         grep -q "^SHOT $name\$" "$tmp/said" || fail "room $room never reached $name"
         "$xshot" shot "$out/$name.png" || fail "no picture $name"
     done
-    kill -TERM "$gpid"
-    for _ in $(seq 1 200); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$gpid" 2>/dev/null && fail "the game did not end on SIGTERM"
-    wait "$gpid"
-    gpid=""
+    stop_game
 }
 
 table 550 roulette_wheel roulette_result

@@ -11,36 +11,15 @@ xshot=$2
 xvfb=$3
 data=$4
 out=$5
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill -KILL "$gpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$tmp/stderr" ] && cat "$tmp/stderr"
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb_game.sh"
 export TROMBLE_DATA=$data
 mkdir -p "$out"
 
-mkdir -p "$XDG_CONFIG_HOME/tromble"
-printf '[Settings]\nPersona=0\nShowMovie=false\n' > "$XDG_CONFIG_HOME/tromble/tromble.ini"
-(cd "$tmp/work" && exec "$game") 2>"$tmp/stderr" &
-gpid=$!
+dressed_settings
+start_game "$game"
 "$xshot" wait 30 || fail "no game window"
-alive() { kill -0 "$gpid" 2>/dev/null; }
 
-# The intro's title, then the hotel room, then out to the map.
-sleep 3
-"$xshot" press 1 320 240 && sleep 4
-"$xshot" press 1 320 440 && sleep 3
+walk_to_map
 alive || fail "the game ended before the map"
 
 # The blackjack spot lit.
@@ -54,8 +33,5 @@ alive || fail "the game ended before the map"
 "$xshot" shot "$out/menu.png" || fail "no picture of the menu"
 alive || fail "the game ended with the menu open"
 
-kill -TERM "$gpid"
-for _ in $(seq 1 200); do alive || break; sleep 0.1; done
-alive && fail "the game did not end on SIGTERM"
-wait "$gpid"
+stop_game
 echo "pictures in $out"
