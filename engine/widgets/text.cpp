@@ -342,6 +342,11 @@ public:
         view->SetPriority(32767);
         view->SetText(text.c_str());
         const TextSize size = view->Measure(text.c_str(), 0, static_cast<int32_t>(text.size()));
+        // A tip that fits one line is laid out as one line: at exactly its measured
+        // width, the wrapping layout (which counts the font's extra right that the
+        // measure leaves out) would break it at its last blank and show only the start.
+        if (text.find('\n') == std::string::npos && size.height <= view->Measure("A", 0, 1).height)
+            view->style.wordWrap = false;
         width = size.width;
         height = size.height;
         view->SetWidth(width);

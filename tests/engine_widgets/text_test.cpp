@@ -113,6 +113,10 @@ TEST_F(EngineWidgetsText, TooltipsAreTextViewsInTheTooltipColours) {
     // Sized to its text and standing above the pointer.
     EXPECT_EQ(tip->Width(), tip->Measure("The cashier's window", 0, 20).width);
     EXPECT_LT(tip->bottom, 230);
+    // Drawn whole on that one line: the last word too, not only the words before it.
+    tip->Draw(window->drawingArea);
+    EXPECT_EQ(tip->PenY(), 0);
+    EXPECT_GE(tip->PenX(), tip->Width());
     // Moving off the feature removes it.
     Move(400, 50);
     EXPECT_EQ(TooltipView(), nullptr);
