@@ -64,11 +64,12 @@ void DealScript::ChangeState(int32_t newState) {
 void DealScript::DealOne() {
     Hand* hand = seat < kTableSeats ? table_->SeatHand(seat) : table_->DealerHand();
     bool dealt = false;
-    if (hand && (hand->seatKind != kSeatEmpty || hand->playerLeft)) {
+    if (hand && hand->seatKind != kSeatEmpty) {
         table_->SetCurrentHand(hand);
         // The hole card needs no care here: the shoe turns the dealer's second card face
-        // down before it flies.
-        if (hand->baseBet != 0 || hand->IsDealer() || hand->playerLeft) {
+        // down before it flies. A seat whose player left keeps its bet to the round's end,
+        // so it is dealt to exactly when it bet, on every table alike.
+        if (hand->baseBet != 0 || hand->IsDealer()) {
             table_->Shoe()->DealTo(hand, 1, this, hand, table_->GameSpeed());
             dealt = true;
         }

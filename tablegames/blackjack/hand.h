@@ -191,6 +191,8 @@ public:
     uint8_t splitAces = 0;
     uint8_t doubled = 0;
     double winnings = 0;
+    // The seat's player left the game: the seat plays on what he sent until the money
+    // check frees it.
     uint8_t playerLeft = 0;
     int32_t bettingUnit = 1;
     int32_t streak = 1;

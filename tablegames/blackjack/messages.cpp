@@ -110,7 +110,10 @@ Received TableMailbox::Receive(int32_t sender, const uint8_t* bytes, size_t leng
         gateOpen = true;
         return Received::kTaken;
     }
-    if (!gateOpen) return drop("before the shoe");
+    if (!gateOpen) {
+        if (sender == context.shoeSender && sender != context.localPlayer) shoeMissed = true;
+        return drop("before the shoe");
+    }
     if (!seatNumber || !context.occupied[sender]) return drop("no seat for the sender");
     const int32_t seat = sender;
     switch (type) {

@@ -113,6 +113,9 @@ public:
     // Shut until the first shoe arrives: the seats' messages are dropped meanwhile.
     bool gateOpen = false;
     bool shoeArrived = false;  // a shoe is waiting to be loaded
+    // While the gate is shut, the shoe's sender was heard from: his shoe went out before
+    // this table was listening (a peer's messages come in the order he sent them).
+    bool shoeMissed = false;
     ShoeState shoe;
     double pendingBets[kSeats] = {};  // 0 none
     int32_t insuranceAnswers[kSeats] = {-1, -1, -1, -1, -1};

@@ -262,7 +262,9 @@ int32_t RoomBJ::SeatOfSender(int32_t sender) const { return inSession ? sender :
 
 int32_t RoomBJ::OldestSeated() const {
     for (int32_t s = 0; s < kTableSeats; ++s)
-        if (characters_[s] && seats_[s] && seats_[s]->seatKind != kSeatEmpty) return s;
+        if (characters_[s] && seats_[s] && seats_[s]->seatKind != kSeatEmpty &&
+            !seats_[s]->playerLeft)
+            return s;
     return -1;
 }
 
@@ -603,18 +605,50 @@ bool RoomBJ::ShowLowMoneyBox(bool session) {
     return true;
 }
 
-void RoomBJ::CheckMoney(qorScript* script) {
-    AddJoiningPlayers();
-    if (!inSession) {
-        if (script) script->SetTicks(0);
-        return;
-    }
+SeatRecord RoomBJ::OwnRecord() const {
     SeatRecord mine;
     mine.occupied = OccupiedSeats();
     for (int32_t s = 0; s < kTableSeats; ++s)
         mine.money[s] = seats_[s]->seatKind != kSeatEmpty && characters_[s]
                             ? characters_[s]->SeatMoney()
                             : -1.0;
+    return mine;
+}
+
+void RoomBJ::ReleaseLeftSeats() {
+    // A table that had not heard of the leave yet may have passed this check with the
+    // seat, on the player's own record of it; it did so only when that record matched.
+    // So a seat whose player left stays for one more round (betting what he sent, if
+    // anything) exactly when his last record matches this table's, and is freed
+    // otherwise. His money is his own record's, as the check below takes it. Freeing one
+    // changes the count, so the rest are looked at again.
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        if (seats_[s]->seatKind != kSeatEmpty && seats_[s]->playerLeft && characters_[s] &&
+            records[s].money[s] >= 0)
+            characters_[s]->SetSeatMoney(records[s].money[s]);
+    for (bool freed = true; freed;) {
+        freed = false;
+        const SeatRecord mine = OwnRecord();
+        for (int32_t s = 0; s < kTableSeats; ++s) {
+            Hand& hand = *seats_[s];
+            if (hand.seatKind == kSeatEmpty || !hand.playerLeft || records[s] == mine) continue;
+            hand.Reset();
+            hand.SetSeatKind(kSeatEmpty);
+            hand.playerLeft = 0;
+            ClearSeat(s);
+            freed = true;
+        }
+    }
+}
+
+void RoomBJ::CheckMoney(qorScript* script) {
+    if (inSession) ReleaseLeftSeats();
+    AddJoiningPlayers();
+    if (!inSession) {
+        if (script) script->SetTicks(0);
+        return;
+    }
+    const SeatRecord mine = OwnRecord();
     uint8_t bytes[kMoneyBytes];
     EncodeMoney(mine, bytes);
     SendAll(bytes);
@@ -634,7 +668,6 @@ void RoomBJ::CheckMoney(qorScript* script) {
             characters_[s]->SetSeatMoney(record.money[s]);
     }
     if (matches == mine.occupied) {
-        for (auto& seat : seats_) seat->playerLeft = 0;
         if (script) script->SetTicks(0);
     } else if (script) {
         SetNextState(*script, 6);
@@ -666,11 +699,13 @@ bool RoomBJ::HandleNetMsg(NetMsg& message) {
     if (!message.GetType(type)) return taken;
     const int32_t sender = message.Sender();
     if (type == kNetMsgPlayerLeft) {
-        if (sender >= 0 && sender < kTableSeats && seats_[sender]) {
-            seats_[sender]->Reset();
-            seats_[sender]->SetSeatKind(kSeatEmpty);
+        // The notice reaches each table at its own point of the round, and always after
+        // everything the player sent. So the seat is not cleared here: it keeps its cards
+        // and bets and plays on what its player sent (standing once that runs out) until
+        // the next money check, where every table frees it alike (ReleaseLeftSeats).
+        if (sender >= 0 && sender < kTableSeats && seats_[sender] &&
+            seats_[sender]->seatKind != kSeatEmpty)
             seats_[sender]->playerLeft = 1;
-        }
         joining.erase(std::remove(joining.begin(), joining.end(), sender), joining.end());
         return true;
     }
@@ -1080,6 +1115,18 @@ void RoomBJTableScript::ChangeState(int32_t newState) {
         if (room_->gameWasRunning && game && game->GetSessionPlayers().Count() <= 1) {
             DisposeOwned(waitingText_);
             room_->SendShoe(-1);
+        }
+        // A table that came in after the host's shoe went out asks for it as a joiner
+        // does; the host sends it at its money check, which waits for this table. (A
+        // joiner asked already, and is answered at the host's next check.)
+        if (room_->shoeMissed && !room_->gameWasRunning && game &&
+            (!askedForShoe_ || GameTime() - lastShoeRequest_ > kShoeRequestTicks)) {
+            room_->shoeMissed = false;
+            askedForShoe_ = true;
+            lastShoeRequest_ = GameTime();
+            uint8_t bytes[4];
+            EncodeJoin(bytes);
+            game->SendToAll(bytes, 4, false);
         }
         if (waitingText_ && room_->gameWasRunning && game && game->effectSound &&
             !game->effectSound->IsPlaying() && GameTime() - lastWaitingLine_ > 1800)

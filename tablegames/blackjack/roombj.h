@@ -132,6 +132,9 @@ private:
     qorView* entranceViews_[3] = {};
     qorText* waitingText_ = nullptr;
     uint32_t lastWaitingLine_ = 0;
+    static constexpr uint32_t kShoeRequestTicks = 600;
+    bool askedForShoe_ = false;
+    uint32_t lastShoeRequest_ = 0;  // when this table last asked for the shoe
 };
 
 class RoomBJ : public netHeadRoom, public BlackjackRoundTable {
@@ -159,6 +162,10 @@ public:
     void CopyLimits();
     bool ParseTableLimits();
     int32_t OccupiedSeats() const;
+    // The money record of this table: the occupied seats and each one's money.
+    blackjack::SeatRecord OwnRecord() const;
+    // At the money check: frees the seats whose players left (see roombj.cpp).
+    void ReleaseLeftSeats();
     // The bet spot was used with the pile's value.
     void BetSpotTriggered();
     // The local player's seat (4 off line, the player's number in a session).
@@ -167,7 +174,8 @@ public:
     int32_t PositionOf(int32_t seat) const;
     // The player number a message's sender sits for (off line always the local seat).
     int32_t SeatOfSender(int32_t sender) const;
-    // The lowest player number among the seated characters (-1 none).
+    // The lowest player number among the seated characters whose players are still
+    // there (-1 none).
     int32_t OldestSeated() const;
 
     static RoomBJ* Current();

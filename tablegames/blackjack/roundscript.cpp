@@ -309,7 +309,8 @@ void RoomBJScript::TakeHumanBet() {
     Hand* hand = seatCounter >= 0 ? table_->SeatHand(seatCounter) : nullptr;
     if (hand && IsHuman(hand)) {
         double& pending = table_->pendingBets[seatCounter];
-        if (Money(hand) >= table_->TableMinimum() && pending == 0) {
+        // A player who left bets what he sent before leaving, or nothing.
+        if (Money(hand) >= table_->TableMinimum() && pending == 0 && !hand->playerLeft) {
             Go(9);  // no time limit: look again at the next tick
             SetTicks(1);
             return;
@@ -369,7 +370,7 @@ void RoomBJScript::InsuranceAnswer() {
     Hand* hand = table_->SeatHand(seatCounter);
     if (hand && IsHuman(hand) && hand->baseBet > 0) {
         int32_t& answer = table_->insuranceAnswers[seatCounter];
-        if (answer == -1) {
+        if (answer == -1 && !hand->playerLeft) {
             Go(14);
             SetTicks(1);
             return;
@@ -386,7 +387,7 @@ void RoomBJScript::InsuranceAnswer() {
 
 void RoomBJScript::PlayTurn() {
     Hand* hand = turnSeat < kTableSeats ? table_->SeatHand(turnSeat) : table_->DealerHand();
-    if (hand && (hand->seatKind != kSeatEmpty || hand->playerLeft)) {
+    if (hand && hand->seatKind != kSeatEmpty) {
         if (BJDeckHolder* shoe = table_->Shoe()) shoe->sidewaysCard = 0;
         auto* turn = new ComputerPlayerScript(this, table_, turnSeat);
         turn->advice = &advice;
@@ -551,10 +552,7 @@ void RoomBJScript::EndOfRoundRemark() {
 void RoomBJScript::Clear() {
     if (BJDeckHolder* shoe = table_->Shoe()) shoe->ForgetCards();
     for (int32_t s = 0; s < kTableSeats; ++s) {
-        if (Hand* hand = table_->SeatHand(s)) {
-            hand->Reset();
-            hand->playerLeft = 0;
-        }
+        if (Hand* hand = table_->SeatHand(s)) hand->Reset();
         table_->HideWinnings(s);
     }
     Hand* dealer = table_->DealerHand();

@@ -174,7 +174,7 @@ void ComputerPlayerScript::Decide() {
         Go(3);
         return;
     }
-    if (hand->seatKind == kSeatEmpty || (!betting && !hand->playerLeft)) {
+    if (hand->seatKind == kSeatEmpty || !betting) {
         Go(6);
         return;
     }

@@ -641,33 +641,62 @@ TEST_F(BlackjackOnline, TheShoeComesOnlyFromTheOldestPlayerAndOnlyWhenItReads) {
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(room->Shoe()->CodeAt(i), shoe.codes[i]) << i;
 }
 
+// Ann's table came in after Bob, the oldest, sent his shoe at the start: what she hears
+// of him before a shoe (his money record) says it went out before she listened, so she
+// asks for it as a joiner does, once for a while, and plays on the shoe he answers with.
+// Dora's messages before the shoe say nothing of Bob's.
+TEST_F(BlackjackOnline, ATableThatMissedTheStartingShoeAsksForIt) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
+    SeatRecord record;
+    record.occupied = 3;
+    record.money[1] = record.money[2] = record.money[4] = 0;
+    uint8_t bytes[kMoneyBytes];
+    EncodeMoney(record, bytes);
+    fake.Deliver(4, Bytes(bytes));
+    Step(30);
+    EXPECT_TRUE(fake.SentOfType(kJoinMessage).empty()) << "Dora is not the shoe's sender";
+    for (int i = 0; i < 3; ++i) {
+        fake.Deliver(1, Bytes(bytes));
+        Step(60);
+    }
+    const auto asked = fake.SentOfType(kJoinMessage);
+    ASSERT_EQ(asked.size(), 1u) << "asked once in a while";
+    EXPECT_EQ(asked[0].to, -1);
+    EXPECT_EQ(room->ScriptState(), 3) << "still waiting";
+    const ShoeState shoe = ShoeOf({10, 9, 8, 7});
+    fake.Deliver(1, ShoeBytes(shoe));
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= kRoundStart; }, "round"));
+    EXPECT_EQ(room->Shoe()->CodeAt(0), shoe.codes[0]);
+}
+
 // A whole round with Bob's bet and stand by message and Ann's by the spot and the
 // buttons; Dora leaves before she bets and holds nothing up. A late joiner (Cy, 3) is
 // seated at the next round; Bob, the oldest, would send him the shoe, not Ann.
 TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
     FakeSession& fake = JoinSession();
     ASSERT_TRUE(RunTo(3));  // the wait for the shoe (state 4 comes back to 3)
-    // Bob 10 and 9, Ann 10 and 8, Dora's seat 5 and 5, the dealer 6 and 10, then a ten.
-    fake.Deliver(1, ShoeBytes(ShoeOf({10, 10, 5, 6, 9, 8, 5, 10, 10})));
+    // Bob 10 and 9, Ann 10 and 8, the dealer 6 and 10, then a ten.
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 10, 6, 9, 8, 10, 10})));
     AgreeOnMoney(fake);
     ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
     fake.Leave(4);
-    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(4)->seatKind == kSeatEmpty; }, "leave"));
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(4)->playerLeft != 0; }, "leave"));
     ASSERT_TRUE(RunUntil([&] { return room->CurrentHand() == room->SeatHand(1); }, "Bob's bet"));
     fake.Deliver(1, BetBytes(20));
     Bet(10);
     ASSERT_TRUE(RunUntil([&] { return room->SeatHand(1)->CardCount() == 2; }, "the deal"));
     EXPECT_EQ(room->SeatHand(1)->baseBet, 20.0);
-    // The seat of a player who left in this round is dealt to and stood for, as on every
-    // other table of the game, so that all deal the same cards.
-    EXPECT_TRUE(room->SeatHand(4)->playerLeft);
+    // Dora's seat stays to the round's end without a bet: she sent none, so no table of
+    // the game deals to her, whenever it heard of her leaving.
+    EXPECT_EQ(room->SeatHand(4)->seatKind, kSeatRemoteHuman);
     fake.Deliver(1, ActionBytes(kStandButton));
     Play(kStandButton);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(room->SeatHand(1)->BestTotal(), 19);
-    EXPECT_EQ(room->SeatHand(4)->CardCount(), 2);
+    EXPECT_EQ(room->SeatHand(4)->CardCount(), 0);
     EXPECT_EQ(room->SeatHand(4)->baseBet, 0.0);
-    EXPECT_EQ(Mine().seatKind, kSeatEmpty) << "Ann sits at seat 2, not 4";
+    EXPECT_NE(Mine().seatKind, kSeatLocalHuman) << "Ann sits at seat 2, not 4";
     EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
     EXPECT_EQ(room->SeatHand(2)->ResultView()->ViewNumber(), kWinView) << "dealer 16 busts";
     const double won = room->SeatCharacter(2)->SeatMoney();
@@ -679,6 +708,7 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
     ASSERT_TRUE(
         RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
     EXPECT_EQ(room->SeatHand(3)->X(), SeatLayout(DisplayPosition(2, 3)).handX);
+    EXPECT_EQ(room->SeatHand(4)->seatKind, kSeatEmpty) << "Dora's seat freed at the check";
     EXPECT_TRUE(fake.SentOfType(kShoeMessage).empty()) << "Ann is not the oldest";
     // The money check of that round keeps Ann's own money: her record of the round
     // before (her own copy, still the last one of hers stored) is older than it.
@@ -687,6 +717,121 @@ TEST_F(BlackjackOnline, ARoundWithALeaverAndALateJoiner) {
     const std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
     ASSERT_EQ(record.size(), size_t{kMoneyBytes});
     EXPECT_EQ(lebytes::GetDouble(record.data() + 8 + 8 * 2), won) << "Ann's seat in her record";
+}
+
+// Every seat's cards by value (a split hand after "+") and the dealer's, newest first.
+std::string TableValues(const RoomBJ& room) {
+    auto values = [](const Hand* hand) {
+        std::string out;
+        for (int32_t i = 0; const Card* card = hand->CardAt(i); ++i)
+            out += std::to_string(card->value) + ",";
+        return out;
+    };
+    std::string out;
+    for (int32_t s = 0; s < kTableSeats; ++s) {
+        const Hand* hand = room.SeatHand(s);
+        out += values(hand);
+        for (int32_t i = 0; const Hand* split = hand->SplitHandAt(i); ++i)
+            out += "+" + values(split);
+        out += "/";
+    }
+    return out + "d" + values(room.DealerHand());
+}
+
+// Where in Ann's round the notice of Bob's leaving comes.
+enum class NoticeAt { kBeforeTheDeal, kBeforeHisTurn, kAfterHisTurn, kAfterTheRound };
+
+struct LeaverCase {
+    const char* name;
+    NoticeAt at;
+};
+
+class LeaverMidRound : public BlackjackOnline, public ::testing::WithParamInterface<LeaverCase> {};
+
+// Bob bets, splits his tens, stands on both hands and leaves. The notice of it comes after
+// all that he sent, but each table of the game hears it at its own point of the round,
+// the tables behind before they played his turn, the others after: wherever it falls,
+// Ann's table plays his split and stands, deals the same cards, shows the same hands and
+// settles the same, and frees his seat at the next money check.
+TEST_P(LeaverMidRound, EveryTablePlaysWhatHeSentWhereverTheNoticeFalls) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
+    // Bob 10 and 10, Ann 10 and 8, the dealer 7 and 10; Bob's split hands draw 9 and 8.
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 10, 7, 10, 8, 10, 9, 8})));
+    AgreeOnMoney(fake);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    for (const std::vector<uint8_t>& bytes : {BetBytes(20), ActionBytes(kSplitButton),
+                                              ActionBytes(kStandButton), ActionBytes(kStandButton)})
+        fake.Deliver(1, bytes);
+    auto noticeAt = [&](NoticeAt at) {
+        if (GetParam().at == at) fake.Leave(1);
+    };
+    ASSERT_TRUE(RunUntil([&] { return room->SeatHand(1)->baseBet == 20; }, "Bob's bet"));
+    const double annBefore = room->SeatCharacter(2)->SeatMoney();
+    noticeAt(NoticeAt::kBeforeTheDeal);
+    Bet(10);
+    ASSERT_TRUE(RunUntil([&] { return room->DealerHand()->CardCount() == 2; }, "the deal"));
+    noticeAt(NoticeAt::kBeforeHisTurn);
+    PlayButton* stand = room->ActionDialog()->ButtonOf(kStandButton);
+    ASSERT_TRUE(RunUntil([&] { return stand->IsEnabled(); }, "Ann's turn"));
+    noticeAt(NoticeAt::kAfterHisTurn);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TableValues(*room), "/8,10,+9,10,/8,10,///d10,7,");
+    EXPECT_EQ(room->Shoe()->nextCard, 8);
+    EXPECT_EQ(room->SeatCharacter(2)->SeatMoney(), annBefore + 10) << "Ann's 18 beats 17";
+    const Hand* split = room->SeatHand(1)->SplitHandAt(0);
+    ASSERT_NE(split, nullptr) << "Bob's split hand";
+    EXPECT_EQ(room->SeatHand(1)->ResultView()->ViewNumber(), kWinView);
+    EXPECT_EQ(split->ResultView()->ViewNumber(), kWinView);
+    noticeAt(NoticeAt::kAfterTheRound);
+    // The next round's money check frees Bob's seat and goes on without him.
+    fake.ClearSent();
+    AgreeOnMoney(fake);
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatEmpty);
+    EXPECT_EQ(room->OldestSeated(), 2);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the next round"));
+    const std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    EXPECT_EQ(lebytes::Get32(record.data() + 4), 2) << "Ann and Dora";
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, LeaverMidRound,
+                         ::testing::Values(LeaverCase{"BeforeTheDeal", NoticeAt::kBeforeTheDeal},
+                                           LeaverCase{"BeforeHisTurn", NoticeAt::kBeforeHisTurn},
+                                           LeaverCase{"AfterHisTurn", NoticeAt::kAfterHisTurn},
+                                           LeaverCase{"AfterTheRound", NoticeAt::kAfterTheRound}),
+                         [](const ::testing::TestParamInfo<LeaverCase>& info) {
+                             return info.param.name;
+                         });
+
+// Bob's record for this money check came before he left, so a table that had not heard
+// of the leave yet passed the check with him. Ann keeps his seat for that round too, with
+// no bet and no cards and without waiting for his bet, and frees it at the next check.
+TEST_F(BlackjackOnline, ALeaverWhoseRecordMatchesSitsOutOneRound) {
+    FakeSession& fake = JoinSession();
+    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
+    fake.Deliver(1, ShoeBytes(ShoeOf({10, 9, 8, 8})));
+    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"));
+    // Bob's and Dora's records: Ann's own, with Bob holding 500.
+    std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    lebytes::PutDouble(record.data() + 8 + 8 * 1, 500);
+    fake.Deliver(1, record);
+    fake.Deliver(4, record);
+    fake.Leave(1);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatRemoteHuman);
+    EXPECT_EQ(room->SeatCharacter(1)->SeatMoney(), 500.0);
+    EXPECT_NE(room->OldestSeated(), 1);
+    Bet(10);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(room->SeatHand(1)->baseBet, 0.0);
+    EXPECT_EQ(room->SeatHand(1)->CardCount(), 0);
+    EXPECT_EQ(room->SeatHand(2)->BestTotal(), 18);
+    fake.ClearSent();
+    AgreeOnMoney(fake);
+    EXPECT_EQ(room->SeatHand(1)->seatKind, kSeatEmpty) << "his record is a round old";
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the next round"));
 }
 
 // The oldest player sends the shoe to every player at the table's start, and to a late

@@ -125,7 +125,9 @@ TEST_F(BlackjackDeal, TheDealScriptDealsARound) {
     Seat(1, kSeatComputer, a, 10);
     Seat(2, kSeatComputer, b, 0);  // no bet: no cards
     Seat(3, kSeatLocalHuman, c, 25);
-    Hand& left = *table.seats[4];  // its player left in this round: dealt to all the same
+    // Its player left after betting: the seat keeps the bet to the round's end, and so
+    // is dealt to as on every other table.
+    Hand& left = Seat(4, kSeatRemoteHuman, leaver, 15);
     left.playerLeft = 1;
     left.SetPosition(338, 256);
     Hand& withSplits = *table.seats[1];
