@@ -4,8 +4,9 @@
 //   - sets already built (showdowns, hand names, the stud players' own hands);
 //   - one set reused: Clear() and seven Appends, then valued;
 //   - the strength estimates' road: one set holding a board, two cards appended,
-//     valued and removed again, over every pair of unseen cards of the board (the
-//     boards are random, 9,251 of them with their 1,081 pairs each);
+//     valued and removed again, over every pair of unseen cards of the board, in
+//     the order and with the calls of the estimates' own walk (the boards are
+//     random, 9,251 of them with their 1,081 pairs each);
 //   - a set made in one step from dealt cards (the Omaha walk's five-card sets).
 // The yardstick is the road seven-card hands took before the tables, the rank-mask
 // road (it now serves eight and nine cards), on the sets already built, measured in
@@ -187,20 +188,28 @@ void BM_ReusedSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ReusedSet)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
-// The estimates' road: the board held in one set, each pair appended, the hand
-// valued, the pair removed.
+// The estimates' road, with the set's calls in the order the estimates' walk over
+// the unseen cards makes them (ForEachCombination in poker/strength.cpp): the board
+// held in one set, a first card appended, then each of its partners appended, the
+// hand valued and the partner removed, then the first card removed. The pairs come
+// grouped by their first card (46 partners for the first, then 45, ... 1); the walk
+// over the deck mask itself is left out, as it is no work of the evaluator's.
 template <class Evaluator>
 [[gnu::noinline]] uint32_t EstimateRoadPass(const std::vector<PokerCardSet>& boards,
                                             const PokerCard* pair, Evaluator evaluate) {
+    constexpr int kUnseen = 47;
     uint32_t sum = 0;
     for (const PokerCardSet& board : boards) {
         PokerCardSet work = board;  // as the estimates start
-        for (int p = 0; p < BoardsAndPairs::kPairsPerBoard; ++p, pair += 2) {
-            work.Append(pair[0]);
-            work.Append(pair[1]);
-            sum += evaluate(work).Packed();
-            work.Remove(pair[1]);
-            work.Remove(pair[0]);
+        for (int partners = kUnseen - 1; partners > 0; --partners) {
+            const PokerCard first = pair[0];
+            work.Append(first);
+            for (int p = 0; p < partners; ++p, pair += 2) {
+                work.Append(pair[1]);
+                sum += evaluate(work).Packed();
+                work.Remove(pair[1]);
+            }
+            work.Remove(first);
         }
     }
     return sum;
@@ -362,7 +371,7 @@ public:
             " from the medians and from the least times:\n");
         Ratio("sets already built", "BM_BuiltSets");
         Ratio("one set reused: Clear() and seven Appends", "BM_ReusedSet");
-        Ratio("the estimates' road: two appended, valued, removed", "BM_EstimatesRoad");
+        Ratio("the estimates' road: the walk over unseen pairs", "BM_EstimatesRoad");
         Ratio("a set made in one step from dealt cards", "BM_SetInOneStep");
         Ratio("FastLow on sets already built", "BM_BuiltSetsFastLow");
         Ratio("FastLow on the estimates' road", "BM_EstimatesRoadFastLow");

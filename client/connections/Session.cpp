@@ -184,6 +184,10 @@ void ClientSession::CloseConnections() {
     }
     ReplaceRoom(nullptr);  // when no lobby took it with it
     ReplaceGameServer(nullptr);
+    // The game server's connection closes the game-message link on its way out only
+    // while it is up; a link it left open (the connection already down) goes here,
+    // while the communications manager its socket is closed with still stands.
+    links_.CloseGameMessageLink();
     links_.CloseUdpGameLink();
     links_.StopUdpTest();
     roster_.Empty(GameStatus(), LeftNotice());

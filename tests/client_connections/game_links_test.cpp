@@ -13,6 +13,7 @@
 #include "ServiceHarness.h"
 #include "client/connections/GameMessageConnection.h"
 #include "client/connections/Registrations.h"
+#include "client/connections/SessionGame.h"
 #include "client/connections/UdpGameConnection.h"
 #include "client/connections/UdpTest.h"
 
@@ -67,6 +68,33 @@ TEST(GameMessageLink, LoginFramesAndTheQueue) {
     EXPECT_EQ(link->Recv(buf, sizeof buf, 2 + 0x10000), 2) << "the low 16 bits of the player";
     EXPECT_EQ(link->CheckAny(), -2);
     link->Disconnect();
+}
+
+// A session that ends while its own game side still holds a game-message link (the
+// game server's connection already gone, so nothing closed the link on its way out)
+// closes the link with its other connections, while the communications manager the
+// link closes its socket with is still there, and the link's thread is waited for.
+TEST(GameMessageLink, ASessionEndingWithTheLinkOpenClosesItWithTheRest) {
+    svc::Service service({{"port", R"([["expect", 601], ["sleep", 30.0]])"}});
+    ASSERT_TRUE(service.Ok());
+    RecordingHost host;
+    host::Registry user(host::ConfigFolder("valdor") + "/registry");
+    host::Registry machine(host::StateFolder("valdor") + "/machine");
+    MemberSettings settings(user, machine);
+    auto session = std::make_unique<ClientSession>(host, settings, TestTiming());
+    ASSERT_TRUE(session->StartComms());
+    session->Profile().SetMemberName("bob");
+    session->Profile().SetPassword("pw");
+    TheRegistrations().OpenDeliveries();
+    ASSERT_EQ(session->Links().OpenGameMessageLink("127.0.0.1", service.Port("port")),
+              GameLinks::Result::Opened);
+    ASSERT_TRUE(service.WaitFor("port", 601));
+    std::weak_ptr<GameMessageConnection> link = session->OwnGame()->GameMessageLink();
+    ASSERT_FALSE(link.expired());
+    session->CloseConnections();
+    EXPECT_TRUE(link.expired()) << "the link outlived the session's closing";
+    ReleaseSession(std::move(session));
+    EXPECT_EQ(KeptSessionCount(), 0u);
 }
 
 // A Recv that waits for a message uses no processor time, and ends with -1 when the link
