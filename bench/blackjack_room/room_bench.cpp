@@ -95,17 +95,8 @@ void BM_BlackjackDealPerTick(benchmark::State& state) {
     RegisterCasino();
     RegisterFirstRooms();
     RegisterBlackjackRoom();
-    for (auto _ : state) {
-        g_passSeconds = 0;
-        if (!benchsupport::RunGame(state, kData, &MakeGame,
-                                   {{"AttitudeMeter", "0"}, {"GameSpeed", "1"}}))
-            return;
-        if (g_passSeconds <= 0) {
-            state.SkipWithError("no deal was timed");
-            return;
-        }
-    }
-    benchsupport::ReportPass(state, g_passSeconds, g_copySeconds);
+    benchsupport::TimeRuns(state, kData, &MakeGame, g_passSeconds, g_copySeconds,
+                           "no deal was timed", {{"AttitudeMeter", "0"}, {"GameSpeed", "1"}});
 }
 BENCHMARK(BM_BlackjackDealPerTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -63,15 +63,8 @@ void BM_EntranceRepaintPerTick(benchmark::State& state) {
     benchsupport::UsePrivateHome("tromble-bench-rooms");
     RegisterCasino();
     RegisterFirstRooms();
-    for (auto _ : state) {
-        g_passSeconds = 0;
-        if (!benchsupport::RunGame(state, kData, &MakeGame)) return;
-        if (g_passSeconds <= 0) {
-            state.SkipWithError("the entrance did not run");
-            return;
-        }
-    }
-    benchsupport::ReportPass(state, g_passSeconds, g_copySeconds);
+    benchsupport::TimeRuns(state, kData, &MakeGame, g_passSeconds, g_copySeconds,
+                           "the entrance did not run");
 }
 BENCHMARK(BM_EntranceRepaintPerTick)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -82,4 +82,21 @@ inline void ReportPass(benchmark::State& state, double passSeconds, double copyS
     if (ratio > 20) state.SkipWithError("over 20 times a full-frame copy");
 }
 
+// The benchmark's runs of the game (one an iteration), each of which times its passes into
+// passSeconds (set to 0 before it; a run that times none is the benchmark's error,
+// noPass), then the figures of the last run beside the copy.
+inline void TimeRuns(benchmark::State& state, const std::string& data,
+                     VApplication::GameFactory makeGame, double& passSeconds, double copySeconds,
+                     const char* noPass, const std::vector<host::IniEntry>& settings = {}) {
+    for (auto _ : state) {
+        passSeconds = 0;
+        if (!RunGame(state, data, makeGame, settings)) return;
+        if (passSeconds <= 0) {
+            state.SkipWithError(noPass);
+            return;
+        }
+    }
+    ReportPass(state, passSeconds, copySeconds);
+}
+
 }  // namespace benchsupport

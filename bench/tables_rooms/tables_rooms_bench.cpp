@@ -160,15 +160,8 @@ void BM_TableRoomPerTick(benchmark::State& state, const TableRoom* room) {
     room->registerRoom();
     g_room = room;
     OnlineReminderFlags::onlineAlso = false;  // no offer to go on line over the table
-    for (auto _ : state) {
-        g_passSeconds = 0;
-        if (!benchsupport::RunGame(state, kData, &MakeGame)) return;
-        if (g_passSeconds <= 0) {
-            state.SkipWithError("the room never reached its busy moment");
-            return;
-        }
-    }
-    benchsupport::ReportPass(state, g_passSeconds, g_copySeconds);
+    benchsupport::TimeRuns(state, kData, &MakeGame, g_passSeconds, g_copySeconds,
+                           "the room never reached its busy moment");
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -1036,21 +1036,9 @@ void RoomBJTableScript::ChangeState(int32_t newState) {
     switch (newState) {
     case 0: {
         static int32_t rememberedGreeting = 0;
-        line_ = MessageKey(0, 1, 24, 1, 1);
-        line_.PickRandomSeq(rememberedGreeting);
-        tables::PreloadSpeech(line_);
+        line_ = tables::PickGreeting(rememberedGreeting);
         loop_.PlayLoop(32007, 0.9f, 32000);
-        walker_ = new qorActor();
-        walker_->SetView(37001);
-        walker_->MoveTo(572, -104);
-        walker_->Init();
-        walker_->SetPriority(1);
-        walker_->cycleSpeed = 1;
-        walker_->moveSpeed = 1;
-        walker_->SetCel(0);
-        walker_->SetCycle(new qorForward());
-        walker_->Show();
-        walker_->SetMotion(new MoveToIn(this, 425, -104, 4));
+        walker_ = tables::MakeAnnouncer(1, this);
         entranceViews_[0] = tables::MakePersonaFromBehind(320, 480, 5);
         auto* door = new qorView();
         door->SetView(451);
@@ -1066,18 +1054,10 @@ void RoomBJTableScript::ChangeState(int32_t newState) {
         hall->SetPriority(2);
         hall->Show();
         entranceViews_[2] = hall;
-        if (game && game->effectSound)
-            game->effectSound->Play(SceneRandom().Range(32002, 32006), 1.0f, 1000);
+        tables::PlayEntranceSound(game ? game->effectSound : nullptr);
         break;
     }
-    case 1:
-        if (walker_) walker_->SetMotion(new MoveToIn(nullptr, -203, -104, 12));
-        if (game && game->effectSound)
-            game->effectSound->PlayMessage(line_.module, line_.noun, line_.verb, line_.cond,
-                                           line_.seq, 1.0f, 30000, this);
-        else
-            SetTicks(0);
-        break;
+    case 1: tables::AnnouncerLeaves(walker_, line_, *this); break;
     case 2:
         DeleteEntrance();
         SetTicks(0);

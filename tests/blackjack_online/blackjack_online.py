@@ -15,51 +15,26 @@ passes when
     playing: each settles two more rounds, still alike.
 
 Usage: blackjack_online.py GAME LIBRARY SERVICE DATA
-The games, the service and their folders come from tests/online_e2e/two_games.py.
+The games, the service and their folders come from tests/support/online_games.py.
 Every wait is bounded (generous, for a loaded machine); a wait that runs out fails.
 """
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "online_e2e"))
-import two_games  # noqa: E402
-from two_games import Game, fail, GAMES, SERVICE, TRACE  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from online_games import fail, field, start_games, start_service, stop, GAMES  # noqa: E402
 
 WAIT = 300.0
-
-
-def start_service(root, service):
-    ports = os.path.join(root, "ports")
-    trace = os.path.join(root, "trace")
-    p = subprocess.Popen([sys.executable, service, "--world", "--world-option", "game_size=2",
-                          "--world-option", "late_size=1", "--world-option", "room_number=450",
-                          "--world-option", "game_type=0 5 50", "--port-file", ports,
-                          "--lifetime", "780", "--trace", trace], stdout=subprocess.DEVNULL)
-    SERVICE.append(p)
-    TRACE.append(trace)
-    end = time.monotonic() + 30
-    while time.monotonic() < end and not os.path.exists(ports):
-        time.sleep(0.05)
-    if not os.path.exists(ports):
-        fail("the service did not start")
-    found = {}
-    with open(ports) as f:
-        for line in f:
-            role, port = line.split()
-            found[role] = int(port)
-    return found
 
 
 def rounds(game):
     """(position, cards) of every round the game settled."""
     out = []
     for line in game.said("round "):
-        pos = two_games.field(line, "pos")
-        out.append((pos, two_games.field(line, "cards")))
+        pos = field(line, "pos")
+        out.append((pos, field(line, "cards")))
     return out
 
 
@@ -109,17 +84,15 @@ def main():
     game, library, service, data = sys.argv[1:5]
     root = tempfile.mkdtemp(prefix="blackjack_online_")
     try:
-        ports = start_service(root, service)
+        ports = start_service(root, service, ["game_size=2", "late_size=1", "room_number=450",
+                                              "game_type=0 5 50"], lifetime=780)
 
         def start(name):
-            g = Game(name, root, game, library, data, ports["world-lobby"], ports["world-http"],
-                     stay=False)
-            GAMES.append(g)
-            return g
+            return start_games([name], root, game, library, data, ports)[0]
 
         def table(g):
             g.wait_for("online")
-            return two_games.field(g.wait_for("table"), "me")
+            return field(g.wait_for("table"), "me")
 
         ann, bob = start("ann"), start("bob")
         ann_me, bob_me = table(ann), table(bob)
@@ -129,10 +102,10 @@ def main():
         cy = start("cy")
         cy_me = table(cy)
         joined = cy.wait_for("table")
-        if two_games.field(joined, "joined") != "1" or cy_me in (ann_me, bob_me):
+        if field(joined, "joined") != "1" or cy_me in (ann_me, bob_me):
             fail("cy did not join the running game at a seat of his own: %s" % joined)
-        oldest = two_games.field(ann.wait_for("table"), "oldest")
-        first = [g for g in (ann, bob) if two_games.field(g.wait_for("table"), "me") == oldest]
+        oldest = field(ann.wait_for("table"), "oldest")
+        first = [g for g in (ann, bob) if field(g.wait_for("table"), "me") == oldest]
         if not first:
             fail("neither ann nor bob is the oldest player (%s)" % oldest)
         oldest_game = first[0]
@@ -168,15 +141,7 @@ def main():
                left), flush=True)
         return 0
     finally:
-        for g in GAMES:
-            g.kill()
-        for s in SERVICE:
-            s.terminate()
-            try:
-                s.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                s.kill()
-        shutil.rmtree(root, ignore_errors=True)
+        stop(root)
 
 
 if __name__ == "__main__":

@@ -15,39 +15,23 @@
 //                                       byte out of range, once, after a round with
 //                                       three players
 // Any step that takes longer than 120 seconds ends the program with exit code 1.
-#include <cstdio>
 #include <string>
 
-#include "engine/main/program.h"
 #include "engine/platform/application.h"
 #include "engine/scene/game.h"
-#include "engine/scene/script.h"
-#include "online/netroom.h"
-#include "online/zolklink.h"
 #include "tablegames/bets/chips.h"
 #include "tablegames/blackjack/messages.h"
 #include "tablegames/blackjack/roombj.h"
 #include "tablegames/cards/card.h"
-#include "world/casino.h"
-#include "world/rooms/firstrooms.h"
+#include "tests/support/online_game.h"
 
 namespace {
 
 using blackjack::PlayButton;
+using onlinegame::Say;
 
 constexpr uint32_t kStepTicks = 120 * 60;
 constexpr int32_t kSettled = 23;
-
-void Say(const std::string& line) {
-    std::printf("E2E %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-void Fail(const std::string& why) {
-    Say("FAIL " + why);
-    if (VApplication* app = VApplication::Instance()) app->exitCode = 1;
-    if (qorGame* game = qorGame::Instance()) game->Quit(true);
-}
 
 std::string Cards(const Hand* hand) {
     std::string out;
@@ -160,64 +144,36 @@ private:
     int32_t rounds_ = 0;
 };
 
-class PlayScript : public qorScript {
+class PlayScript : public onlinegame::PlayScript {
 public:
-    void Doit() override {
-        qorScript::Doit();
-        qorGame* game = qorGame::Instance();
-        if (!game) return;
-        const int32_t room = game->currentRoomNumber;
-        if (room != room_) {
-            room_ = room;
-            since_ = GameTime();
-        }
-        if (GameTime() - since_ > kStepTicks) {
-            Fail("timeout in room " + std::to_string(room) + " state " +
-                 std::to_string(RoomBJ::Current() ? RoomBJ::Current()->ScriptState() : -1));
-            since_ = GameTime();
-            return;
-        }
-        if (room == kRoomIntro && !online_) {
-            online_ = true;
-            // Quick rounds (the settings are read after the game is made): the shortest
-            // waits, and nobody speaks.
-            if (VApplication* app = VApplication::Instance()) {
-                app->settings.gameSpeed = 1;
-                app->settings.attitudeMeter = 0;
-            }
-            game->StartOnline();
-            if (!dynamic_cast<ZolkLink*>(game->Session())) Fail("not on line");
-            Say("online");
-            return;
-        }
-        if (RoomBJ* table = RoomBJ::Current(); table && room == RoomBJ::kRoomNumber)
-            if (player_.Play(*table)) since_ = GameTime();
-    }
+    PlayScript() : onlinegame::PlayScript(kStepTicks) {}
 
 private:
-    TablePlayer player_;
-    int32_t room_ = -1;
-    uint32_t since_ = 0;
-    bool online_ = false;
-};
-
-class BlackjackGame : public Casino {
-public:
-    BlackjackGame() {
-        SetScript(new PlayScript());
-        pendingRoom = kRoomIntro;
+    void BeforeOnline() override {
+        // Quick rounds (the settings are read after the game is made): the shortest
+        // waits, and nobody speaks.
+        if (VApplication* app = VApplication::Instance()) {
+            app->settings.gameSpeed = 1;
+            app->settings.attitudeMeter = 0;
+        }
     }
+    bool Pass(qorGame&, int32_t room) override {
+        RoomBJ* table = RoomBJ::Current();
+        return table && room == RoomBJ::kRoomNumber && player_.Play(*table);
+    }
+    std::string TimeoutDetail() const override {
+        return " state " +
+               std::to_string(RoomBJ::Current() ? RoomBJ::Current()->ScriptState() : -1);
+    }
+
+    TablePlayer player_;
 };
 
-AppGame* MakeGame() { return new BlackjackGame(); }
+onlinegame::PlayScript* MakeScript() { return new PlayScript(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    OnlineReminderFlags::onlineAlso = false;
-    RegisterOnlineSession();
-    RegisterCasino();
-    RegisterFirstRooms();
-    RegisterBlackjackRoom();
-    return GameMain("blackjack_online_game", argc, argv, &MakeGame);
+    return onlinegame::Run("blackjack_online_game", argc, argv, &RegisterBlackjackRoom,
+                           &MakeScript);
 }

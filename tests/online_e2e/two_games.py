@@ -25,8 +25,6 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from online_games import fail, field, start_games, start_service, stop, trace_file  # noqa: E402
-# The on-line blackjack test still takes the harness's names from here.
-from online_games import Game, GAMES, SERVICE, TRACE  # noqa: E402,F401
 
 
 def trace_messages(trace):
