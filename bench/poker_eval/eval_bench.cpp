@@ -204,7 +204,7 @@ template <class Evaluator>
         for (int partners = kUnseen - 1; partners > 0; --partners) {
             const PokerCard first = pair[0];
             work.Append(first);
-            for (int p = 0; p < partners; ++p, pair += 2) {
+            for (const PokerCard* last = pair + 2 * partners; pair != last; pair += 2) {
                 work.Append(pair[1]);
                 sum += evaluate(work).Packed();
                 work.Remove(pair[1]);
