@@ -58,6 +58,10 @@ Window Find(Display* d, Window w, const std::string& title) {
     return found;
 }
 
+// A window that goes while the tree is searched (the game makes and drops windows as it
+// starts) is an error of that request only: the search passes over it and tries again.
+int PassOverGoneWindows(Display*, XErrorEvent*) { return 0; }
+
 void Send(Display* d, Window w, long mask, XEvent& e) {
     XSendEvent(d, w, True, mask, &e);
     XFlush(d);
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xwindow_tool: no display\n");
         return 2;
     }
+    XSetErrorHandler(PassOverGoneWindows);
     const std::string what = argv[1], title = argv[2];
     const int seconds = what == "wait" && argc > 3 ? std::atoi(argv[3]) : 0;
     Window w = 0;
