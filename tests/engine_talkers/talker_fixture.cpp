@@ -7,6 +7,7 @@
 #include "engine/sound/wave.h"
 #include "host/audio.h"
 #include "host/nullbackend.h"
+#include "tests/support/engine_run.h"
 
 namespace talkertest {
 
@@ -41,11 +42,7 @@ Talker* TalkerTest::MakeTalker(int32_t x, int32_t y) {
 void TalkerTest::PassWithSound(int count) {
     for (int i = 0; i < count; ++i) {
         Pass();
-        if (auto device = host::null::Audio()) device->Render(22050 / 60);
-        if (SoundManager* sounds = qorSound::Manager()) {
-            sounds->WaitForWorkers();
-            sounds->Idle();
-        }
+        testsupport::PlaySoundTick();
     }
 }
 

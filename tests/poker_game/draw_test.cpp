@@ -179,18 +179,28 @@ TEST(PokerDrawHand, WholeHandsGoToTheShowdown) {
     }
 }
 
+// A five-card draw table on line at the limits of line 1: the local player `me` among
+// players 0, 1 and 2, none the host.
+struct DrawTableOnLine {
+    explicit DrawTableOnLine(int32_t me) : link(me, {0, 1, 2}), game(LineOf(1), &cash, rng) {
+        game.SetUpVariant(kDraw);
+        game.SetUpSeats(&link);
+        game.StartOnline(false, false, {0, 1, 2}, 1);
+    }
+    Session link;
+    SeededRandom rng{3};
+    TestCash cash{1000};
+    PokerGame game;
+};
+
 // At an on-line table a program may run ahead: a barrier another program reached early
 // is counted and kept for when this one reaches it (a departed seat counts as there), and
 // plays wait in their order, a raise completed by its amount, which comes in its own
 // record; a flood of plays is cut at a turn's worth.
 TEST(PokerDrawOnline, BarriersAreCountedAndPlaysKeptInOrder) {
-    Session link(1, {0, 1, 2});
-    SeededRandom rng(3);
-    TestCash cash(1000);
-    PokerGame game(LineOf(1), &cash, rng);
-    game.SetUpVariant(kDraw);
-    game.SetUpSeats(&link);
-    game.StartOnline(false, false, {0, 1, 2}, 1);
+    DrawTableOnLine table(1);
+    Session& link = table.link;
+    PokerGame& game = table.game;
     const auto deliver = [&](int32_t from, const PokerWireRecord& r) {
         return game.HandleTableMessage(from, r.bytes, r.length, true);
     };
@@ -228,13 +238,9 @@ TEST(PokerDrawOnline, BarriersAreCountedAndPlaysKeptInOrder) {
 // A table that has not had the deal state asks for it as a latecomer does, and stops once
 // it has it.
 TEST(PokerDrawOnline, TheDealStateIsAskedForAgain) {
-    Session link(2, {0, 1, 2});
-    SeededRandom rng(3);
-    TestCash cash(1000);
-    PokerGame game(LineOf(1), &cash, rng);
-    game.SetUpVariant(kDraw);
-    game.SetUpSeats(&link);
-    game.StartOnline(false, false, {0, 1, 2}, 1);
+    DrawTableOnLine table(2);
+    Session& link = table.link;
+    PokerGame& game = table.game;
     link.sent.clear();
     game.AskForDealState();
     ASSERT_EQ(link.sent.size(), 1u);

@@ -6,6 +6,8 @@
 #include "engine/platform/event.h"
 #include "engine/platform/window.h"
 #include "engine/scene/game.h"
+#include "engine/scene/qorsound.h"
+#include "engine/sound/soundmanager.h"
 #include "host/folders.h"
 #include "host/ini.h"
 #include "host/nullbackend.h"
@@ -101,3 +103,11 @@ int RunApplication(VApplication::GameFactory factory, const Archives& archives) 
 }
 
 }  // namespace testsupport
+
+void testsupport::PlaySoundTick() {
+    if (auto device = host::null::Audio()) device->Render(22050 / 60);
+    if (SoundManager* sounds = qorSound::Manager()) {
+        sounds->WaitForWorkers();
+        sounds->Idle();
+    }
+}

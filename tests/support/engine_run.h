@@ -15,6 +15,10 @@ namespace testsupport {
 host::Message Input(host::Message::Kind kind, int32_t x = 0, int32_t y = 0, uint32_t flags = 0,
                     int32_t key = 0);
 
+// The sound's share of one main-loop pass on the null back end: the manual audio device
+// plays a tick's worth (1/60 s) and the sound manager takes its next step, so that lines
+// end and cue their scripts. A test calls it after each pass it makes.
+void PlaySoundTick();
 // A left click at a point of the window (the pointer moves there first).
 void ClickAt(int32_t x, int32_t y);
 // A key typed: its key-down message and its character.

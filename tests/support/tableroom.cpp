@@ -8,6 +8,7 @@
 #include "engine/sound/wave.h"
 #include "host/nullbackend.h"
 #include "online/netroom.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/golden.h"
 #include "world/roomtable.h"
 
@@ -42,11 +43,7 @@ void TableRoomTest::TearDown() {
 void TableRoomTest::Step(int count) {
     for (int i = 0; i < count; ++i) {
         Pass();
-        if (auto device = host::null::Audio()) device->Render(22050 / 60);
-        if (SoundManager* sounds = qorSound::Manager()) {
-            sounds->WaitForWorkers();
-            sounds->Idle();
-        }
+        testsupport::PlaySoundTick();
     }
 }
 
