@@ -69,7 +69,7 @@ def until(what, done, timeout=WAIT):
         if done():
             return
         for g in GAMES:
-            if g.said("FAIL") or (g.process.poll() is not None and g.name != "killed"):
+            if g.said("FAIL") or (g.process.poll() is not None and not g.killed):
                 fail("%s stopped while waiting for %s" % (g.name, what))
         time.sleep(0.2)
     fail("no %s in %d seconds" % (what, timeout))
@@ -127,9 +127,7 @@ def main():
               refused(other, oldest, "a bad shoe") and refused(cy, oldest, "a bad shoe"))
 
         # The player who is neither the oldest nor cy leaves (killed); the others go on.
-        left = other.name
         other.kill()
-        other.name = "killed"
         before = {g.name: len(rounds(g)) for g in (oldest_game, cy)}
         until("two more rounds at both tables left",
               lambda: all(len(rounds(g)) >= before[g.name] + 2 for g in (oldest_game, cy)))
@@ -138,7 +136,7 @@ def main():
             fail("no round after the leaver both report")
         print("ok: %d rounds alike (ann %s, bob %s, cy %s; %s left)" %
               (len(common(ann, bob) + common(ann, cy) + common(bob, cy)), ann_me, bob_me, cy_me,
-               left), flush=True)
+               other.name), flush=True)
         return 0
     finally:
         stop(root)

@@ -55,6 +55,7 @@ class Game:
         if stay:
             env["E2E_STAY"] = "1"
         self.lines = []
+        self.killed = False  # ended by the test itself (kill)
         self.lock = threading.Lock()
         self.process = subprocess.Popen([self.program], cwd=self.folder, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -99,6 +100,7 @@ class Game:
             fail("%s did not end (said: %s)" % (self.name, self.said("")))
 
     def kill(self):
+        self.killed = True
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
