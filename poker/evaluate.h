@@ -23,7 +23,7 @@
 // the ace counts as 14.
 //
 // The standard high value and the ace-to-five low of up to seven cards are
-// read from tables by the key sum the card set keeps, in line, since the
+// read from tables by the key sum the card set keeps (two reads), in line, since the
 // computer players' enumerations call them tens of thousands of times per
 // decision; every other case is handed to evaluate.cpp. Every road gives the value of the plain road of
 // evaluate_reference.h.
@@ -69,15 +69,15 @@ uint32_t FastLowOffTable(PokerCardSet::Words cards);
 PokerHandValue EvaluateOffTable(PokerCardSet::Words cards, const PokerEvalFlags& flags);
 
 // The standard high value, packed. The common case, ranks alone, in line with
-// one branch for everything that sends a hand elsewhere (the slot is read for
-// every word: the group tables cover every field); flushes in line too. The
+// one branch for everything that sends a hand elsewhere (the value is read for
+// every word: every word names a slot inside the tables); flushes in line too. The
 // value stays a plain integer up to the end (a compiler may otherwise take a
 // value made on two roads apart into its fields and put it together again).
 inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    const uint32_t slot = PokerSlotOfSet(word);
-    if (((word & kPokerHighOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
-        return gPokerEvalTables.high[slot];
+    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, word));
+    if (((word & kPokerHighOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
+        return rank;
     if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0) {
         const uint32_t value = PokerSuitedValue(cards, word >> PokerCardSet::kKeySumShift);
         if (value < PokerEvalTables::kOffTable) return value;
@@ -88,9 +88,9 @@ inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
 // The ace-to-five low, packed.
 inline uint32_t PokerLowPacked(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    const uint32_t slot = PokerSlotOfSet(word);
-    if (((word & kPokerLowOffRanks) == 0) & (slot < PokerEvalTables::kRankSets)) [[likely]]
-        return gPokerEvalTables.low[slot];
+    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, word));
+    if (((word & kPokerLowOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
+        return rank;
     return FastLowOffTable(cards.Share());
 }
 

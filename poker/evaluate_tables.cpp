@@ -1,7 +1,9 @@
 #include "poker/evaluate_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "poker/card.h"
 #include "poker/evaluate.h"
@@ -24,6 +26,9 @@ struct RankCounts {
 
 // The value of a flush entry.
 HV ValueOf(uint32_t entry) { return HV::FromPacked(entry & (T::kOffTable - 1)); }
+
+// The entry of a rank multiset's value.
+uint32_t Entry(HV v) { return v.Packed() | T::kEntryMark << 24; }
 
 // Calls fn(counts) for every multiset of the ranks first .. first + ranks - 1
 // with exactly `size` cards, at most four of a rank; the other ranks stay 0.
@@ -51,15 +56,11 @@ void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
 
 using K = PokerCardKey;
 
-// The field of group g of a multiset's key sum.
-uint32_t GroupField(const RankCounts& c, int g) {
-    uint32_t field = 0;
-    for (int r = 0; r < K::kGroupRanks[g]; ++r)
-        field += c.n[K::kGroupFirst[g] + r] * K::kWeights[r];
-    if (g == 1)
-        for (int r = 0; r < K::kGroupRanks[2]; ++r)
-            field += c.n[K::kGroupFirst[2] + r] * K::kOuterCardInMiddle;
-    return field;
+// The top field of a multiset's key sum.
+uint32_t TopOf(const RankCounts& c) {
+    uint32_t rankSum = 0;
+    for (int r = 0; r < kRanks; ++r) rankSum += c.n[r] * K::kWeights[r];
+    return uint32_t(c.size) << T::kBandShift | rankSum;
 }
 
 void FillCardBits(T& t) {
@@ -69,49 +70,100 @@ void FillCardBits(T& t) {
     }
 }
 
-constexpr uint32_t Word(uint32_t slotPart, uint32_t cards) {
-    return slotPart | cards << T::kCountShift;
-}
-
-// Every group's multisets numbered smallest first; the middle ones once for
-// every number of outer cards beside them, the outer ones with kFilled.
-void FillSlots(T& t) {
-    std::memset(t.inner, 0, sizeof t.inner);  // fields of no multiset
-    std::memset(t.middle, 0, sizeof t.middle);
-    std::memset(t.outer, 0, sizeof t.outer);
-    int innerFitting[T::kMaxCards + 1];  // inner multisets of at most s cards
-    int number = 0;
-    for (int s = 0; s <= T::kMaxCards; ++s) {
-        ForEachMultiset(K::kGroupFirst[0], K::kGroupRanks[0], s, [&](const RankCounts& c) {
-            t.inner[GroupField(c, 0)] = Word(number++, s);
-        });
-        innerFitting[s] = number;
-    }
-    int pairsFitting[T::kMaxCards + 1];  // middle and inner multisets of at most s cards
-    for (int room = 0; room <= T::kMaxCards; ++room) {
-        const uint32_t outerCards = T::kMaxCards - room;
-        uint32_t block = 0;
-        for (int s = 0; s <= room; ++s) {
-            ForEachMultiset(K::kGroupFirst[1], K::kGroupRanks[1], s, [&](const RankCounts& c) {
-                t.middle[GroupField(c, 1) + outerCards * K::kOuterCardInMiddle] = Word(block, s);
-                block += innerFitting[room - s];
-            });
+// The top fields of every multiset of `size` cards, however many of a rank.
+std::vector<uint32_t> TopsOfBand(int size) {
+    std::vector<uint32_t> tops;
+    RankCounts c;
+    c.size = size;
+    auto walk = [&](auto&& self, int r, int left) -> void {
+        if (r == kRanks - 1) {
+            c.n[r] = static_cast<uint8_t>(left);
+            tops.push_back(TopOf(c));
+            return;
         }
-        pairsFitting[room] = static_cast<int>(block);
+        for (int k = 0; k <= left; ++k) {
+            c.n[r] = static_cast<uint8_t>(k);
+            self(self, r + 1, left - k);
+        }
+        c.n[r] = 0;
+    };
+    walk(walk, 0, size);
+    return tops;
+}
+
+// The slots of a band still free, a bit each, with room past the band's end
+// for the offsets tried there.
+class FreeSlots {
+public:
+    FreeSlots() : bits_((T::kBandSlots + 2 * T::kColumns) / 64 + 2, ~uint64_t(0)) {}
+
+    // Bit i: slot at + i is free.
+    uint64_t From(size_t at) const {
+        const size_t word = at / 64;
+        const unsigned bit = at % 64;
+        const uint64_t low = bits_[word] >> bit;
+        return bit == 0 ? low : low | bits_[word + 1] << (64 - bit);
     }
-    uint32_t slot = 0;
-    for (int s = 0; s <= T::kMaxCards; ++s) {
-        ForEachMultiset(K::kGroupFirst[2], K::kGroupRanks[2], s, [&](const RankCounts& c) {
-            t.outer[GroupField(c, 2)] = Word(slot, s + T::kFilled);
-            slot += pairsFitting[T::kMaxCards - s];
-        });
+    void Take(size_t slot) { bits_[slot / 64] &= ~(uint64_t(1) << (slot % 64)); }
+    // The first free slot at or after `at`.
+    size_t FirstFree(size_t at) const {
+        while (From(at) == 0) at += 64;
+        return at + __builtin_ctzll(From(at));
+    }
+
+private:
+    std::vector<uint64_t> bits_;
+};
+
+// The first offset from `from` on at which every column of a row (rising) meets a
+// free slot, 64 offsets at a time.
+size_t FirstFit(const FreeSlots& free, const std::vector<uint16_t>& columns, size_t from) {
+    for (size_t at = from;; at += 64) {
+        // The weights leave every band room to spare (the tests check that every
+        // slot lies inside its band); other weights could run past it.
+        if (at + columns.back() >= size_t(T::kBandSlots)) std::abort();
+        uint64_t fits = ~uint64_t(0);
+        for (size_t i = 0; i < columns.size() && fits != 0; ++i) fits &= free.From(at + columns[i]);
+        if (fits != 0) return at + __builtin_ctzll(fits);
     }
 }
 
-uint32_t Slot(const T& t, const RankCounts& c) {
-    return PokerSlotOf(
-        t.outer[GroupField(c, 2)] + t.middle[GroupField(c, 1)] + t.inner[GroupField(c, 0)], c.size);
+// The offsets of every band's rows: the rows holding the most sums first, each
+// at the first offset where none of its sums meets a slot already taken.
+void FillOffsets(T& t) {
+    std::memset(t.offsets, 0, sizeof t.offsets);
+    constexpr int kRowsPerBand = T::kRows / (T::kMaxCards + 1);
+    for (int size = 0; size <= T::kMaxCards; ++size) {
+        std::vector<uint32_t> tops = TopsOfBand(size);
+        std::sort(tops.begin(), tops.end());  // each row's columns rising
+        std::vector<std::vector<uint16_t>> rows(kRowsPerBand);
+        for (uint32_t top : tops)
+            rows[(top >> T::kRowShift) % kRowsPerBand].push_back(
+                static_cast<uint16_t>(top & (T::kColumns - 1)));
+        std::vector<int> order(kRowsPerBand);
+        for (int r = 0; r < kRowsPerBand; ++r) order[r] = r;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return rows[a].size() > rows[b].size(); });
+        FreeSlots free;
+        size_t firstFree = 0;
+        for (int r : order) {
+            const std::vector<uint16_t>& columns = rows[r];
+            if (columns.empty()) break;
+            firstFree = free.FirstFree(firstFree);
+            const size_t offset =
+                FirstFit(free, columns, firstFree > columns[0] ? firstFree - columns[0] : 0);
+            if (offset + columns.back() >= size_t(T::kBandSlots)) std::abort();  // as above
+            for (uint16_t col : columns) free.Take(offset + col);
+            t.offsets[size * kRowsPerBand + r] = static_cast<uint16_t>(offset);
+        }
+        // Refused until a value is written: the multisets with five or more of a
+        // rank keep it. The slots no multiset takes are never read.
+        for (uint32_t top : tops)
+            t.high[PokerSlotOfTop(t, top)] = t.low[PokerSlotOfTop(t, top)] = 0;
+    }
 }
+
+uint32_t Slot(const T& t, const RankCounts& c) { return PokerSlotOfTop(t, TopOf(c)); }
 
 // Cards for the multiset, the suits dealt round in rank order so that no suit
 // holds more than two of at most seven cards (and copies of a rank differ).
@@ -146,14 +198,14 @@ void FillRankValues(T& t) {
                     if (c.n[r] == 0) continue;
                     --smaller.n[r];
                     const uint32_t s = Slot(t, smaller);
-                    high = std::max(high, HV::FromPacked(t.high[s]));
-                    low = std::min(low, HV::FromPacked(t.low[s]));
+                    high = std::max(high, HV::FromPacked(PokerRankEntryValue(t.high[s])));
+                    low = std::min(low, HV::FromPacked(PokerRankEntryValue(t.low[s])));
                     ++smaller.n[r];
                 }
             }
             const uint32_t s = Slot(t, c);
-            t.high[s] = high.Packed();
-            t.low[s] = low.Packed();
+            t.high[s] = Entry(high);
+            t.low[s] = Entry(low);
         });
     }
 }
@@ -189,7 +241,7 @@ void FillFlushValues(T& t) {
 
 void BuildPokerEvalTables(PokerEvalTables& t) {
     FillCardBits(t);
-    FillSlots(t);
+    FillOffsets(t);
     FillRankValues(t);
     FillFlushValues(t);
 }

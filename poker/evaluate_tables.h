@@ -6,34 +6,25 @@
 // When one suit holds five or more, the value is that of those suited cards
 // alone (with seven cards or fewer nothing else can then beat the flush).
 //
-// The 76,155 rank multisets of at most seven cards, at most four of a rank,
-// are numbered without gaps from the three group fields of the key sum
-// (poker/cardkey.h), each read in a small table; the three words read are
-// added. Within a group the multisets are numbered smallest first, so that
-// those that fit beside the cards of the other groups are always the first
-// ones: every outer multiset gets a block of slots, as many as the middle and
-// inner multisets that fit beside it; within it every middle multiset gets a
-// block of as many inner multisets as fit beside both. The size of that middle
-// block depends on the number of outer cards, which is why the middle field
-// counts them too. The weights are the smallest that give every multiset of a
-// group a sum of its own and give a sum with five or more of a rank (below)
-// either to no multiset or to a smaller one (found by a search; the tests
-// check both).
+// A multiset is found by the top field of the key sum (poker/cardkey.h): its
+// number of cards n and its rank sum R, which no other multiset of n cards
+// shares. Every multiset of up to seven cards has a slot, the 77,520 of them
+// (including those with five or more of a rank, which only a card held twice
+// makes): the multisets of n cards lie in band n of the value tables, and
+// within the band at
+//     (R mod 4096) + offsets[n, R / 4096],
+// the rows of 4096 rank sums being laid over each other where their sums
+// leave room (first the rows holding the most, each at the first place where
+// none of its sums meets a slot already taken). So a value is two reads: the
+// row's offset, then the value.
 //
-// Each word read holds its part of the slot in the low bits, and above
-// kCountShift the number of cards of the multiset it stands for; the outer word
-// adds kFilled there. The sum of the three, less kFilled plus the hand's number
-// of cards above kCountShift, is therefore the slot exactly when every field
-// was read as the multiset the hand holds; otherwise it is 1 << kCountShift or
-// more, far past the last slot (PokerSlotOf).
-//
-// A hand's key sum holds the group fields, the suit counters and the number of
-// odd bytes. A card held twice is simply counted twice. That changes nothing
-// while no rank reaches five cards and no suit five (the plain road values
-// such a hand by its ranks too); five of a rank gives a group field that is
-// read as no multiset (a word of no cards, and no kFilled in the outer one) or
-// as a smaller one, and the cards counted then fall short: such hands, like
-// the flushes and the odd bytes, leave the table road for the careful one.
+// A value entry holds the packed value with kEntryMark in the top byte; the
+// slot of a multiset with five or more of a rank holds zero, and so does every
+// slot before the tables are filled: both are refused, and such hands, like the
+// flushes and the odd bytes, leave the table road for the careful one. A card
+// held twice is simply counted twice; that changes nothing while no rank
+// reaches five cards and no suit five (the plain road values such a hand by
+// its ranks too).
 #pragma once
 
 #include <cstddef>
@@ -45,33 +36,32 @@
 #include "poker/handvalue.h"
 
 struct alignas(64) PokerEvalTables {
-    static constexpr int kMaxCards = 7;
-    static constexpr int kRankSets = 76155;
+    static constexpr int kMaxCards = 7;  // also the mask of a number of cards up to it
     static constexpr int kSuitMasks = 8192;
 
-    // The slot words of the group tables: the slot part below kCountShift, the
-    // cards counted above.
-    static constexpr int kCountShift = 28;
-    static constexpr uint32_t kFilled = 8;
+    // The top field of a key sum: the rank sum, the number of deck cards above it.
+    static constexpr int kBandShift = PokerCardKey::kRankBits;
+    static constexpr int kRowShift = 12;
+    static constexpr uint32_t kColumns = 1u << kRowShift;
+    static constexpr int kRows = (kMaxCards + 1) << (kBandShift - kRowShift);
+    static constexpr int kBandSlotsShift = 16;
+    static constexpr int kBandSlots = 1 << kBandSlotsShift;
 
-    // Flush entries: a value as PokerHandValue::Packed gives it (24 bits), with
-    // kEntryMark plus the number of cards it was made from in the top byte.
+    // Entries: a value as PokerHandValue::Packed gives it (24 bits), with
+    // kEntryMark in the top byte, plus the number of cards it was made from
+    // for the flush entries.
     static constexpr uint32_t kEntryMark = 0x80;
     // A packed value is below this; the table road gives it or more for a hand
     // it hands over.
     static constexpr uint32_t kOffTable = 1u << 24;
 
-    // Group field -> slot word (the whole range of each field: a sum of seven
-    // cards, whatever they are, reads inside the table). The small tables of
-    // every hand first, side by side.
-    uint32_t inner[1 << 12];
-    uint32_t middle[1 << 11];
-    uint32_t outer[1 << 12];
+    // Band and row of a top field -> the row's offset within the band.
+    uint16_t offsets[kRows];
     // Slot -> the standard high value of the rank multiset, no suit of five,
-    // packed.
-    uint32_t high[kRankSets];
+    // as an entry (zero for five or more of a rank and for unused slots).
+    uint32_t high[(kMaxCards + 1) * kBandSlots];
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
-    uint32_t low[kRankSets];
+    uint32_t low[(kMaxCards + 1) * kBandSlots];
     // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
     // 0 for bytes that are no deck card.
     uint64_t cardBits[256];
@@ -80,12 +70,10 @@ struct alignas(64) PokerEvalTables {
     uint32_t flush[kSuitMasks];
 };
 
-static_assert(PokerCardKey::kFieldKeys[0] <= 1 << 12 && PokerCardKey::kFieldKeys[1] <= 1 << 11 &&
-              PokerCardKey::kFieldKeys[2] <= 1 << 12);
-
 // Fills the tables from the plain road: every hand of up to five cards is
 // valued by it, larger ones as the best (or, for lows, the least) of their
-// sub-hands, which is the plain road's own rule for them.
+// sub-hands, which is the plain road's own rule for them. The tables are large
+// (about 4 MB): give it one that is not on a stack.
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
 // The evaluator's own tables, filled when the program starts (a few
@@ -96,26 +84,38 @@ extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
 
-// The sum of the three slot words of a key sum of at most seven cards.
-inline uint32_t PokerSlotWord(uint64_t sum) {
-    using K = PokerCardKey;
-    const PokerEvalTables& t = gPokerEvalTables;
-    return t.outer[(sum >> K::kGroupShift[2]) & K::kGroupMask[2]] +
-           t.middle[(sum >> K::kGroupShift[1]) & K::kGroupMask[1]] +
-           t.inner[(sum >> K::kGroupShift[0]) & K::kGroupMask[0]];
+// The top field of a key sum of at most seven cards.
+constexpr uint32_t PokerTopOfSum(uint64_t sum) {
+    return static_cast<uint32_t>(sum >> PokerCardKey::kRankShift);
 }
 
-// The slot of a hand of n cards (at most seven) from its slot word: below
-// kRankSets when every field was read as the multiset the hand holds, and
-// 1 << kCountShift or more otherwise.
-constexpr uint32_t PokerSlotOf(uint32_t word, unsigned n) {
-    return word - ((PokerEvalTables::kFilled + n) << PokerEvalTables::kCountShift);
+// The slot of a top field in the tables t. Any top field of at most seven deck
+// cards names a slot inside the tables, whatever the ranks.
+inline uint32_t PokerSlotOfTop(const PokerEvalTables& t, uint32_t top) {
+    using T = PokerEvalTables;
+    return ((top >> T::kBandShift) << T::kBandSlotsShift) + (top & (T::kColumns - 1)) +
+           t.offsets[top >> T::kRowShift];
 }
 
-// The slot of a set of at most seven cards from the set's word
-// (PokerCardSet::InlineWord), as PokerSlotOf gives it.
-inline uint32_t PokerSlotOfSet(uint64_t setWord) {
-    return PokerSlotOf(PokerSlotWord(setWord >> PokerCardSet::kKeySumShift), setWord & 0xFF);
+// The entry of a set's multiset in a value table of gPokerEvalTables (high or
+// low), from the set's word (PokerCardSet::InlineWord): the band read from the
+// count byte, which equals the number of deck cards when the set is inline and
+// holds no odd byte. Any other set names an entry inside the table as well,
+// which the in-line road reads and refuses: no rank sum in the word of a set
+// not inline, the band of the whole count with an odd byte. (The band is
+// added to the table's address apart, so that a caller's loop that knows the
+// count folds it in.)
+inline const uint32_t& PokerRankEntryOfSet(const uint32_t* values, uint64_t setWord) {
+    using T = PokerEvalTables;
+    const uint32_t top = PokerTopOfSum(setWord >> PokerCardSet::kKeySumShift);
+    const uint32_t* band =
+        values + (static_cast<size_t>(setWord & T::kMaxCards) << T::kBandSlotsShift);
+    return band[(top & (T::kColumns - 1)) + gPokerEvalTables.offsets[top >> T::kRowShift]];
+}
+
+// The packed value of a rank entry; kOffTable or above for a refused one.
+constexpr uint32_t PokerRankEntryValue(uint32_t entry) {
+    return entry ^ PokerEvalTables::kEntryMark << 24;
 }
 
 // The entry of a flush value made from n cards.
@@ -170,10 +170,8 @@ inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
         if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
         return PokerSuitedValue(cards, sum);
     }
-    const uint32_t slot = PokerSlotOf(PokerSlotWord(sum), n);
-    if (slot >= PokerEvalTables::kRankSets) [[unlikely]]
-        return PokerEvalTables::kOffTable;
-    return gPokerEvalTables.high[slot];
+    return PokerRankEntryValue(
+        gPokerEvalTables.high[PokerSlotOfTop(gPokerEvalTables, PokerTopOfSum(sum))]);
 }
 
 // The same for the ace-to-five low (suits never count).
@@ -182,8 +180,6 @@ inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     unsigned n;
     if (!cards.InlineKeySum(sum, n) || (sum & PokerCardKey::kOddCards) != 0)
         return PokerEvalTables::kOffTable;
-    const uint32_t slot = PokerSlotOf(PokerSlotWord(sum), n);
-    if (slot >= PokerEvalTables::kRankSets) [[unlikely]]
-        return PokerEvalTables::kOffTable;
-    return gPokerEvalTables.low[slot];
+    return PokerRankEntryValue(
+        gPokerEvalTables.low[PokerSlotOfTop(gPokerEvalTables, PokerTopOfSum(sum))]);
 }

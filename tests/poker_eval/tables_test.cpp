@@ -1,6 +1,6 @@
 // The evaluator's tables: every rank multiset has a slot of its own, a rank
-// held five times (only possible with a card held twice) never reads as a
-// hand, and the hands the table road must hand over (bytes that are no card,
+// held five times (only possible with a card held twice) is refused, and the
+// hands the table road must hand over (bytes that are no card,
 // jokers, cards held twice, seven cards kept on the heap) still get the plain
 // road's values.
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ void ForEachMultiset(int most, Fn&& fn) {
 }
 
 // The key sum of cards of the multiset's ranks, the suits dealt round (only the
-// rank fields matter here).
+// top field matters here).
 uint64_t SumOf(const int* counts) {
     uint64_t sum = PokerCardKey::kStart;
     int dealt = 0;
@@ -55,45 +55,56 @@ uint64_t SumOf(const int* counts) {
     return sum;
 }
 
+uint32_t SlotOf(const int* counts) {
+    return PokerSlotOfTop(gPokerEvalTables, PokerTopOfSum(SumOf(counts)));
+}
+
+// Every multiset of up to seven cards, however many of a rank, has a slot of its
+// own inside the band of its number of cards; those of at most four of a rank
+// hold a value, the others are refused.
 TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
     FillPokerEvalTables();
-    std::vector<int> owner(T::kRankSets, -1);
+    std::vector<int> owner(size_t(T::kMaxCards + 1) * T::kBandSlots, -1);
     int multisets = 0;
-    ForEachMultiset(4, [&](const int* counts, int cards) {
-        const uint32_t word = PokerSlotWord(SumOf(counts));
-        const uint32_t slot = PokerSlotOf(word, cards);
-        ASSERT_LT(slot, uint32_t(T::kRankSets)) << multisets;
+    int hands = 0;
+    int fiveOfARank = 0;
+    ForEachMultiset(T::kMaxCards, [&](const int* counts, int cards) {
+        const uint32_t slot = SlotOf(counts);
+        ASSERT_EQ(slot >> T::kBandSlotsShift, uint32_t(cards)) << multisets;
         EXPECT_EQ(owner[slot], -1) << "slot " << slot << " taken twice";
         owner[slot] = multisets++;
-        for (unsigned other = 0; other <= T::kMaxCards; ++other)
-            if (other != unsigned(cards)) {
-                EXPECT_GE(PokerSlotOf(word, other), uint32_t(T::kRankSets));
-            }
+        bool five = false;
+        for (int r = 0; r < kRanks; ++r) five = five || counts[r] >= 5;
+        const bool refused = PokerRankEntryValue(gPokerEvalTables.high[slot]) >= T::kOffTable;
+        EXPECT_EQ(refused, five) << multisets;
+        EXPECT_EQ(PokerRankEntryValue(gPokerEvalTables.low[slot]) >= T::kOffTable, five);
+        ++(five ? fiveOfARank : hands);
     });
-    EXPECT_EQ(multisets, T::kRankSets);
+    EXPECT_EQ(hands, 76155);
+    EXPECT_EQ(fiveOfARank, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
 }
 
-// A key sum counts a card held twice twice. Five or more of a rank make a
-// multiset that has no slot; its sums must never name one.
-TEST(PokerEvalTables, FiveOfARankNeverReadsAsAHand) {
+// A set's own word names the entry of its multiset: its count is the band.
+TEST(PokerEvalTables, ASetsWordNamesItsMultisetsEntry) {
     FillPokerEvalTables();
-    int multisets = 0;
-    ForEachMultiset(T::kMaxCards, [&](const int* counts, int cards) {
-        bool fiveOfARank = false;
-        for (int r = 0; r < kRanks; ++r) fiveOfARank = fiveOfARank || counts[r] >= 5;
-        if (!fiveOfARank) return;
-        ++multisets;
-        EXPECT_GE(PokerSlotOf(PokerSlotWord(SumOf(counts)), cards), uint32_t(T::kRankSets))
-            << cards;
-    });
-    EXPECT_EQ(multisets, 13 * (1 + 12 + 78) + 13 * (1 + 12) + 13);
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 2000; ++trial) {
+        PokerCardSet cards;
+        int counts[kRanks] = {};
+        const int n = trial % (T::kMaxCards + 1);
+        for (int i = 0; i < n; ++i) {
+            const PokerCard c = DeckCard(static_cast<int>(rng() % 52));
+            cards.Append(c);
+            ++counts[c.Rank()];
+        }
+        const uint32_t* high = gPokerEvalTables.high;
+        EXPECT_EQ(&PokerRankEntryOfSet(high, cards.InlineWord()), &high[SlotOf(counts)]) << trial;
+    }
 }
 
-// Before the tables are filled they hold zeros, which never name a slot, not
-// even that of no cards.
+// Before the tables are filled they hold zeros, which are refused.
 TEST(PokerEvalTables, ZerosAreNoValue) {
-    for (unsigned cards = 0; cards <= T::kMaxCards; ++cards)
-        EXPECT_GE(PokerSlotOf(0, cards), uint32_t(T::kRankSets)) << cards;
+    EXPECT_GE(PokerRankEntryValue(0), T::kOffTable);
     EXPECT_GE(PokerEntryValue(0, 5), T::kOffTable);
 }
 
@@ -122,7 +133,7 @@ TEST(PokerEvaluate, HandsTheTableRoadHandsOver) {
         {"an ace held five times", "As As As As As Kd Qc"},
         {"five aces, four of them real", "As Ah Ad Ac As Kd Qc"},
         {"seven times the same card", "7h 7h 7h 7h 7h 7h 7h"},
-        {"the largest field of each group: seven sixes", "6h 6h 6h 6h 6h 6h 6h"},
+        {"seven sixes", "6h 6h 6h 6h 6h 6h 6h"},
         {"seven nines", "9c 9c 9c 9c 9c 9c 9c"},
         {"seven aces", "As As As As As As As"},
         {"five kings and two aces", "Kd Kd Kd Kd Kd Ah Ac"},
