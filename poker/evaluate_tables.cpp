@@ -27,31 +27,26 @@ struct RankCounts {
 // The value of a flush entry.
 HV ValueOf(uint32_t entry) { return HV::FromPacked(entry & (T::kOffTable - 1)); }
 
-// The entry of a rank multiset's value.
-uint32_t Entry(HV v) { return v.Packed() | T::kEntryMark << 24; }
-
-// Calls fn(counts) for every multiset of the ranks first .. first + ranks - 1
-// with exactly `size` cards, at most four of a rank; the other ranks stay 0.
+// Calls fn(counts) for every rank multiset of exactly `size` cards, at most
+// `most` of a rank.
 template <class Fn>
-void ForEachMultiset(int first, int ranks, int size, Fn&& fn) {
+void ForEachMultiset(int size, int most, Fn&& fn) {
     RankCounts c;
-    const int last = first + ranks - 1;  // below kRanks
+    c.size = size;
     auto walk = [&](auto&& self, int r, int left) -> void {
-        if (r >= last || r >= kRanks - 1) {
-            if (left > kMaxOfARank) return;
+        if (r == kRanks - 1) {
+            if (left > most) return;
             c.n[r] = static_cast<uint8_t>(left);
-            c.size = size;
             fn(c);
-            c.n[r] = 0;
             return;
         }
-        for (int k = 0; k <= kMaxOfARank && k <= left; ++k) {
+        for (int k = 0; k <= most && k <= left; ++k) {
             c.n[r] = static_cast<uint8_t>(k);
             self(self, r + 1, left - k);
         }
         c.n[r] = 0;
     };
-    walk(walk, first, size);
+    walk(walk, 0, size);
 }
 
 using K = PokerCardKey;
@@ -73,21 +68,7 @@ void FillCardBits(T& t) {
 // The top fields of every multiset of `size` cards, however many of a rank.
 std::vector<uint32_t> TopsOfBand(int size) {
     std::vector<uint32_t> tops;
-    RankCounts c;
-    c.size = size;
-    auto walk = [&](auto&& self, int r, int left) -> void {
-        if (r == kRanks - 1) {
-            c.n[r] = static_cast<uint8_t>(left);
-            tops.push_back(TopOf(c));
-            return;
-        }
-        for (int k = 0; k <= left; ++k) {
-            c.n[r] = static_cast<uint8_t>(k);
-            self(self, r + 1, left - k);
-        }
-        c.n[r] = 0;
-    };
-    walk(walk, 0, size);
+    ForEachMultiset(size, size, [&](const RankCounts& c) { tops.push_back(TopOf(c)); });
     return tops;
 }
 
@@ -116,15 +97,19 @@ private:
 };
 
 // The first offset from `from` on at which every column of a row (rising) meets a
-// free slot, 64 offsets at a time.
+// free slot, 64 offsets at a time. The weights leave every band room to spare
+// (the tests check that every slot lies inside its band); other weights could
+// run past it, which is fatal.
 size_t FirstFit(const FreeSlots& free, const std::vector<uint16_t>& columns, size_t from) {
     for (size_t at = from;; at += 64) {
-        // The weights leave every band room to spare (the tests check that every
-        // slot lies inside its band); other weights could run past it.
         if (at + columns.back() >= size_t(T::kBandSlots)) std::abort();
         uint64_t fits = ~uint64_t(0);
         for (size_t i = 0; i < columns.size() && fits != 0; ++i) fits &= free.From(at + columns[i]);
-        if (fits != 0) return at + __builtin_ctzll(fits);
+        if (fits != 0) {
+            const size_t offset = at + __builtin_ctzll(fits);
+            if (offset + columns.back() >= size_t(T::kBandSlots)) std::abort();
+            return offset;
+        }
     }
 }
 
@@ -152,14 +137,15 @@ void FillOffsets(T& t) {
             firstFree = free.FirstFree(firstFree);
             const size_t offset =
                 FirstFit(free, columns, firstFree > columns[0] ? firstFree - columns[0] : 0);
-            if (offset + columns.back() >= size_t(T::kBandSlots)) std::abort();  // as above
             for (uint16_t col : columns) free.Take(offset + col);
             t.offsets[size * kRowsPerBand + r] = static_cast<uint16_t>(offset);
         }
         // Refused until a value is written: the multisets with five or more of a
         // rank keep it. The slots no multiset takes are never read.
-        for (uint32_t top : tops)
-            t.high[PokerSlotOfTop(t, top)] = t.low[PokerSlotOfTop(t, top)] = 0;
+        for (uint32_t top : tops) {
+            const uint32_t slot = PokerSlotOfTop(t, top);
+            t.high[slot] = t.low[slot] = 0;
+        }
     }
 }
 
@@ -181,7 +167,7 @@ int CardsOf(const RankCounts& c, uint8_t* out) {
 // least low of the multisets one card smaller, which hold every sub-hand.
 void FillRankValues(T& t) {
     for (int size = 0; size <= T::kMaxCards; ++size) {
-        ForEachMultiset(0, kRanks, size, [&](const RankCounts& c) {
+        ForEachMultiset(size, kMaxOfARank, [&](const RankCounts& c) {
             HV high;
             HV low;
             if (size <= 5) {
@@ -204,8 +190,8 @@ void FillRankValues(T& t) {
                 }
             }
             const uint32_t s = Slot(t, c);
-            t.high[s] = Entry(high);
-            t.low[s] = Entry(low);
+            t.high[s] = PokerEntry(high, 0);
+            t.low[s] = PokerEntry(low, 0);
         });
     }
 }

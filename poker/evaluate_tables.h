@@ -49,7 +49,7 @@ struct alignas(64) PokerEvalTables {
 
     // Entries: a value as PokerHandValue::Packed gives it (24 bits), with
     // kEntryMark in the top byte, plus the number of cards it was made from
-    // for the flush entries.
+    // for the flush entries (PokerEntry; 0 for the rank entries).
     static constexpr uint32_t kEntryMark = 0x80;
     // A packed value is below this; the table road gives it or more for a hand
     // it hands over.
@@ -76,8 +76,8 @@ struct alignas(64) PokerEvalTables {
 // (about 4 MB): give it one that is not on a stack.
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
-// The evaluator's own tables, filled when the program starts (a few
-// milliseconds; FillPokerEvalTables), before any thread of the program runs.
+// The evaluator's own tables, filled when the program starts (about 60 ms,
+// most of it packing the rows; FillPokerEvalTables), before any thread of the program runs.
 // Until then they hold zeros, with which the in-line road below refuses every
 // hand, and the other roads fill them first.
 extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
@@ -89,12 +89,17 @@ constexpr uint32_t PokerTopOfSum(uint64_t sum) {
     return static_cast<uint32_t>(sum >> PokerCardKey::kRankShift);
 }
 
+// The slot of a top field within its band in the tables t.
+inline uint32_t PokerSlotInBand(const PokerEvalTables& t, uint32_t top) {
+    using T = PokerEvalTables;
+    return (top & (T::kColumns - 1)) + t.offsets[top >> T::kRowShift];
+}
+
 // The slot of a top field in the tables t. Any top field of at most seven deck
 // cards names a slot inside the tables, whatever the ranks.
 inline uint32_t PokerSlotOfTop(const PokerEvalTables& t, uint32_t top) {
     using T = PokerEvalTables;
-    return ((top >> T::kBandShift) << T::kBandSlotsShift) + (top & (T::kColumns - 1)) +
-           t.offsets[top >> T::kRowShift];
+    return ((top >> T::kBandShift) << T::kBandSlotsShift) + PokerSlotInBand(t, top);
 }
 
 // The entry of a set's multiset in a value table of gPokerEvalTables (high or
@@ -107,15 +112,10 @@ inline uint32_t PokerSlotOfTop(const PokerEvalTables& t, uint32_t top) {
 // count folds it in.)
 inline const uint32_t& PokerRankEntryOfSet(const uint32_t* values, uint64_t setWord) {
     using T = PokerEvalTables;
-    const uint32_t top = PokerTopOfSum(setWord >> PokerCardSet::kKeySumShift);
     const uint32_t* band =
         values + (static_cast<size_t>(setWord & T::kMaxCards) << T::kBandSlotsShift);
-    return band[(top & (T::kColumns - 1)) + gPokerEvalTables.offsets[top >> T::kRowShift]];
-}
-
-// The packed value of a rank entry; kOffTable or above for a refused one.
-constexpr uint32_t PokerRankEntryValue(uint32_t entry) {
-    return entry ^ PokerEvalTables::kEntryMark << 24;
+    return band[PokerSlotInBand(gPokerEvalTables,
+                                PokerTopOfSum(setWord >> PokerCardSet::kKeySumShift))];
 }
 
 // The entry of a flush value made from n cards.
@@ -128,6 +128,10 @@ constexpr uint32_t PokerEntry(PokerHandValue v, int n) {
 constexpr uint32_t PokerEntryValue(uint32_t entry, unsigned n) {
     return entry ^ (PokerEvalTables::kEntryMark | n) << 24;
 }
+
+// The packed value of a rank entry (an entry made from no count of cards);
+// kOffTable or above for a refused one.
+constexpr uint32_t PokerRankEntryValue(uint32_t entry) { return PokerEntryValue(entry, 0); }
 
 // The packed value of a set of at most seven deck cards whose key sum shows
 // five or more of one suit: that of that suit's ranks (with so few cards nothing
@@ -170,8 +174,7 @@ inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
         if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
         return PokerSuitedValue(cards, sum);
     }
-    return PokerRankEntryValue(
-        gPokerEvalTables.high[PokerSlotOfTop(gPokerEvalTables, PokerTopOfSum(sum))]);
+    return PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, cards.InlineWord()));
 }
 
 // The same for the ace-to-five low (suits never count).
@@ -180,6 +183,5 @@ inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     unsigned n;
     if (!cards.InlineKeySum(sum, n) || (sum & PokerCardKey::kOddCards) != 0)
         return PokerEvalTables::kOffTable;
-    return PokerRankEntryValue(
-        gPokerEvalTables.low[PokerSlotOfTop(gPokerEvalTables, PokerTopOfSum(sum))]);
+    return PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, cards.InlineWord()));
 }
