@@ -107,10 +107,16 @@ TEST(GameChatTour, JoiningAGameOpensTheChatWhichSendsReceivesAndClosesWithTheGam
     // comes back.
     ASSERT_TRUE(service.WaitFor("game", 701));
     EXPECT_EQ(Fields(service, "game", 701), (std::vector<std::string>{"Ann", "Hello table"}));
+    // The room's news of Bob comes on a link of its own and may fall between the two.
     ASSERT_TRUE(Eventually([&] { return text().find("%s") != std::string::npos; }));
-    EXPECT_NE(text().find(" <Ann> Hello table\r\n <Bob> Nice to see you, <b>Ann</b> %s\r\n"),
-              std::string::npos)
-        << text();
+    {
+        const std::string shown = text();
+        const size_t mine = shown.find(" <Ann> Hello table\r\n"),
+                     bobs = shown.find(" <Bob> Nice to see you, <b>Ann</b> %s\r\n");
+        EXPECT_NE(mine, std::string::npos) << shown;
+        EXPECT_NE(bobs, std::string::npos) << shown;
+        EXPECT_LT(mine, bobs) << shown;
+    }
 
     // Its private line to alice with the Private button; her answer.
     ASSERT_TRUE(service.WaitFor("game", 702));
