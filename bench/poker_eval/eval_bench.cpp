@@ -170,13 +170,16 @@ void BM_BuiltSetsFastLow(benchmark::State& state) {
 }
 BENCHMARK(BM_BuiltSetsFastLow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
-// One set for every hand: emptied, the seven dealt cards appended, valued.
+// One set for every hand: emptied, the seven dealt cards appended, valued. The
+// hands are walked by pointer: with an index this loop, which needs nearly every
+// register, kept the vector's bound on the stack and read it again for each hand,
+// a cost of the benchmark's loop rather than of the road.
 [[gnu::noinline]] uint32_t ReusedSetPass(const std::vector<PokerCard>& cards) {
     PokerCardSet hand;
     uint32_t sum = 0;
-    for (size_t at = 0; at < cards.size(); at += 7) {
+    for (const PokerCard *at = cards.data(), *end = at + cards.size(); at != end; at += 7) {
         hand.Clear();
-        for (int i = 0; i < 7; ++i) hand.Append(cards[at + i]);
+        for (int i = 0; i < 7; ++i) hand.Append(at[i]);
         sum += EvaluateHigh(hand).Packed();
     }
     return sum;
@@ -233,11 +236,12 @@ void BM_EstimatesRoadFastLow(benchmark::State& state) {
 }
 BENCHMARK(BM_EstimatesRoadFastLow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
-// Every hand gets a set of its own, made from its seven dealt cards in one step.
+// Every hand gets a set of its own, made from its seven dealt cards in one step
+// (walked by pointer, as the reused set's pass is).
 [[gnu::noinline]] uint32_t SetInOneStepPass(const std::vector<PokerCard>& cards) {
     uint32_t sum = 0;
-    for (size_t at = 0; at < cards.size(); at += 7) {
-        const PokerCardSet hand(std::span(&cards[at], 7));
+    for (const PokerCard *at = cards.data(), *end = at + cards.size(); at != end; at += 7) {
+        const PokerCardSet hand(std::span(at, 7));
         sum += EvaluateHigh(hand).Packed();
     }
     return sum;
