@@ -101,16 +101,16 @@ private:
 // (the tests check that every slot lies inside its band); other weights could
 // run past it, which is fatal.
 size_t FirstFit(const FreeSlots& free, const std::vector<uint16_t>& columns, size_t from) {
-    for (size_t at = from;; at += 64) {
-        if (at + columns.back() >= size_t(T::kBandSlots)) std::abort();
+    const size_t end = size_t(T::kBandSlots) - columns.back();  // the first offset past the band
+    for (size_t at = from; at < end; at += 64) {
         uint64_t fits = ~uint64_t(0);
         for (size_t i = 0; i < columns.size() && fits != 0; ++i) fits &= free.From(at + columns[i]);
-        if (fits != 0) {
-            const size_t offset = at + __builtin_ctzll(fits);
-            if (offset + columns.back() >= size_t(T::kBandSlots)) std::abort();
-            return offset;
-        }
+        if (fits == 0) continue;
+        const size_t offset = at + __builtin_ctzll(fits);
+        if (offset < end) return offset;
+        break;
     }
+    std::abort();
 }
 
 // The offsets of every band's rows: the rows holding the most sums first, each

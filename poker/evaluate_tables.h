@@ -168,8 +168,7 @@ inline constexpr uint64_t kPokerSuitOfFive = PokerCardKey::kFiveSuited
 inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
     using K = PokerCardKey;
     uint64_t sum;
-    unsigned n;
-    if (!cards.InlineKeySum(sum, n)) return PokerEvalTables::kOffTable;
+    if (!cards.InlineKeySum(sum)) return PokerEvalTables::kOffTable;
     if ((sum & (K::kFiveSuited | K::kOddCards)) != 0) [[unlikely]] {
         if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
         return PokerSuitedValue(cards, sum);
@@ -180,8 +179,7 @@ inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
 // The same for the ace-to-five low (suits never count).
 inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     uint64_t sum;
-    unsigned n;
-    if (!cards.InlineKeySum(sum, n) || (sum & PokerCardKey::kOddCards) != 0)
+    if (!cards.InlineKeySum(sum) || (sum & PokerCardKey::kOddCards) != 0)
         return PokerEvalTables::kOffTable;
     return PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, cards.InlineWord()));
 }
