@@ -459,10 +459,29 @@ void RoomBJ::SeatPlayers() {
     }
 }
 
-void RoomBJ::AddJoiningPlayers() {
+bool RoomBJ::SeatedByAnother(int32_t joiner) const {
+    for (int32_t s = 0; s < kTableSeats; ++s)
+        if (s != localSeat_ && s != joiner && seats_[s]->seatKind != kSeatEmpty &&
+            records[s].money[joiner] >= 0)
+            return true;
+    return false;
+}
+
+void RoomBJ::AddJoiningPlayers(bool checkWaiting) {
     const int32_t oldest = OldestSeated();
+    std::vector<int32_t> later;
     for (int32_t b : joining) {
         if (b < 0 || b >= kTableSeats) continue;  // no seat for that number
+        // A check that is waiting sent its record without the joiner, and the other
+        // tables may have passed their checks on it and gone on into the round, waiting
+        // for this one's bets: seating him now would have this table wait for records
+        // that count him, for ever. So it seats him only once another player has (whose
+        // own check then waits for this table to count him too), and otherwise at the
+        // next check, as the others do.
+        if (checkWaiting && b != localNumber_ && !SeatedByAnother(b)) {
+            later.push_back(b);
+            continue;
+        }
         DebugTrace(DebugPrintf("Adding player %d (oldest = %d)\n", b, oldest));
         if (b == localNumber_) {
             SeatCharacterAt(b, kSeatLocalHuman, PlayerCash::Amount(), PositionOf(b));
@@ -475,7 +494,7 @@ void RoomBJ::AddJoiningPlayers() {
         seats_[b]->betAsked = 0;
         ClearSeat(b);
     }
-    joining.clear();
+    joining = std::move(later);
 }
 
 void RoomBJ::SendShoe(int32_t player) {
@@ -643,7 +662,8 @@ void RoomBJ::ReleaseLeftSeats() {
 
 void RoomBJ::CheckMoney(qorScript* script) {
     if (inSession) ReleaseLeftSeats();
-    AddJoiningPlayers();
+    AddJoiningPlayers(moneyCheckWaiting_);
+    moneyCheckWaiting_ = false;
     if (!inSession) {
         if (script) script->SetTicks(0);
         return;
@@ -670,6 +690,7 @@ void RoomBJ::CheckMoney(qorScript* script) {
     if (matches == mine.occupied) {
         if (script) script->SetTicks(0);
     } else if (script) {
+        moneyCheckWaiting_ = true;
         SetNextState(*script, 6);
         script->SetTicks(60);
     }

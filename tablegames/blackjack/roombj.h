@@ -155,7 +155,12 @@ public:
 
     void BuildTable();
     void SeatPlayers();
-    void AddJoiningPlayers();
+    // Seats the players asking to join. At a money check that is already waiting, only
+    // those another player at the table has seated (see roombj.cpp).
+    void AddJoiningPlayers(bool checkWaiting = false);
+    // Whether a player at the table other than the local one and the joiner has seated
+    // the joiner: his last money record shows the seat.
+    bool SeatedByAnother(int32_t joiner) const;
     void ShowAtTable();
     void SendShoe(int32_t player);
     void SetOnlineRules();
@@ -274,6 +279,8 @@ private:
     int32_t mode_ = 0;
     int32_t localSeat_ = 4;
     int32_t localNumber_ = 0;
+    // The money check in progress sent its record and waits for the others' to match.
+    bool moneyCheckWaiting_ = false;
     std::unique_ptr<BJDeckHolder> shoe_;
     std::unique_ptr<Hand> dealerHand_;
     std::unique_ptr<Hand> seats_[kTableSeats];

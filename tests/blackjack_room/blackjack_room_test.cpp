@@ -586,6 +586,14 @@ protected:
         room = RoomBJ::Current();
         return *fake_;
     }
+    // Joins, plays Bob's shoe of these values and returns Ann's first money record.
+    std::vector<uint8_t> FirstMoneyRecord(FakeSession& fake, const std::vector<int32_t>& shoe) {
+        if (!RunTo(3)) return {};  // the wait for the shoe
+        fake.Deliver(1, ShoeBytes(ShoeOf(shoe)));
+        if (!RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"))
+            return {};
+        return fake.SentOfType(kMoneyMessage).back().bytes;
+    }
     // Every other seat's money record as Ann's own: the money check agrees.
     void AgreeOnMoney(FakeSession& fake) {
         ASSERT_TRUE(
@@ -809,11 +817,9 @@ INSTANTIATE_TEST_SUITE_P(Notices, LeaverMidRound,
 // no bet and no cards and without waiting for his bet, and frees it at the next check.
 TEST_F(BlackjackOnline, ALeaverWhoseRecordMatchesSitsOutOneRound) {
     FakeSession& fake = JoinSession();
-    ASSERT_TRUE(RunTo(3));  // the wait for the shoe
-    fake.Deliver(1, ShoeBytes(ShoeOf({10, 9, 8, 8})));
-    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "money record"));
     // Bob's and Dora's records: Ann's own, with Bob holding 500.
-    std::vector<uint8_t> record = fake.SentOfType(kMoneyMessage).back().bytes;
+    std::vector<uint8_t> record = FirstMoneyRecord(fake, {10, 9, 8, 8});
+    ASSERT_EQ(record.size(), size_t{kMoneyBytes});
     lebytes::PutDouble(record.data() + 8 + 8 * 1, 500);
     fake.Deliver(1, record);
     fake.Deliver(4, record);
@@ -834,15 +840,66 @@ TEST_F(BlackjackOnline, ALeaverWhoseRecordMatchesSitsOutOneRound) {
     ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the next round"));
 }
 
+// Cy's request to join comes while Ann's money check waits: her first record went out
+// without him, and Bob's and Dora's tables passed the check on it and went on into the
+// round. Seating him now would have Ann wait for records that count him while they wait
+// for her bet. So a check that is already waiting seats a joiner only when a player at
+// the table has seated him (his record shows the seat), and Cy comes in at the next
+// round's check, as at every table.
+TEST_F(BlackjackOnline, AJoinerWhoseRequestComesWhileTheCheckWaitsIsSeatedAtTheNext) {
+    FakeSession& fake = JoinSession();
+    const std::vector<uint8_t> first = FirstMoneyRecord(fake, {10, 10, 10, 6, 9, 8, 9, 10, 10});
+    ASSERT_EQ(first.size(), size_t{kMoneyBytes});
+    Step(5);
+    EXPECT_LT(room->ScriptState(), 7) << "no record of the others yet";
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    fake.Deliver(1, first);
+    fake.Deliver(4, first);
+    ASSERT_TRUE(RunUntil([&] { return room->ScriptState() >= 7; }, "the money agreed"));
+    EXPECT_EQ(room->SeatHand(3)->seatKind, kSeatEmpty) << "not in this round";
+    // The round: Bob and Dora bet and stand by message, Ann at the table.
+    for (int32_t s : {1, 4}) {
+        fake.Deliver(s, BetBytes(10));
+        fake.Deliver(s, ActionBytes(kStandButton));
+    }
+    Bet(10);
+    Play(kStandButton);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(
+        RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
+}
+
+// Bob heard of Cy before his own check and seated him, and his check waits for the other
+// tables to count Cy too: Ann's check, waiting when the request comes, seats him as soon
+// as Bob's record shows his seat.
+TEST_F(BlackjackOnline, AWaitingCheckSeatsAJoinerOnceAnotherPlayerHas) {
+    FakeSession& fake = JoinSession();
+    std::vector<uint8_t> bobs = FirstMoneyRecord(fake, {10, 9, 8, 7});
+    ASSERT_EQ(bobs.size(), size_t{kMoneyBytes});
+    uint8_t join[4];
+    EncodeJoin(join);
+    fake.Deliver(3, Bytes(join));
+    Step(120);
+    EXPECT_EQ(room->SeatHand(3)->seatKind, kSeatEmpty) << "nobody has seated him yet";
+    lebytes::Put32(bobs.data() + 4, 4);
+    lebytes::PutDouble(bobs.data() + 8 + 8 * 3, 0);
+    fake.Deliver(1, bobs);
+    ASSERT_TRUE(
+        RunUntil([&] { return room->SeatHand(3)->seatKind == kSeatRemoteHuman; }, "Cy seated"));
+    EXPECT_LT(room->ScriptState(), 7) << "in this check";
+}
+
 // The oldest player sends the shoe to every player at the table's start, and to a late
-// joiner alone.
+// joiner alone (his request comes before the money check that seats him).
 TEST_F(BlackjackOnline, TheOldestSendsTheShoeToAJoinerAlone) {
     FakeSession& fake = JoinSession(1);
     ASSERT_NE(room, nullptr);
     const auto sent = fake.SentOfType(kShoeMessage);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to, -1);
-    ASSERT_TRUE(RunUntil([&] { return !fake.SentOfType(kMoneyMessage).empty(); }, "check"));
+    ASSERT_TRUE(fake.SentOfType(kMoneyMessage).empty()) << "before the check";
     fake.ClearSent();
     uint8_t join[4];
     EncodeJoin(join);
