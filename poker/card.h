@@ -244,12 +244,6 @@ public:
         ForEachByte([&sum](uint8_t b) { sum += kPokerCardKeys[b]; });
         return sum;
     }
-    // The key sum of a set of at most seven cards; false for a larger set or one
-    // on the heap (the evaluator's careful road).
-    bool InlineKeySum(uint64_t& sum) const {
-        sum = word_ >> 8;
-        return Tag() <= kBlock;
-    }
     // The evaluator's in-line road reads the set's word itself: the key sum
     // above the low byte, which holds the count of a set of at most seven
     // cards, or a tag with some of kNotInline set (no storage, on the heap).

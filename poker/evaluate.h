@@ -68,29 +68,20 @@ uint32_t EvaluateHighOffTable(PokerCardSet::Words cards);
 uint32_t FastLowOffTable(PokerCardSet::Words cards);
 PokerHandValue EvaluateOffTable(PokerCardSet::Words cards, const PokerEvalFlags& flags);
 
-// The standard high value, packed. The common case, ranks alone, in line with
-// one branch for everything that sends a hand elsewhere (the value is read for
-// every word: every word names a slot inside the tables); flushes in line too. The
-// value stays a plain integer up to the end (a compiler may otherwise take a
-// value made on two roads apart into its fields and put it together again).
+// The standard high value, packed: the table road (evaluate_tables.h), and
+// evaluate.cpp for every hand it hands over.
 inline uint32_t PokerHighPacked(const PokerCardSet& cards) {
-    const uint64_t word = cards.InlineWord();
-    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, word));
-    if (((word & kPokerHighOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
-        return rank;
-    if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0) {
-        const uint32_t value = PokerSuitedValue(cards, word >> PokerCardSet::kKeySumShift);
-        if (value < PokerEvalTables::kOffTable) return value;
-    }
+    const uint32_t value = PokerTableHigh(cards);
+    if (value < PokerEvalTables::kOffTable) [[likely]]
+        return value;
     return EvaluateHighOffTable(cards.Share());
 }
 
 // The ace-to-five low, packed.
 inline uint32_t PokerLowPacked(const PokerCardSet& cards) {
-    const uint64_t word = cards.InlineWord();
-    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, word));
-    if (((word & kPokerLowOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
-        return rank;
+    const uint32_t value = PokerTableLow(cards);
+    if (value < PokerEvalTables::kOffTable) [[likely]]
+        return value;
     return FastLowOffTable(cards.Share());
 }
 

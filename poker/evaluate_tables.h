@@ -159,27 +159,30 @@ inline constexpr uint64_t kPokerLowOffRanks =
 inline constexpr uint64_t kPokerSuitOfFive = PokerCardKey::kFiveSuited
                                              << PokerCardSet::kKeySumShift;
 
-// The standard high value of a set, packed, from its key sum; kOffTable or above
-// when the hand must take another road: a set on the heap (more than seven
-// cards, or fewer after more), a byte that is no deck card, a card held twice
-// where it matters (a rank of five, a suit of five). The common case of every
-// road, small enough to stay in line in a caller's loop, and it keeps the set's
-// address in line (card.h says why).
+// The standard high value of a set, packed, read from the tables; kOffTable or
+// above when the hand must take another road: a set on the heap (more than seven
+// cards, or fewer after more), a byte that is no deck card, a card held twice where
+// it matters (a rank of five, a suit of five). The common case, ranks alone, with one
+// branch for everything that sends a hand on (the value is read for every word:
+// every word names a slot inside the tables); flushes next. The value stays a plain
+// integer up to the end (a compiler may otherwise take a value made on two roads
+// apart into its fields and put it together again). In line in every caller's loop,
+// and it keeps the set's address in line (card.h says why).
 inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
-    using K = PokerCardKey;
-    uint64_t sum;
-    if (!cards.InlineKeySum(sum)) return PokerEvalTables::kOffTable;
-    if ((sum & (K::kFiveSuited | K::kOddCards)) != 0) [[unlikely]] {
-        if ((sum & K::kOddCards) != 0) return PokerEvalTables::kOffTable;
-        return PokerSuitedValue(cards, sum);
-    }
-    return PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, cards.InlineWord()));
+    const uint64_t word = cards.InlineWord();
+    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, word));
+    if (((word & kPokerHighOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
+        return rank;
+    if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0)
+        return PokerSuitedValue(cards, word >> PokerCardSet::kKeySumShift);
+    return PokerEvalTables::kOffTable;
 }
 
 // The same for the ace-to-five low (suits never count).
 inline uint32_t PokerTableLow(const PokerCardSet& cards) {
-    uint64_t sum;
-    if (!cards.InlineKeySum(sum) || (sum & PokerCardKey::kOddCards) != 0)
-        return PokerEvalTables::kOffTable;
-    return PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, cards.InlineWord()));
+    const uint64_t word = cards.InlineWord();
+    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, word));
+    if (((word & kPokerLowOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
+        return rank;
+    return PokerEvalTables::kOffTable;
 }

@@ -158,9 +158,6 @@ public:
     // Seats the players asking to join. At a money check that is already waiting, only
     // those another player at the table has seated (see roombj.cpp).
     void AddJoiningPlayers(bool checkWaiting = false);
-    // Whether a player at the table other than the local one and the joiner has seated
-    // the joiner: his last money record shows the seat.
-    bool SeatedByAnother(int32_t joiner) const;
     void ShowAtTable();
     void SendShoe(int32_t player);
     void SetOnlineRules();
@@ -267,6 +264,9 @@ public:
 
 private:
     void SeatCharacterAt(int32_t seat, int32_t kind, double money, int32_t position);
+    // Whether a player at the table other than the local one and the joiner has seated
+    // the joiner: his last money record shows the seat.
+    bool SeatedByAnother(int32_t joiner) const;
     void Speak(int32_t module, int32_t cond, int32_t seq);
     blackjack::Standings SeatStandings() const;
     void MakeTournamentTexts();
