@@ -92,7 +92,6 @@ struct OmahaWalk {
 uint32_t EvaluateHighOffTable(PokerCardSet::Words words) {
     const PokerCardSet cards(words);
     if (cards.Count() > Tables::kMaxCards) return EvaluateHighByMasks(cards).Packed();
-    FillPokerEvalTables();
     const uint32_t value = PokerTableHigh(cards);
     if (value < Tables::kOffTable) return value;
     return EvaluateReference(cards, PokerEvalFlags::High()).Packed();
@@ -101,7 +100,6 @@ uint32_t EvaluateHighOffTable(PokerCardSet::Words words) {
 uint32_t FastLowOffTable(PokerCardSet::Words words) {
     const PokerCardSet cards(words);
     if (cards.Count() > Tables::kMaxCards) return FastLowByMasks(cards).Packed();
-    FillPokerEvalTables();
     const uint32_t value = PokerTableLow(cards);
     if (value < Tables::kOffTable) return value;
     return EvaluateReference(cards, PokerEvalFlags::AceToFiveLow()).Packed();

@@ -144,7 +144,7 @@ void FillOffsets(T& t) {
         // rank keep it. The slots no multiset takes are never read.
         for (uint32_t top : tops) {
             const uint32_t slot = PokerSlotOfTop(t, top);
-            t.high[slot] = t.low[slot] = 0;
+            t.high[slot] = t.low[slot] = T::kRefused;
         }
     }
 }
@@ -184,14 +184,14 @@ void FillRankValues(T& t) {
                     if (c.n[r] == 0) continue;
                     --smaller.n[r];
                     const uint32_t s = Slot(t, smaller);
-                    high = std::max(high, HV::FromPacked(PokerRankEntryValue(t.high[s])));
-                    low = std::min(low, HV::FromPacked(PokerRankEntryValue(t.low[s])));
+                    high = std::max(high, HV::FromPacked(t.high[s]));
+                    low = std::min(low, HV::FromPacked(t.low[s]));
                     ++smaller.n[r];
                 }
             }
             const uint32_t s = Slot(t, c);
-            t.high[s] = PokerEntry(high, 0);
-            t.low[s] = PokerEntry(low, 0);
+            t.high[s] = high.Packed();
+            t.low[s] = low.Packed();
         });
     }
 }
@@ -244,7 +244,10 @@ void FillPokerEvalTables() {
 
 namespace {
 
-// Filled before main: the game's threads then only ever read them.
-const bool kFilledAtStart = (FillPokerEvalTables(), true);
+// Filled before main, and ahead of every initializer without a priority (which
+// is every other one of the program), so that none of them can read the tables
+// empty: the roads read them without a check, and an empty entry is a value.
+// The game's threads then only ever read them.
+[[gnu::constructor(101)]] void FillAtStart() { FillPokerEvalTables(); }
 
 }  // namespace

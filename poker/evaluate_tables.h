@@ -18,10 +18,9 @@
 // none of its sums meets a slot already taken). So a value is two reads: the
 // row's offset, then the value.
 //
-// A value entry holds the packed value with kEntryMark in the top byte; the
-// slot of a multiset with five or more of a rank holds zero, and so does every
-// slot before the tables are filled: both are refused, and such hands, like the
-// flushes and the odd bytes, leave the table road for the careful one. A card
+// A rank entry is the packed value itself; the slot of a multiset with five or
+// more of a rank holds kRefused, and such hands, like the flushes and the odd
+// bytes, leave the table road for the careful one. A card
 // held twice is simply counted twice; that changes nothing while no rank
 // reaches five cards and no suit five (the plain road values such a hand by
 // its ranks too).
@@ -47,18 +46,21 @@ struct alignas(64) PokerEvalTables {
     static constexpr int kBandSlotsShift = 16;
     static constexpr int kBandSlots = 1 << kBandSlotsShift;
 
-    // Entries: a value as PokerHandValue::Packed gives it (24 bits), with
-    // kEntryMark in the top byte, plus the number of cards it was made from
-    // for the flush entries (PokerEntry; 0 for the rank entries).
+    // Rank entries: a value as PokerHandValue::Packed gives it (24 bits), or
+    // kRefused. Flush entries: the value with kEntryMark and the number of
+    // cards it was made from in the top byte (PokerEntry), so that a zero is
+    // refused.
     static constexpr uint32_t kEntryMark = 0x80;
     // A packed value is below this; the table road gives it or more for a hand
     // it hands over.
     static constexpr uint32_t kOffTable = 1u << 24;
+    static constexpr uint32_t kRefused = ~0u;
 
     // Band and row of a top field -> the row's offset within the band.
     uint16_t offsets[kRows];
-    // Slot -> the standard high value of the rank multiset, no suit of five,
-    // as an entry (zero for five or more of a rank and for unused slots).
+    // Slot -> the standard high value of the rank multiset, no suit of five
+    // (kRefused for five or more of a rank; the slots no multiset takes are
+    // never read).
     uint32_t high[(kMaxCards + 1) * kBandSlots];
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
     uint32_t low[(kMaxCards + 1) * kBandSlots];
@@ -77,9 +79,9 @@ struct alignas(64) PokerEvalTables {
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
 // The evaluator's own tables, filled when the program starts (about 60 ms,
-// most of it packing the rows; FillPokerEvalTables), before any thread of the program runs.
-// Until then they hold zeros, with which the in-line road below refuses every
-// hand, and the other roads fill them first.
+// most of it packing the rows; FillPokerEvalTables), ahead of every other
+// initializer of the program and so before anything can value a hand: the roads
+// below read them without a check.
 extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
 // Fills gPokerEvalTables once; returns when they are filled.
 void FillPokerEvalTables();
@@ -124,14 +126,10 @@ constexpr uint32_t PokerEntry(PokerHandValue v, int n) {
 }
 
 // The packed value of a flush entry read for a hand of n cards; kOffTable or
-// above when the entry was made from another number of cards.
+// above when the entry was made from another number of cards, or is zero.
 constexpr uint32_t PokerEntryValue(uint32_t entry, unsigned n) {
     return entry ^ (PokerEvalTables::kEntryMark | n) << 24;
 }
-
-// The packed value of a rank entry (an entry made from no count of cards);
-// kOffTable or above for a refused one.
-constexpr uint32_t PokerRankEntryValue(uint32_t entry) { return PokerEntryValue(entry, 0); }
 
 // The packed value of a set of at most seven deck cards whose key sum shows
 // five or more of one suit: that of that suit's ranks (with so few cards nothing
@@ -170,7 +168,7 @@ inline constexpr uint64_t kPokerSuitOfFive = PokerCardKey::kFiveSuited
 // and it keeps the set's address in line (card.h says why).
 inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.high, word));
+    const uint32_t rank = PokerRankEntryOfSet(gPokerEvalTables.high, word);
     if (((word & kPokerHighOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
         return rank;
     if ((word & kPokerLowOffRanks) == 0 && (word & kPokerSuitOfFive) != 0)
@@ -181,7 +179,7 @@ inline uint32_t PokerTableHigh(const PokerCardSet& cards) {
 // The same for the ace-to-five low (suits never count).
 inline uint32_t PokerTableLow(const PokerCardSet& cards) {
     const uint64_t word = cards.InlineWord();
-    const uint32_t rank = PokerRankEntryValue(PokerRankEntryOfSet(gPokerEvalTables.low, word));
+    const uint32_t rank = PokerRankEntryOfSet(gPokerEvalTables.low, word);
     if (((word & kPokerLowOffRanks) == 0) & (rank < PokerEvalTables::kOffTable)) [[likely]]
         return rank;
     return PokerEvalTables::kOffTable;

@@ -75,9 +75,8 @@ TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
         owner[slot] = multisets++;
         bool five = false;
         for (int r = 0; r < kRanks; ++r) five = five || counts[r] >= 5;
-        const bool refused = PokerRankEntryValue(gPokerEvalTables.high[slot]) >= T::kOffTable;
-        EXPECT_EQ(refused, five) << multisets;
-        EXPECT_EQ(PokerRankEntryValue(gPokerEvalTables.low[slot]) >= T::kOffTable, five);
+        EXPECT_EQ(gPokerEvalTables.high[slot] >= T::kOffTable, five) << multisets;
+        EXPECT_EQ(gPokerEvalTables.low[slot] >= T::kOffTable, five) << multisets;
         ++(five ? fiveOfARank : hands);
     });
     EXPECT_EQ(hands, 76155);
@@ -102,10 +101,36 @@ TEST(PokerEvalTables, ASetsWordNamesItsMultisetsEntry) {
     }
 }
 
-// Before the tables are filled they hold zeros, which are refused.
-TEST(PokerEvalTables, ZerosAreNoValue) {
-    EXPECT_GE(PokerRankEntryValue(0), T::kOffTable);
-    EXPECT_GE(PokerEntryValue(0, 5), T::kOffTable);
+// A flush entry of zero (a mask of no flush) is no value for any flush.
+TEST(PokerEvalTables, AZeroFlushEntryIsNoValue) {
+    for (unsigned n = 5; n <= T::kMaxCards; ++n) EXPECT_GE(PokerEntryValue(0, n), T::kOffTable);
+}
+
+// Seven cards, no suit of five: the in-line road values them from the rank tables.
+PokerCardSet SevenUnsuited() {
+    PokerCardSet cards;
+    for (int i : {12, 11, 23, 35, 7, 3, 26}) cards.Append(DeckCard(i));
+    return cards;
+}
+
+// Values taken by an initializer of the program, before main. The tables are
+// filled ahead of every initializer without a priority, as this one is (and it
+// runs before those of the library, which is linked after it); on empty tables
+// the in-line road would give zeros.
+struct ValuedAtStart {
+    uint32_t high;
+    uint32_t low;
+};
+const ValuedAtStart kValuedAtStart = [] {
+    const PokerCardSet cards = SevenUnsuited();
+    return ValuedAtStart{PokerHighPacked(cards), PokerLowPacked(cards)};
+}();
+
+TEST(PokerEvalTables, AnInitializerOfTheProgramFindsThemFilled) {
+    const PokerCardSet cards = SevenUnsuited();
+    EXPECT_EQ(kValuedAtStart.high, EvaluateReference(cards, PokerEvalFlags::High()).Packed());
+    EXPECT_EQ(kValuedAtStart.low,
+              EvaluateReference(cards, PokerEvalFlags::AceToFiveLow()).Packed());
 }
 
 PokerCardSet OnTheHeap(const PokerCardSet& cards) {
