@@ -254,7 +254,7 @@ public:
     void Append(PokerCard card) {
         if (Tag() < kBlock) [[likely]] {  // room in the inline block
             word_ += WordKey(card.byte);
-            block_ = block_ << 8 | card.byte;
+            block_ = block_ << 8 | BlockByte(card.byte);
             return;
         }
         Unpack(AppendElsewhere(Pack(), card.byte));
@@ -334,6 +334,18 @@ private:
         const uint64_t key = kWordKeys[byte];
         if ((key & 0xFF) != 0) __builtin_unreachable();
         return key + 1;
+    }
+    // A card byte as the block takes it. The barrier (it makes no code) keeps
+    // the compiler from reading the cards of a run of appends a second time, as
+    // one wider word, to build the block: a loop that values hands needs the
+    // block only for its rare flushes, and that read would be made for every
+    // hand, where keeping the bytes costs nothing.
+    static uint64_t BlockByte(uint8_t byte) {
+#if __has_builtin(__builtin_assoc_barrier)
+        return __builtin_assoc_barrier(uint64_t(byte));
+#else
+        return byte;
+#endif
     }
     // The word of an inline block with no cards.
     static constexpr uint64_t kEmpty = PokerCardKey::kStart << 8;

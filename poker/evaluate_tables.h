@@ -56,14 +56,17 @@ struct alignas(64) PokerEvalTables {
     static constexpr uint32_t kOffTable = 1u << 24;
     static constexpr uint32_t kRefused = ~0u;
 
-    // Band and row of a top field -> the row's offset within the band.
-    uint16_t offsets[kRows];
+    // The high values first: a loop then reads every table at a fixed distance
+    // from the one address, which leaves it a register more for its hands.
+    //
     // Slot -> the standard high value of the rank multiset, no suit of five
     // (kRefused for five or more of a rank; the slots no multiset takes are
     // never read).
     uint32_t high[(kMaxCards + 1) * kBandSlots];
     // Slot -> the ace-to-five low of the rank multiset (suits never count).
     uint32_t low[(kMaxCards + 1) * kBandSlots];
+    // Band and row of a top field -> the row's offset within the band.
+    uint16_t offsets[kRows];
     // Card byte -> its rank bit, in the 16 bits of its suit (suit 16 lowest);
     // 0 for bytes that are no deck card.
     uint64_t cardBits[256];
