@@ -234,20 +234,12 @@ void BuildPokerEvalTables(PokerEvalTables& t) {
 
 PokerEvalTables gPokerEvalTables;
 
-void FillPokerEvalTables() {
-    static const bool filled = [] {
-        BuildPokerEvalTables(gPokerEvalTables);
-        return true;
-    }();
-    (void)filled;
-}
-
 namespace {
 
 // Filled before main, and ahead of every initializer without a priority (which
 // is every other one of the program), so that none of them can read the tables
 // empty: the roads read them without a check, and an empty entry is a value.
 // The game's threads then only ever read them.
-[[gnu::constructor(101)]] void FillAtStart() { FillPokerEvalTables(); }
+[[gnu::constructor(101)]] void FillAtStart() { BuildPokerEvalTables(gPokerEvalTables); }
 
 }  // namespace

@@ -20,10 +20,9 @@
 //
 // A rank entry is the packed value itself; the slot of a multiset with five or
 // more of a rank holds kRefused, and such hands, like the flushes and the odd
-// bytes, leave the table road for the careful one. A card
-// held twice is simply counted twice; that changes nothing while no rank
-// reaches five cards and no suit five (the plain road values such a hand by
-// its ranks too).
+// bytes, leave the table road for the careful one. A card held twice is simply
+// counted twice; that changes nothing while no rank reaches five cards and no
+// suit five (the plain road values such a hand by its ranks too).
 #pragma once
 
 #include <cstddef>
@@ -82,12 +81,10 @@ struct alignas(64) PokerEvalTables {
 void BuildPokerEvalTables(PokerEvalTables& tables);
 
 // The evaluator's own tables, filled when the program starts (about 60 ms,
-// most of it packing the rows; FillPokerEvalTables), ahead of every other
+// most of it packing the rows; evaluate_tables.cpp), ahead of every other
 // initializer of the program and so before anything can value a hand: the roads
 // below read them without a check.
 extern PokerEvalTables gPokerEvalTables __attribute__((visibility("hidden")));
-// Fills gPokerEvalTables once; returns when they are filled.
-void FillPokerEvalTables();
 
 // The top field of a key sum of at most seven cards.
 constexpr uint32_t PokerTopOfSum(uint64_t sum) {

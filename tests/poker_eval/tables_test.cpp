@@ -63,7 +63,6 @@ uint32_t SlotOf(const int* counts) {
 // own inside the band of its number of cards; those of at most four of a rank
 // hold a value, the others are refused.
 TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
-    FillPokerEvalTables();
     std::vector<int> owner(size_t(T::kMaxCards + 1) * T::kBandSlots, -1);
     int multisets = 0;
     int hands = 0;
@@ -85,7 +84,6 @@ TEST(PokerEvalTables, EveryRankMultisetHasASlotOfItsOwn) {
 
 // A set's own word names the entry of its multiset: its count is the band.
 TEST(PokerEvalTables, ASetsWordNamesItsMultisetsEntry) {
-    FillPokerEvalTables();
     std::mt19937 rng(99);
     for (int trial = 0; trial < 2000; ++trial) {
         PokerCardSet cards;
